@@ -1,0 +1,55 @@
+#include "CLifeform.h"
+
+#include <cmath>
+
+#include "SimRandom.h"
+#include "WrapArithmetic.h"
+
+void CLifeform::Draw(CDC*) {}
+
+bool CLifeform::Step() { return false; }
+
+bool CLifeform::IsKind(std::int32_t nKind) const { return m_nKind == nKind; }
+
+std::int32_t CLifeform::DistanceTo(double x, double y) const
+{
+    const double dx = m_dX - x;
+    const double dy = m_dY - y;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    // A distance beyond the 32-bit range is farther than any energy.
+    if (!(d < 2147483648.0))
+        return DISTANCE_FAR;
+    const auto n = static_cast<std::int32_t>(d);
+    return n > m_nEnergy ? DISTANCE_FAR : n;
+}
+
+bool CLifeform::Act() { return true; }
+
+void CLifeform::Perceive(CLifeform*) {}
+
+double CLifeform::DirectionFrom(double x, double y)
+{
+    if (m_dX == x)
+        m_dX += 0.0001;
+    double a = std::atan((m_dY - y) / (m_dX - x));
+    if (m_dX < x)
+        a += SIM_PI;
+    return a;
+}
+
+std::int32_t CLifeform::BeEaten(std::int32_t nBite)
+{
+    const std::int32_t t = WrapMul(SimRandom(), nBite) / SIM_RANDOM_MAX;
+    const std::int32_t nTaken = t < m_nEnergy ? t : m_nEnergy;
+    m_nEnergy = WrapSub(m_nEnergy, nTaken);
+    if (m_nEnergy <= 0) {
+        const std::int32_t u = SimRandom();
+        if ((u * 3) / SIM_RANDOM_MAX > 0)
+            m_nEnergy = WrapAdd(m_nEnergy, 1);
+    }
+    return nTaken;
+}
+
+std::int32_t CLifeform::GetEnergy() const { return m_nEnergy; }
+
+std::int32_t CLifeform::GetAge() const { return m_nAge; }

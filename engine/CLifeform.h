@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+
+class CDC;
+class CLifeformList;
+struct SimParameters;
+
+constexpr std::int32_t KIND_FOOD = 1;
+constexpr std::int32_t KIND_SEX_A = 2;
+constexpr std::int32_t KIND_SEX_B = 3;
+
+// What DistanceTo reports for a lifeform farther away than its own energy.
+// It exceeds every distance inside the field, so it loses every comparison.
+constexpr std::int32_t DISTANCE_FAR = 10000;
+
+// The abstract base of every organism on the field. The fields are public:
+// the population list, the step, the displays and the tools read them by name.
+class CLifeform {
+public:
+    CLifeform() = default;
+    CLifeform(const CLifeform&) = delete;
+    CLifeform& operator=(const CLifeform&) = delete;
+    virtual ~CLifeform() = default;
+
+    virtual void Draw(CDC* pDC);
+    virtual bool Step();
+    virtual bool IsKind(std::int32_t nKind) const;
+    // The truncated distance from (x, y), or DISTANCE_FAR beyond this lifeform's energy.
+    virtual std::int32_t DistanceTo(double x, double y) const;
+    virtual bool Act();
+    virtual void Perceive(CLifeform* pOther);
+    // The heading from (x, y) towards this lifeform. When the x values are
+    // equal, this lifeform's own x moves by 0.0001 first.
+    virtual double DirectionFrom(double x, double y);
+    // Takes up to (random * nBite) / 32767 energy; returns what was taken.
+    virtual std::int32_t BeEaten(std::int32_t nBite);
+    virtual std::int32_t GetEnergy() const;
+    virtual std::int32_t GetAge() const;
+
+    void SetParams(SimParameters* pParams) { m_pParams = pParams; }
+
+    std::int32_t m_nAge = 0;
+    std::int32_t m_nEnergy = 0;
+    double m_dSize = 0.0;
+    std::int32_t m_nKind = 0;
+    double m_dX = 0.0;
+    double m_dY = 0.0;
+    CLifeformList* m_pList = nullptr;
+    SimParameters* m_pParams = nullptr;
+};
+
+// The constant the whole system uses for pi, written as given.
+constexpr double SIM_PI = 3.1415927;

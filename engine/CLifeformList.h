@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+#include "LifeformNode.h"
+
+// The population: a singly linked list of nodes, each owning one lifeform.
+// Destroying the list object frees only the object; emptying the population
+// is the owners' duty (ClearPopulation, or the world display at the end).
+class CLifeformList {
+public:
+    LifeformNode* m_pHead = nullptr;
+    std::int32_t m_nCount = 0;
+
+    // Links the node in so that it becomes the nPosition-th node (counting
+    // from 1); 1 or less means the head, beyond the count means the end.
+    void Insert(LifeformNode* pNode, std::int32_t nPosition);
+
+    // Deletes the node at nIndex (counting from 0) with its lifeform; an index
+    // outside 0..m_nCount-1 changes nothing.
+    void RemoveAt(std::int32_t nIndex);
+
+    // The node at nIndex counting from 0, or null outside the chain.
+    LifeformNode* GetNodeAt(std::int32_t nIndex) const;
+
+    // Links the node in at the head: what every birth and seeding does.
+    void PushFront(LifeformNode* pNode);
+
+    // Deletes the node that follows pPrev (the head when pPrev is null) with
+    // its lifeform, without walking the list.
+    void RemoveAfter(LifeformNode* pPrev);
+};

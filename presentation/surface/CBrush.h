@@ -1,0 +1,24 @@
+#pragma once
+#include "ColorRef.h"
+
+// A solid fill colour. Surfaces copy the colour when the brush is selected,
+// so a brush may be destroyed while it is still the selected one.
+class CBrush {
+public:
+    CBrush() = default;
+    explicit CBrush(COLORREF color) : m_color(color), m_bCreated(true) {}
+
+    bool CreateSolidBrush(COLORREF color)
+    {
+        m_color = color;
+        m_bCreated = true;
+        return true;
+    }
+
+    COLORREF GetColor() const { return m_color; }
+    bool IsCreated() const { return m_bCreated; }
+
+private:
+    COLORREF m_color = 0;
+    bool m_bCreated = false;
+};
