@@ -1,12 +1,23 @@
-# make run   installs what is missing, builds, and starts the program
-# make test  installs what is missing, builds, and runs every test
-# make bench runs the benchmarks
+# make run        installs what is missing, builds, and starts the program
+# make test       installs what is missing, then: builds and runs every test;
+#                 builds and runs every test again with AddressSanitizer,
+#                 LeakSanitizer and UndefinedBehaviorSanitizer (test-asan);
+#                 runs each fuzz target for 10 s (fuzz-short)
+# make test-asan  only the sanitizer build and its test run
+# make fuzz       runs each libFuzzer target for FUZZ_SECONDS (default 60)
+# make bench      runs the benchmarks
 
 BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_SHORT_SECONDS ?= 10
+FUZZ_TARGETS := zolvane-fuzz-record zolvane-fuzz-steps
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test test-normal bench clean \
+        asan-configure asan-build test-asan fuzz-configure fuzz-build fuzz fuzz-short
 
 all: build
 
@@ -26,11 +37,41 @@ run: build
 	  $(BUILD_DIR)/tools/zolvane-sim; \
 	fi
 
-test: build
+# The three stages run one after the other, also under make -j.
+test:
+	@$(MAKE) --no-print-directory test-normal
+	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory fuzz-short
+
+test-normal: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+asan-configure: deps
+	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZOLVANE_SANITIZE=ON -DZOLVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+
+asan-build: asan-configure
+	@cmake --build $(ASAN_DIR) -j $(JOBS)
+
+test-asan: asan-build
+	@bash scripts/run-sanitized-tests.sh $(ASAN_DIR) $(JOBS)
+
+# libFuzzer needs clang; the build holds the engine and the fuzz targets.
+fuzz-configure: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZOLVANE_GUI=OFF -DZOLVANE_BENCH=OFF -DZOLVANE_SANITIZE=ON -DZOLVANE_FUZZ=ON >/dev/null
+
+fuzz-build: fuzz-configure
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
+
+fuzz: fuzz-build
+	@bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+fuzz-short: fuzz-build
+	@bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SHORT_SECONDS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/zolvane-bench-*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

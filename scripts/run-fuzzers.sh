@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs each libFuzzer target for a bounded time, starting from the committed
+# seed corpus. New inputs go to a working corpus in the build folder (the
+# committed one is only read); an input that breaks a target is kept in
+# BUILD_DIR/fuzz-artifacts and the run fails.
+# Usage: run-fuzzers.sh BUILD_DIR SECONDS_PER_TARGET
+set -uo pipefail
+build_dir=$(cd "$1" && pwd)
+seconds=$2
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+
+# Per target: the longest input worth trying. The record decoder takes any
+# length; the step target reads only its first 40 bytes.
+declare -A max_len=([record]=4096 [steps]=40)
+
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+failed=0
+for target in record steps; do
+  binary="$build_dir/fuzz/zolvane-fuzz-$target"
+  work_corpus="$build_dir/fuzz-corpus/$target"
+  artifacts="$build_dir/fuzz-artifacts"
+  log="$build_dir/fuzz-logs/$target.log"
+  mkdir -p "$work_corpus" "$artifacts" "$(dirname "$log")"
+
+  start=$(date +%s)
+  "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -max_len="${max_len[$target]}" -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$target-" \
+    "$work_corpus" "$source_dir/fuzz/corpus/$target" >"$log" 2>&1
+  status=$?
+  elapsed=$(($(date +%s) - start))
+
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1)
+  if ((status == 0)); then
+    echo "zolvane-fuzz-$target: ${runs:-?} executions in ${elapsed} s (${coverage:-cov: ?}), no fault"
+  else
+    echo "zolvane-fuzz-$target: FAILED after ${elapsed} s (status $status); the end of $log:" >&2
+    tail -n 60 "$log" >&2
+    failed=1
+  fi
+done
+exit "$failed"
