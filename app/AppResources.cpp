@@ -1,0 +1,43 @@
+#include "AppResources.h"
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void InitZolvaneResources()
+{
+    Q_INIT_RESOURCE(zolvane);
+}
+
+namespace {
+constexpr int ICON_SIZES[] = {16, 32, 48, 64, 128};
+
+QIcon IconOfAllSizes(const QString& strName)
+{
+    AppResources::Init();
+    QIcon icon;
+    for (int nSize : ICON_SIZES) {
+        icon.addFile(QStringLiteral(":/zolvane/icons/%1-%2.png").arg(strName).arg(nSize), QSize(nSize, nSize));
+    }
+    return icon;
+}
+} // namespace
+
+void AppResources::Init()
+{
+    static const bool bDone = (InitZolvaneResources(), true);
+    (void)bDone;
+}
+
+QIcon AppResources::AppIcon()
+{
+    return IconOfAllSizes(QStringLiteral("zolvane"));
+}
+
+QIcon AppResources::DocumentIcon()
+{
+    return IconOfAllSizes(QStringLiteral("application-x-zolvane"));
+}
+
+QPixmap AppResources::ToolbarImage(const QString& strName)
+{
+    Init();
+    return QPixmap(QStringLiteral(":/zolvane/toolbar/%1.xpm").arg(strName));
+}

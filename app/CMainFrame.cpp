@@ -1,0 +1,372 @@
+#include "CMainFrame.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "AppNames.h"
+#include "AppResources.h"
+#include "CAboutBox.h"
+#include "CvivarixDoc.h"
+#include "CvivarixView.h"
+
+namespace {
+constexpr char IDLE_MESSAGE[] = "Bereit";
+constexpr char MRU_PLACEHOLDER[] = "Letzte Datei";
+// The status bar's key panes, in the order of the indicator table.
+constexpr const char* INDICATOR_TEXTS[] = {"UF", "NUM", "RF"};
+constexpr int INDICATOR_POLL_MS = 250;
+
+// The first local file among dropped URLs, or an empty string.
+QString FirstLocalFile(const QMimeData* pData)
+{
+    if (!pData || !pData->hasUrls()) {
+        return QString();
+    }
+    for (const QUrl& url : pData->urls()) {
+        if (url.isLocalFile()) {
+            return url.toLocalFile();
+        }
+    }
+    return QString();
+}
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* pParent)
+    : QMainWindow(pParent)
+    , m_pDocument(std::make_unique<CvivarixDoc>())
+    , m_pView(new CvivarixView(m_pDocument.get(), this))
+    , m_commands(this)
+{
+    setWindowIcon(AppResources::AppIcon());
+    setCentralWidget(m_pView);
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    ConnectCommands();
+    setAcceptDrops(true);
+    connect(m_pDocument.get(), &CvivarixDoc::PathChanged, this, &CMainFrame::UpdateCaption);
+    UpdateCaption();
+    SizeToScreenDefault();
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The view goes first: its world display frees the population, whose
+    // list record the document frees after it.
+    delete takeCentralWidget();
+    m_pView = nullptr;
+}
+
+CvivarixDoc* CMainFrame::GetDocument() const
+{
+    return m_pDocument.get();
+}
+
+CvivarixView* CMainFrame::GetView() const
+{
+    return m_pView;
+}
+
+QAction* CMainFrame::GetCommand(const QString& strId) const
+{
+    return m_commands.Get(strId);
+}
+
+QToolBar* CMainFrame::GetToolBar() const
+{
+    return m_pToolBar;
+}
+
+const RecentFileList& CMainFrame::GetRecentFileList() const
+{
+    return m_recentFiles;
+}
+
+QString CMainFrame::GetIdleMessage() const
+{
+    return m_pIdleLabel->text();
+}
+
+void CMainFrame::CreateMenus()
+{
+    QMenu* pFile = menuBar()->addMenu(QStringLiteral("&Datei"));
+    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_NEW")));
+    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_OPEN")));
+    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_SAVE")));
+    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_SAVE_AS")));
+    pFile->addSeparator();
+    for (int i = 0; i < FrameCommands::MRU_FILE_COUNT; ++i) {
+        pFile->addAction(m_commands.Get(FrameCommands::MruFileId(i)));
+    }
+    pFile->addSeparator();
+    pFile->addAction(m_commands.Get(QStringLiteral("ID_APP_EXIT")));
+
+    QMenu* pEdit = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    pEdit->addAction(m_commands.Get(QStringLiteral("ID_EDIT_UNDO")));
+    pEdit->addSeparator();
+    pEdit->addAction(m_commands.Get(QStringLiteral("ID_EDIT_CUT")));
+    pEdit->addAction(m_commands.Get(QStringLiteral("ID_EDIT_COPY")));
+    pEdit->addAction(m_commands.Get(QStringLiteral("ID_EDIT_PASTE")));
+
+    menuBar()->addMenu(QStringLiteral("&Ansicht"))->setObjectName(QStringLiteral("MENU_VIEW"));
+    menuBar()->addMenu(QStringLiteral("&Hilfe"))->addAction(m_commands.Get(QStringLiteral("ID_APP_ABOUT")));
+    UpdateRecentFileMenu();
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_pToolBar = new QToolBar(QStringLiteral("Symbolleiste"), this);
+    m_pToolBar->setObjectName(QStringLiteral("AFX_IDW_TOOLBAR"));
+    m_pToolBar->setIconSize(QSize(16, 15));
+    m_pToolBar->setMovable(true);
+    m_pToolBar->setFloatable(true);
+    m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    const char* const apszButtons[] = {"ID_FILE_NEW", "ID_FILE_OPEN", "ID_FILE_SAVE", nullptr,
+                                       "ID_EDIT_CUT", "ID_EDIT_COPY", "ID_EDIT_PASTE", nullptr,
+                                       "ID_FILE_PRINT", "ID_APP_ABOUT"};
+    for (const char* pszId : apszButtons) {
+        if (pszId) {
+            m_pToolBar->addAction(m_commands.Get(QString::fromLatin1(pszId)));
+        } else {
+            m_pToolBar->addSeparator();
+        }
+    }
+    addToolBar(Qt::TopToolBarArea, m_pToolBar);
+
+    // The toolbar's own toggle knows when the bar is closed or floated; it
+    // becomes the Ansicht menu's command.
+    m_commands.Adopt(QStringLiteral("ID_VIEW_TOOLBAR"), m_pToolBar->toggleViewAction());
+    auto* pViewMenu = menuBar()->findChild<QMenu*>(QStringLiteral("MENU_VIEW"));
+    pViewMenu->addAction(m_commands.Get(QStringLiteral("ID_VIEW_TOOLBAR")));
+    pViewMenu->addAction(m_commands.Get(QStringLiteral("ID_VIEW_STATUS_BAR")));
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    // The idle text is a widget of the message pane: a command's status
+    // text covers it while shown and uncovers it when cleared.
+    m_pIdleLabel = new QLabel(QString::fromUtf8(IDLE_MESSAGE), this);
+    m_pIdleLabel->setObjectName(QStringLiteral("AFX_IDS_IDLEMESSAGE"));
+    statusBar()->setObjectName(QStringLiteral("AFX_IDW_STATUS_BAR"));
+    statusBar()->addWidget(m_pIdleLabel, 1);
+    const char* const apszIds[] = {"ID_INDICATOR_CAPS", "ID_INDICATOR_NUM", "ID_INDICATOR_SCRL"};
+    for (int i = 0; i < 3; ++i) {
+        auto* pPane = new QLabel(this);
+        pPane->setObjectName(QString::fromLatin1(apszIds[i]));
+        pPane->setAlignment(Qt::AlignCenter);
+        pPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // Wide enough for its text whether shown or not, so nothing shifts.
+        pPane->setMinimumWidth(pPane->fontMetrics().horizontalAdvance(QString::fromLatin1(INDICATOR_TEXTS[i])) +
+                               2 * pPane->fontMetrics().averageCharWidth());
+        statusBar()->addPermanentWidget(pPane);
+        m_apIndicators[i] = pPane;
+    }
+    // Lock keys change outside the program too, so their state is polled.
+    const std::optional<KeyLockState> state = KeyIndicators::ReadLockState();
+    ShowKeyIndicators(state);
+    if (state) {
+        connect(&m_indicatorTimer, &QTimer::timeout, this,
+                [this] { ShowKeyIndicators(KeyIndicators::ReadLockState()); });
+        m_indicatorTimer.start(INDICATOR_POLL_MS);
+    }
+}
+
+void CMainFrame::ShowKeyIndicators(const std::optional<KeyLockState>& state)
+{
+    const bool abOn[] = {state && state->bCapsLock, state && state->bNumLock, state && state->bScrollLock};
+    for (int i = 0; i < 3; ++i) {
+        m_apIndicators[i]->setText(abOn[i] ? QString::fromLatin1(INDICATOR_TEXTS[i]) : QString());
+    }
+}
+
+void CMainFrame::ConnectCommands()
+{
+    connect(m_commands.Get(QStringLiteral("ID_FILE_NEW")), &QAction::triggered, this, &CMainFrame::OnFileNew);
+    connect(m_commands.Get(QStringLiteral("ID_FILE_OPEN")), &QAction::triggered, this, &CMainFrame::OnFileOpen);
+    connect(m_commands.Get(QStringLiteral("ID_FILE_SAVE")), &QAction::triggered, this, &CMainFrame::OnFileSave);
+    connect(m_commands.Get(QStringLiteral("ID_FILE_SAVE_AS")), &QAction::triggered, this,
+            &CMainFrame::OnFileSaveAs);
+    connect(m_commands.Get(QStringLiteral("ID_APP_EXIT")), &QAction::triggered, this, &QWidget::close);
+    connect(m_commands.Get(QStringLiteral("ID_APP_ABOUT")), &QAction::triggered, this, &CMainFrame::OnAppAbout);
+    for (int i = 0; i < FrameCommands::MRU_FILE_COUNT; ++i) {
+        connect(m_commands.Get(FrameCommands::MruFileId(i)), &QAction::triggered, this,
+                [this, i] { OnOpenRecentFile(i); });
+    }
+    QAction* pStatusBarCommand = m_commands.Get(QStringLiteral("ID_VIEW_STATUS_BAR"));
+    pStatusBarCommand->setCheckable(true);
+    pStatusBarCommand->setChecked(true);
+    connect(pStatusBarCommand, &QAction::toggled, statusBar(), &QWidget::setVisible);
+}
+
+void CMainFrame::UpdateRecentFileMenu()
+{
+    // Entry 1 stands in as the greyed "Letzte Datei" while the list is empty.
+    for (int i = 0; i < FrameCommands::MRU_FILE_COUNT; ++i) {
+        QAction* pAction = m_commands.Get(FrameCommands::MruFileId(i));
+        const bool bListed = i < m_recentFiles.GetSize();
+        pAction->setText(bListed ? m_recentFiles.GetDisplayName(i) : QString::fromUtf8(MRU_PLACEHOLDER));
+        pAction->setEnabled(bListed);
+        pAction->setVisible(bListed || i == 0);
+    }
+}
+
+void CMainFrame::UpdateCaption()
+{
+    setWindowTitle(m_pDocument->GetTitle() + QStringLiteral(" - ") + AppNames::TITLE);
+}
+
+void CMainFrame::SizeToScreenDefault()
+{
+    // A roomy first size, as a window system gives a new window; the view's
+    // initial update then shrinks the frame to the form.
+    QSize size = sizeHint();
+    if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {
+        size = size.expandedTo(pScreen->availableSize() * 3 / 4);
+    }
+    resize(size);
+}
+
+void CMainFrame::OnFileNew()
+{
+    m_pDocument->OnNewDocument();
+    UpdateCaption();
+    m_pView->OnInitialUpdate();
+}
+
+bool CMainFrame::OpenDocument(const QString& strPath, QString* pError)
+{
+    if (!m_pDocument->OnOpenDocument(strPath, pError)) {
+        return false;
+    }
+    m_recentFiles.Add(m_pDocument->GetPathName());
+    UpdateRecentFileMenu();
+    UpdateCaption();
+    m_pView->OnInitialUpdate();
+    return true;
+}
+
+bool CMainFrame::OpenDocumentFile(const QString& strPath)
+{
+    QString strError;
+    if (OpenDocument(strPath, &strError)) {
+        return true;
+    }
+    ReportError(strError);
+    return false;
+}
+
+bool CMainFrame::SaveDocumentFile(const QString& strPath)
+{
+    QString strError;
+    if (!m_pDocument->OnSaveDocument(strPath, &strError)) {
+        ReportError(strError);
+        return false;
+    }
+    m_recentFiles.Add(m_pDocument->GetPathName());
+    UpdateRecentFileMenu();
+    UpdateCaption();
+    return true;
+}
+
+void CMainFrame::OnFileOpen()
+{
+    const QString strPath = PromptForFileName(true);
+    if (!strPath.isEmpty()) {
+        OpenDocumentFile(strPath);
+    }
+}
+
+void CMainFrame::OnFileSave()
+{
+    if (m_pDocument->GetPathName().isEmpty()) {
+        OnFileSaveAs();
+    } else {
+        SaveDocumentFile(m_pDocument->GetPathName());
+    }
+}
+
+void CMainFrame::OnFileSaveAs()
+{
+    const QString strPath = PromptForFileName(false);
+    if (!strPath.isEmpty()) {
+        SaveDocumentFile(strPath);
+    }
+}
+
+void CMainFrame::OnOpenRecentFile(int nIndex)
+{
+    const QString strPath = m_recentFiles.GetPath(nIndex);
+    if (strPath.isEmpty()) {
+        return;
+    }
+    if (!OpenDocumentFile(strPath)) {
+        // A file that can no longer be opened leaves the list.
+        m_recentFiles.Remove(nIndex);
+        UpdateRecentFileMenu();
+    }
+}
+
+void CMainFrame::OnAppAbout()
+{
+    CAboutBox box(this);
+    box.exec();
+}
+
+QString CMainFrame::PromptForFileName(bool bOpen)
+{
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters({AppNames::FILE_FILTER, AppNames::ALL_FILES_FILTER});
+    // A name typed without an extension gets ".sim".
+    dialog.setDefaultSuffix(AppNames::FILE_SUFFIX);
+    const QString strCurrent = m_pDocument->GetPathName();
+    if (!strCurrent.isEmpty()) {
+        dialog.setDirectory(QFileInfo(strCurrent).absolutePath());
+    }
+    if (!bOpen) {
+        dialog.setWindowTitle(QStringLiteral("Save As"));
+        dialog.selectFile(m_pDocument->GetTitle());
+    } else {
+        dialog.setWindowTitle(QStringLiteral("Open"));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+void CMainFrame::ReportError(const QString& strMessage)
+{
+    QMessageBox::warning(this, AppNames::TITLE, strMessage);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    if (!FirstLocalFile(pEvent->mimeData()).isEmpty()) {
+        pEvent->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* pEvent)
+{
+    const QString strPath = FirstLocalFile(pEvent->mimeData());
+    if (strPath.isEmpty()) {
+        return;
+    }
+    pEvent->acceptProposedAction();
+    // Opened once the drag has finished, so the source is not kept waiting
+    // by an error box.
+    QMetaObject::invokeMethod(this, [this, strPath] { OpenDocumentFile(strPath); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,74 @@
+#include "CvivarixApp.h"
+
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "AppNames.h"
+#include "AppResources.h"
+#include "CMainFrame.h"
+#include "ShellRegistration.h"
+
+CvivarixApp::CvivarixApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setOrganizationName(AppNames::ORGANIZATION);
+    setApplicationName(AppNames::APPLICATION);
+    setApplicationDisplayName(AppNames::TITLE);
+    setApplicationVersion(AppNames::VERSION);
+    setDesktopFileName(QStringLiteral("zolvane"));
+    setWindowIcon(AppResources::AppIcon());
+}
+
+// The frame and its view go before the application object's own teardown.
+CvivarixApp::~CvivarixApp() = default;
+
+CMainFrame* CvivarixApp::GetMainFrame() const
+{
+    return m_pMainFrame.get();
+}
+
+QString CvivarixApp::ParseCommandLine()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Zolvane, a life simulation of food plants and animals."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A .sim file to open."),
+                                 QStringLiteral("[FILE]"));
+    parser.process(*this); // --help, --version and unknown options end the program here
+    const QStringList astrFiles = parser.positionalArguments();
+    return astrFiles.isEmpty() ? QString() : astrFiles.constFirst();
+}
+
+bool CvivarixApp::InitInstance()
+{
+    // Failures to register are ignored: the program works without it.
+    ShellRegistration(applicationFilePath()).RegisterShellFileTypes();
+
+    const QString strFile = ParseCommandLine();
+    m_pMainFrame = std::make_unique<CMainFrame>();
+    if (strFile.isEmpty()) {
+        m_pMainFrame->OnFileNew();
+    } else {
+        QString strError;
+        if (!m_pMainFrame->OpenDocument(strFile, &strError)) {
+            ReportStartupError(strError);
+            m_pMainFrame.reset();
+            return false;
+        }
+    }
+    m_pMainFrame->show();
+    return true;
+}
+
+void CvivarixApp::ReportStartupError(const QString& strMessage)
+{
+    std::fprintf(stderr, "zolvane: %s\n", qPrintable(strMessage));
+    // Where no one can see a window (the offscreen platform of scripts and
+    // tests), a modal box would wait for ever; the message above suffices.
+    const QString strPlatform = platformName();
+    if (strPlatform != QLatin1String("offscreen") && strPlatform != QLatin1String("minimal")) {
+        QMessageBox::warning(nullptr, AppNames::TITLE, strMessage);
+    }
+}
