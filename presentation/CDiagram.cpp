@@ -1,0 +1,106 @@
+#include "CDiagram.h"
+
+#include <QPainter>
+#include <cstdio>
+
+#include "CLifeform.h"
+#include "CLifeformList.h"
+#include "COffscreenDC.h"
+
+namespace {
+constexpr int AXIS_X = 10;
+constexpr int AXIS_Y = 200;
+constexpr int TIME_AXIS_END = 640;
+// Counts per pixel step of the scale: a count of 200 needs scale 2.
+constexpr std::int32_t COUNTS_PER_SCALE = 200;
+constexpr COLORREF ANIMAL_COLOR = RGB(0, 0, 0);
+constexpr COLORREF FOOD_COLOR = RGB(0, 191, 0);
+} // namespace
+
+CDiagram::CDiagram(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void CDiagram::ResetHistory()
+{
+    std::vector<std::int32_t>().swap(m_aAnimalCounts);
+    std::vector<std::int32_t>().swap(m_aFoodCounts);
+}
+
+QSize CDiagram::sizeHint() const { return QSize(MIN_WIDTH, MIN_HEIGHT); }
+
+QSize CDiagram::minimumSizeHint() const { return QSize(MIN_WIDTH, MIN_HEIGHT); }
+
+void CDiagram::paintEvent(QPaintEvent* pEvent)
+{
+    (void)pEvent; // the whole control is repainted, and sampled, every time
+    OnPaint();
+}
+
+void CDiagram::OnPaint()
+{
+    QPainter painter(this);
+    CRect rcClient{0, 0, width(), height()};
+    COffscreenDC dc(&painter, &rcClient);
+    if (m_pList == nullptr)
+        return;
+    TakeSample();
+    DrawAxes(&dc);
+    PlotSeries(&dc);
+}
+
+void CDiagram::TakeSample()
+{
+    std::int32_t nAnimals = 0;
+    std::int32_t nFood = 0;
+    for (const LifeformNode* pNode = m_pList->m_pHead; pNode != nullptr; pNode = pNode->pNext) {
+        if (pNode->pLifeform->IsKind(KIND_FOOD))
+            ++nFood;
+        else
+            ++nAnimals;
+    }
+    if (m_aAnimalCounts.size() >= MAX_SAMPLES) {
+        m_aAnimalCounts.erase(m_aAnimalCounts.begin());
+        m_aFoodCounts.erase(m_aFoodCounts.begin());
+    }
+    m_aAnimalCounts.push_back(nAnimals);
+    m_aFoodCounts.push_back(nFood);
+}
+
+void CDiagram::DrawAxes(CDC* pDC) const
+{
+    CRect rcLabel{15, 2, 150, 20};
+    pDC->DrawText("Population size", &rcLabel, DT_MODIFYSTRING);
+    CRect rcTime{603, 201, 640, 220};
+    pDC->DrawText("Time", &rcTime, DT_MODIFYSTRING);
+    pDC->MoveTo(AXIS_X, 0);
+    pDC->LineTo(AXIS_X, AXIS_Y);
+    pDC->LineTo(TIME_AXIS_END, AXIS_Y);
+}
+
+void CDiagram::PlotSeries(CDC* pDC)
+{
+    const std::int32_t nScale = m_nScale;
+    m_nScale = 1;
+    for (std::size_t i = 0; i < m_aAnimalCounts.size(); ++i) {
+        const int x = AXIS_X + static_cast<int>(i);
+        const std::int32_t nAnimals = m_aAnimalCounts[i];
+        const std::int32_t nFood = m_aFoodCounts[i];
+        // Food second, so that it covers the animals where the series meet.
+        pDC->SetPixelV(x, AXIS_Y - nAnimals / nScale, ANIMAL_COLOR);
+        pDC->SetPixelV(x, AXIS_Y - nFood / nScale, FOOD_COLOR);
+        if (nAnimals / COUNTS_PER_SCALE + 1 > m_nScale)
+            m_nScale = nAnimals / COUNTS_PER_SCALE + 1;
+        if (nFood / COUNTS_PER_SCALE + 1 > m_nScale)
+            m_nScale = nFood / COUNTS_PER_SCALE + 1;
+    }
+    if (!m_aAnimalCounts.empty())
+        DrawLegend(pDC);
+}
+
+void CDiagram::DrawLegend(CDC* pDC) const
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "Animals: %d\nFood: %d", static_cast<int>(m_aAnimalCounts.back()),
+                  static_cast<int>(m_aFoodCounts.back()));
+    CRect rcLegend{15, 17, 200, 50};
+    pDC->DrawText(text, &rcLegend, DT_MODIFYSTRING);
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+class CLifeformList;
+class CDC;
+
+// The population diagram: the numbers of animals (black) and food plants
+// (green) over the last MAX_SAMPLES paints, one sample taken by each paint,
+// with axis labels and a legend of the latest counts. The scale found while
+// plotting one paint is applied at the next.
+class CDiagram : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t MAX_SAMPLES = 630;
+    static constexpr int MIN_WIDTH = 640;
+    static constexpr int MIN_HEIGHT = 220;
+
+    explicit CDiagram(QWidget* parent = nullptr);
+
+    void SetList(CLifeformList* pList) { m_pList = pList; }
+    // Empties both histories and frees their storage; the scale stays.
+    void ResetHistory();
+
+    const std::vector<std::int32_t>& GetAnimalCounts() const { return m_aAnimalCounts; }
+    const std::vector<std::int32_t>& GetFoodCounts() const { return m_aFoodCounts; }
+    std::int32_t GetScale() const { return m_nScale; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    void OnPaint();
+    void TakeSample();
+    void DrawAxes(CDC* pDC) const;
+    void PlotSeries(CDC* pDC);
+    void DrawLegend(CDC* pDC) const;
+
+    CLifeformList* m_pList = nullptr;
+    std::vector<std::int32_t> m_aAnimalCounts;
+    std::vector<std::int32_t> m_aFoodCounts;
+    std::int32_t m_nScale = 1;
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <QImage>
+#include <QPainter>
+
+#include "CPainterDC.h"
+
+// Flicker-free painting: everything drawn on this surface lands in an image
+// exactly as large as the painted area, and the destructor copies that image
+// to the target in one call. Logical coordinates are the target's: the
+// area's top-left corner falls on the image's first pixel, and nothing drawn
+// outside the area reaches the target. The image starts filled with the
+// target's background colour, which is also the colour of opaque text cells.
+//
+// When the image cannot be made (an empty or impossibly large area) the
+// drawing calls do nothing and nothing is copied: the paint still ends.
+class COffscreenDC : public CPainterDC {
+public:
+    // pTargetDC paints the target and outlives this object; *pArea is the
+    // area to paint in the target's coordinates.
+    COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground = RGB(255, 255, 255));
+    ~COffscreenDC() override;
+
+    // Whether the off-screen image exists, so that drawing reaches the target.
+    bool IsReady() const { return m_memDC.isActive(); }
+
+private:
+    static QImage MakeBuffer(const CRect& rcArea);
+
+    QPainter* m_pTargetDC;
+    CRect m_rcArea;
+    QImage m_bmpBuffer;
+    QPainter m_memDC;
+};

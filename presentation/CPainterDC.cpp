@@ -1,0 +1,253 @@
+#include "CPainterDC.h"
+
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "ColorConversion.h"
+#include "EllipseShape.h"
+#include "LinePixels.h"
+
+namespace {
+constexpr COLORREF PEN_COLOR = RGB(0, 0, 0);
+constexpr int MAX_POINTS_ON_STACK = 16;
+
+// Lines are laid out pixel by pixel here (Qt's own aliased lines leave out
+// whichever end lies lower or further right), so the pen only sets points
+// and colours text.
+QPen SurfacePen() { return QPen(QColor(0, 0, 0), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
+
+QRect SpanRect(int x, int y, int nStart, int nEnd) { return QRect(x + nStart, y, nEnd - nStart, 1); }
+} // namespace
+
+CPainterDC::CPainterDC(QPainter* pPainter, COLORREF crBackground)
+    : m_crBackground(crBackground), m_pen(SurfacePen()), m_noPen(Qt::NoPen)
+{
+    if (pPainter != nullptr)
+        AttachPainter(pPainter);
+}
+
+CPainterDC::~CPainterDC() = default;
+
+void CPainterDC::AttachPainter(QPainter* pPainter)
+{
+    m_pPainter = pPainter;
+    m_pAppliedFont = nullptr;
+    m_pPainter->setRenderHint(QPainter::Antialiasing, false);
+    m_pPainter->setRenderHint(QPainter::TextAntialiasing, false);
+    m_pPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_pPainter->setPen(m_pen);
+    m_pPainter->setBrush(BrushFor(m_crBrush));
+    m_pPainter->setBackgroundMode(Qt::TransparentMode);
+}
+
+CBrush* CPainterDC::SelectObject(CBrush* pBrush)
+{
+    CBrush* pOld = std::exchange(m_pBrush, pBrush);
+    m_crBrush = pBrush != nullptr ? pBrush->GetColor() : RGB(255, 255, 255);
+    return pOld;
+}
+
+CFont* CPainterDC::SelectObject(CFont* pFont)
+{
+    CFont* pOld = std::exchange(m_pFont, pFont);
+    if (pFont != nullptr && pFont->IsCreated()) {
+        m_strFontFace = pFont->GetFaceName();
+        m_nFontTenths = pFont->GetPointSize();
+    } else {
+        m_nFontTenths = 0;
+    }
+    return pOld;
+}
+
+bool CPainterDC::Polygon(const CPoint* lpPoints, int nCount)
+{
+    if (m_pPainter == nullptr || lpPoints == nullptr || nCount < 2)
+        return false;
+    std::array<QPoint, MAX_POINTS_ON_STACK> onStack;
+    std::vector<QPoint> onHeap;
+    QPoint* pPoints = onStack.data();
+    if (nCount > MAX_POINTS_ON_STACK) {
+        onHeap.resize(static_cast<std::size_t>(nCount));
+        pPoints = onHeap.data();
+    }
+    for (int i = 0; i < nCount; ++i)
+        pPoints[i] = QPoint(lpPoints[i].x, lpPoints[i].y);
+    // The inside first, then the outline through every vertex on top of it.
+    m_pPainter->setPen(m_noPen);
+    m_pPainter->setBrush(BrushFor(m_crBrush));
+    m_pPainter->drawPolygon(pPoints, nCount, Qt::OddEvenFill);
+    m_pPainter->setPen(m_pen);
+    m_linePixels.clear();
+    for (int i = 0; i < nCount; ++i)
+        AddLinePixels(lpPoints[i], lpPoints[(i + 1) % nCount]);
+    DrawLinePixels();
+    return true;
+}
+
+bool CPainterDC::Ellipse(int x1, int y1, int x2, int y2)
+{
+    if (m_pPainter == nullptr)
+        return false;
+    const int nLeft = std::min(x1, x2);
+    const int nTop = std::min(y1, y2);
+    const int nWidth = std::max(x1, x2) - nLeft;
+    const int nHeight = std::max(y1, y2) - nTop;
+    if (nWidth == 0 || nHeight == 0)
+        return true;
+    if (m_bEllipseSprites && EllipseSprites::Fits(nWidth, nHeight))
+        m_pPainter->drawImage(nLeft, nTop, m_sprites.Get(nWidth, nHeight, m_crBrush, PEN_COLOR));
+    else
+        DrawEllipseDirect(nLeft, nTop, nWidth, nHeight);
+    return true;
+}
+
+void CPainterDC::DrawEllipseDirect(int nLeft, int nTop, int nWidth, int nHeight)
+{
+    const EllipseShape shape(nWidth, nHeight);
+    const QColor fill = ToQColor(m_crBrush);
+    const QColor outline = ToQColor(PEN_COLOR);
+    for (int y = 0; y < nHeight; ++y) {
+        const EllipseShape::Row& row = shape.RowAt(y);
+        if (!row.HasFill()) {
+            m_pPainter->fillRect(SpanRect(nLeft, nTop + y, row.nFigureStart, row.nFigureEnd), outline);
+            continue;
+        }
+        m_pPainter->fillRect(SpanRect(nLeft, nTop + y, row.nFigureStart, row.nFillStart), outline);
+        m_pPainter->fillRect(SpanRect(nLeft, nTop + y, row.nFillStart, row.nFillEnd), fill);
+        m_pPainter->fillRect(SpanRect(nLeft, nTop + y, row.nFillEnd, row.nFigureEnd), outline);
+    }
+}
+
+void CPainterDC::FillRect(const CRect* lpRect, CBrush* pBrush)
+{
+    if (m_pPainter == nullptr || lpRect == nullptr || pBrush == nullptr)
+        return;
+    if (lpRect->Width() <= 0 || lpRect->Height() <= 0)
+        return;
+    m_pPainter->fillRect(QRect(lpRect->left, lpRect->top, lpRect->Width(), lpRect->Height()),
+                         ToQColor(pBrush->GetColor()));
+}
+
+void CPainterDC::SetPixelV(int x, int y, COLORREF crColor)
+{
+    if (m_pPainter != nullptr)
+        m_pPainter->fillRect(QRect(x, y, 1, 1), ToQColor(crColor));
+}
+
+CPoint CPainterDC::MoveTo(int x, int y) { return std::exchange(m_ptCurrent, CPoint{x, y}); }
+
+bool CPainterDC::LineTo(int x, int y)
+{
+    const CPoint ptFrom = std::exchange(m_ptCurrent, CPoint{x, y});
+    if (m_pPainter == nullptr)
+        return false;
+    if (ptFrom.x == x || ptFrom.y == y) {
+        // Axis lines, the common case, as one rectangle without the end point.
+        const int nLeft = std::min(ptFrom.x, x + (x < ptFrom.x ? 1 : 0));
+        const int nTop = std::min(ptFrom.y, y + (y < ptFrom.y ? 1 : 0));
+        const int nWidth = ptFrom.x == x ? 1 : std::abs(x - ptFrom.x);
+        const int nHeight = ptFrom.y == y ? 1 : std::abs(y - ptFrom.y);
+        if (ptFrom != m_ptCurrent)
+            m_pPainter->fillRect(QRect(nLeft, nTop, nWidth, nHeight), m_pen.color());
+        return true;
+    }
+    m_linePixels.clear();
+    AddLinePixels(ptFrom, m_ptCurrent);
+    DrawLinePixels();
+    return true;
+}
+
+void CPainterDC::AddLinePixels(const CPoint& ptFrom, const CPoint& ptTo)
+{
+    ForEachLinePixel(ptFrom.x, ptFrom.y, ptTo.x, ptTo.y,
+                     [this](int x, int y) { m_linePixels.emplace_back(x, y); });
+}
+
+void CPainterDC::DrawLinePixels()
+{
+    if (!m_linePixels.empty())
+        m_pPainter->drawPoints(m_linePixels.data(), static_cast<int>(m_linePixels.size()));
+}
+
+bool CPainterDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect, std::string_view text)
+{
+    (void)nOptions; // the cells are opaque in any case: the background mode is never changed
+    (void)lpRect;   // no caller clips or fills a rectangle of its own
+    if (m_pPainter == nullptr)
+        return false;
+    DrawTextLine(x, y, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), CurrentFont());
+    return true;
+}
+
+int CPainterDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
+{
+    (void)nFormat; // only the top-left, unwrapped layout is ever asked for
+    if (m_pPainter == nullptr || lpRect == nullptr)
+        return 0;
+    const PainterFonts::Entry& font = CurrentFont();
+    const int nLineHeight = font.metrics.height();
+    m_pPainter->save();
+    m_pPainter->setClipRect(QRect(lpRect->left, lpRect->top, lpRect->Width(), lpRect->Height()),
+                            Qt::IntersectClip);
+    m_pAppliedFont = nullptr; // restore() below takes the font back
+    int nLines = 0;
+    std::size_t nStart = 0;
+    while (true) {
+        const std::size_t nBreak = text.find('\n', nStart);
+        const std::string_view line = text.substr(nStart, nBreak == std::string_view::npos
+                                                              ? std::string_view::npos
+                                                              : nBreak - nStart);
+        const int y = lpRect->top + nLines * nLineHeight;
+        if (y < lpRect->bottom)
+            DrawTextLine(lpRect->left, y, QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())),
+                         font);
+        ++nLines;
+        if (nBreak == std::string_view::npos)
+            break;
+        nStart = nBreak + 1;
+    }
+    m_pPainter->restore();
+    m_pAppliedFont = nullptr;
+    return nLines * nLineHeight;
+}
+
+COLORREF CPainterDC::GetBkColor() const { return m_crBackground; }
+
+COLORREF CPainterDC::SetBkColor(COLORREF crColor) { return std::exchange(m_crBackground, crColor); }
+
+const PainterFonts::Entry& CPainterDC::CurrentFont()
+{
+    if (m_nFontTenths <= 0)
+        return m_fonts.SystemFont();
+    return m_fonts.Get(m_strFontFace, m_nFontTenths);
+}
+
+void CPainterDC::ApplyFont(const PainterFonts::Entry& font)
+{
+    if (m_pAppliedFont == &font)
+        return;
+    m_pPainter->setFont(font.font);
+    m_pAppliedFont = &font;
+}
+
+const QBrush& CPainterDC::BrushFor(COLORREF crColor)
+{
+    auto it = m_brushes.find(crColor);
+    if (it == m_brushes.end())
+        it = m_brushes.emplace(crColor, QBrush(ToQColor(crColor))).first;
+    return it->second;
+}
+
+void CPainterDC::DrawTextLine(int x, int y, const QString& line, const PainterFonts::Entry& font)
+{
+    const QRect cell(x, y, font.metrics.horizontalAdvance(line), font.metrics.height());
+    if (!cell.isEmpty())
+        m_pPainter->fillRect(cell, ToQColor(m_crBackground));
+    ApplyFont(font);
+    m_pPainter->drawText(QPoint(x, y + font.metrics.ascent()), line);
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include <QBrush>
+#include <QPen>
+#include <QPoint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "CDC.h"
+#include "EllipseSprites.h"
+#include "PainterFonts.h"
+
+class QPainter;
+class QString;
+
+// The drawing surface over a QPainter, one unit one pixel, aliased. It holds
+// what GDI would hold in its context: the selected brush colour (copied, so
+// a brush may die while selected), the selected font description, the
+// current position and the background colour; the pen is always black and
+// one pixel wide, text always black on opaque cells.
+//
+// Ellipse boxes are normalised first (a box given right-to-left is drawn as
+// the same box left-to-right), then filled and outlined inside the box with
+// its right column and bottom row left out; a box of zero width or height
+// draws nothing. So the inverted box (x, y, x - 1, y - 1) of a food plant
+// of size 0 shows as the single outline pixel (x - 1, y - 1).
+//
+// Without a painter every drawing call does nothing.
+class CPainterDC : public CDC {
+public:
+    explicit CPainterDC(QPainter* pPainter = nullptr, COLORREF crBackground = RGB(255, 255, 255));
+    CPainterDC(const CPainterDC&) = delete;
+    CPainterDC& operator=(const CPainterDC&) = delete;
+    ~CPainterDC() override;
+
+    CBrush* SelectObject(CBrush* pBrush) override;
+    CFont* SelectObject(CFont* pFont) override;
+    bool Polygon(const CPoint* lpPoints, int nCount) override;
+    bool Ellipse(int x1, int y1, int x2, int y2) override;
+    void FillRect(const CRect* lpRect, CBrush* pBrush) override;
+    void SetPixelV(int x, int y, COLORREF crColor) override;
+    CPoint MoveTo(int x, int y) override;
+    bool LineTo(int x, int y) override;
+    bool ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect, std::string_view text) override;
+    int DrawText(std::string_view text, CRect* lpRect, unsigned nFormat) override;
+    COLORREF GetBkColor() const override;
+
+    COLORREF SetBkColor(COLORREF crColor);
+
+    // Whether ellipses are copied from pre-rendered sprites (the default)
+    // or filled row by row; both give the same pixels.
+    void SetEllipseSprites(bool bEnabled) { m_bEllipseSprites = bEnabled; }
+
+protected:
+    // Starts drawing through pPainter: aliased, black pen, no antialiased text.
+    void AttachPainter(QPainter* pPainter);
+    void DetachPainter() { m_pPainter = nullptr; }
+    QPainter* Painter() const { return m_pPainter; }
+
+private:
+    const PainterFonts::Entry& CurrentFont();
+    void ApplyFont(const PainterFonts::Entry& font);
+    const QBrush& BrushFor(COLORREF crColor);
+    void DrawTextLine(int x, int y, const QString& line, const PainterFonts::Entry& font);
+    void DrawEllipseDirect(int nLeft, int nTop, int nWidth, int nHeight);
+    void AddLinePixels(const CPoint& ptFrom, const CPoint& ptTo);
+    void DrawLinePixels();
+
+    QPainter* m_pPainter = nullptr;
+    COLORREF m_crBackground;
+    CBrush* m_pBrush = nullptr;
+    COLORREF m_crBrush = RGB(255, 255, 255);
+    CFont* m_pFont = nullptr;
+    std::string m_strFontFace;
+    int m_nFontTenths = 0;
+    const PainterFonts::Entry* m_pAppliedFont = nullptr;
+    CPoint m_ptCurrent;
+    bool m_bEllipseSprites = true;
+
+    QPen m_pen;
+    QPen m_noPen;
+    std::vector<QPoint> m_linePixels;
+    PainterFonts m_fonts;
+    EllipseSprites m_sprites;
+    std::unordered_map<COLORREF, QBrush> m_brushes;
+};

@@ -1,0 +1,71 @@
+#include "CWorld.h"
+
+#include <QPainter>
+#include <vector>
+
+#include "CLifeform.h"
+#include "CLifeformList.h"
+#include "COffscreenDC.h"
+
+namespace {
+constexpr COLORREF FIELD_COLOR = RGB(127, 127, 127);
+}
+
+CWorld::CWorld(QWidget* parent) : QWidget(parent)
+{
+    // The paint covers every pixel, so Qt need not clear the area first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CWorld::~CWorld() { DeletePopulation(); }
+
+QSize CWorld::sizeHint() const { return QSize(FIELD_WIDTH, FIELD_HEIGHT); }
+
+QSize CWorld::minimumSizeHint() const { return QSize(FIELD_WIDTH, FIELD_HEIGHT); }
+
+void CWorld::paintEvent(QPaintEvent* pEvent)
+{
+    (void)pEvent; // the whole control is repainted every time
+    OnPaint();
+}
+
+void CWorld::OnPaint()
+{
+    QPainter painter(this);
+    CRect rcClient{0, 0, width(), height()};
+    COffscreenDC dc(&painter, &rcClient);
+    CBrush brush(FIELD_COLOR);
+    dc.FillRect(&rcClient, &brush);
+    DrawPopulation(&dc);
+}
+
+void CWorld::DrawPopulation(CDC* pDC) const
+{
+    if (m_pList == nullptr)
+        return;
+    // Later lifeforms are drawn over earlier ones.
+    for (LifeformNode* pNode = m_pList->m_pHead; pNode != nullptr; pNode = pNode->pNext) {
+        if (pNode->pLifeform != nullptr)
+            pNode->pLifeform->Draw(pDC);
+    }
+}
+
+void CWorld::DeletePopulation()
+{
+    if (m_pList == nullptr || m_pList->m_nCount <= 0)
+        return;
+    // The nodes are gathered first so that freeing them last to first costs
+    // one walk rather than one walk from the head per node.
+    std::vector<LifeformNode*> nodes;
+    nodes.reserve(static_cast<std::size_t>(m_pList->m_nCount));
+    for (LifeformNode* pNode = m_pList->m_pHead;
+         pNode != nullptr && nodes.size() < static_cast<std::size_t>(m_pList->m_nCount);
+         pNode = pNode->pNext)
+        nodes.push_back(pNode);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        delete (*it)->pLifeform;
+        delete *it;
+    }
+    m_pList->m_pHead = nullptr;
+    m_pList->m_nCount = 0;
+}

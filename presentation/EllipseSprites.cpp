@@ -1,0 +1,49 @@
+#include "EllipseSprites.h"
+
+#include "EllipseShape.h"
+
+namespace {
+std::uint64_t SpriteKey(int nWidth, int nHeight, COLORREF crFill, COLORREF crOutline)
+{
+    // 9 bits per side (up to MAX_SIDE), 24 bits per colour.
+    return static_cast<std::uint64_t>(nWidth) | (static_cast<std::uint64_t>(nHeight) << 9) |
+           (static_cast<std::uint64_t>(crFill & 0xFFFFFF) << 18) |
+           (static_cast<std::uint64_t>(crOutline & 0xFFFFFF) << 42);
+}
+
+QRgb OpaqueRgb(COLORREF cr) { return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
+
+void FillSpan(QRgb* pLine, int nStart, int nEnd, QRgb rgb)
+{
+    for (int x = nStart; x < nEnd; ++x)
+        pLine[x] = rgb;
+}
+} // namespace
+
+const QImage& EllipseSprites::Get(int nWidth, int nHeight, COLORREF crFill, COLORREF crOutline)
+{
+    const std::uint64_t key = SpriteKey(nWidth, nHeight, crFill, crOutline);
+    auto it = m_sprites.find(key);
+    if (it == m_sprites.end())
+        it = m_sprites.emplace(key, Render(nWidth, nHeight, crFill, crOutline)).first;
+    return it->second;
+}
+
+QImage EllipseSprites::Render(int nWidth, int nHeight, COLORREF crFill, COLORREF crOutline)
+{
+    QImage sprite(nWidth, nHeight, QImage::Format_ARGB32_Premultiplied);
+    if (sprite.isNull())
+        return sprite;
+    sprite.fill(Qt::transparent);
+    const EllipseShape shape(nWidth, nHeight);
+    const QRgb fill = OpaqueRgb(crFill);
+    const QRgb outline = OpaqueRgb(crOutline);
+    for (int y = 0; y < nHeight; ++y) {
+        const EllipseShape::Row& row = shape.RowAt(y);
+        QRgb* pLine = reinterpret_cast<QRgb*>(sprite.scanLine(y));
+        FillSpan(pLine, row.nFigureStart, row.nFigureEnd, outline);
+        if (row.HasFill())
+            FillSpan(pLine, row.nFillStart, row.nFillEnd, fill);
+    }
+    return sprite;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QImage>
+#include <cstdint>
+#include <unordered_map>
+
+#include "ColorRef.h"
+
+// Pre-rendered ellipses, one per box size and fill colour, with a black
+// outline and transparent corners. A paint of thousands of food plants then
+// costs one image copy per plant instead of a row-by-row fill; the pixels
+// are the same as those of EllipseShape drawn directly.
+class EllipseSprites {
+public:
+    // Larger boxes are rare and drawn directly rather than kept.
+    static constexpr int MAX_SIDE = 256;
+
+    static bool Fits(int nWidth, int nHeight) { return nWidth <= MAX_SIDE && nHeight <= MAX_SIDE; }
+
+    // The sprite for a box of nWidth x nHeight (1 to MAX_SIDE each).
+    const QImage& Get(int nWidth, int nHeight, COLORREF crFill, COLORREF crOutline);
+
+private:
+    static QImage Render(int nWidth, int nHeight, COLORREF crFill, COLORREF crOutline);
+
+    std::unordered_map<std::uint64_t, QImage> m_sprites;
+};

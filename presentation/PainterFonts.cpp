@@ -1,0 +1,43 @@
+#include "PainterFonts.h"
+
+#include <algorithm>
+
+namespace {
+// The stand-in for the platform's system font: a plain sans face, bold like
+// the classic system font, sized so that two lines fit the diagram's legend.
+const char* const SYSTEM_FONT_FAMILY = "Liberation Sans";
+} // namespace
+
+PainterFonts::PainterFonts()
+    : m_systemFont{std::string(), 0, MakeFont(SYSTEM_FONT_FAMILY, SYSTEM_FONT_PIXELS, true),
+                   QFontMetrics(MakeFont(SYSTEM_FONT_FAMILY, SYSTEM_FONT_PIXELS, true))}
+{
+}
+
+int PainterFonts::PixelHeight(int nPointTenths)
+{
+    // tenths * dpi / 720, rounded half away from zero.
+    const int nScaled = nPointTenths * LOGICAL_DPI;
+    const int nPixels = nScaled >= 0 ? (nScaled + 360) / 720 : (nScaled - 360) / 720;
+    return std::max(1, nPixels < 0 ? -nPixels : nPixels);
+}
+
+const PainterFonts::Entry& PainterFonts::Get(const std::string& strFace, int nPointTenths)
+{
+    for (const Entry& entry : m_fonts) {
+        if (entry.nPointTenths == nPointTenths && entry.strFace == strFace)
+            return entry;
+    }
+    const QFont font = MakeFont(QString::fromStdString(strFace), PixelHeight(nPointTenths), false);
+    return m_fonts.emplace_back(Entry{strFace, nPointTenths, font, QFontMetrics(font)});
+}
+
+QFont PainterFonts::MakeFont(const QString& family, int nPixels, bool bBold)
+{
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setPixelSize(nPixels);
+    font.setBold(bBold);
+    return font;
+}

@@ -1,0 +1,178 @@
+#include <QtTest>
+
+#include "COffscreenDC.h"
+#include "ImageProbe.h"
+
+using namespace ImageProbe;
+
+Q_DECLARE_METATYPE(CRect)
+
+namespace {
+constexpr COLORREF WHITE = RGB(255, 255, 255);
+constexpr COLORREF BLACK = RGB(0, 0, 0);
+constexpr COLORREF TARGET = RGB(200, 0, 0);
+constexpr COLORREF GREEN = RGB(127, 255, 0);
+
+// A target picture painted through an off-screen buffer over one area.
+struct Target {
+    QImage image = Blank(100, 80, TARGET);
+    QPainter painter{&image};
+
+    const QImage& Finish()
+    {
+        painter.end();
+        return image;
+    }
+};
+
+QRect ToQRect(const CRect& rc) { return QRect(rc.left, rc.top, rc.Width(), rc.Height()); }
+} // namespace
+
+class TestOffscreenDC : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anEmptyPaintShowsTheAreaInTheBackgroundColour_data()
+    {
+        QTest::addColumn<CRect>("area");
+        QTest::addColumn<COLORREF>("background");
+        QTest::newRow("whole target, white") << CRect{0, 0, 100, 80} << WHITE;
+        QTest::newRow("inner area, white") << CRect{30, 20, 90, 70} << WHITE;
+        QTest::newRow("inner area, blue") << CRect{5, 40, 25, 41} << RGB(0, 0, 255);
+    }
+
+    void anEmptyPaintShowsTheAreaInTheBackgroundColour()
+    {
+        QFETCH(CRect, area);
+        QFETCH(COLORREF, background);
+        Target target;
+        {
+            COffscreenDC dc(&target.painter, &area, background);
+            QVERIFY(dc.IsReady());
+            QCOMPARE(dc.GetBkColor(), background);
+        }
+        const QImage& image = target.Finish();
+        QVERIFY(IsUniform(image, ToQRect(area), background));
+        QCOMPARE(CountColor(image, image.rect(), TARGET), 100 * 80 - area.Width() * area.Height());
+    }
+
+    void theTargetChangesOnlyWhenTheBufferGoes()
+    {
+        Target target;
+        const CRect area{10, 10, 60, 60};
+        {
+            COffscreenDC dc(&target.painter, &area);
+            CBrush brush(GREEN);
+            dc.FillRect(&area, &brush);
+            QVERIFY(IsUniform(target.image, TARGET));
+        }
+        QVERIFY(IsUniform(target.Finish(), ToQRect(area), GREEN));
+    }
+
+    void drawingUsesTheTargetsCoordinates_data()
+    {
+        QTest::addColumn<CRect>("area");
+        QTest::newRow("at the origin") << CRect{0, 0, 100, 80};
+        QTest::newRow("offset") << CRect{30, 20, 90, 70};
+        QTest::newRow("offset, one pixel") << CRect{47, 33, 48, 34};
+    }
+
+    void drawingUsesTheTargetsCoordinates()
+    {
+        QFETCH(CRect, area);
+        Target target;
+        {
+            COffscreenDC dc(&target.painter, &area);
+            dc.SetPixelV(area.right - 1, area.bottom - 1, GREEN);
+            dc.SetPixelV(area.left, area.top, BLACK);
+            dc.SetPixelV(area.left - 1, area.top - 1, BLACK); // outside: cut off
+        }
+        const QImage& image = target.Finish();
+        QCOMPARE(At(image, area.left, area.top), Rgb(BLACK));
+        if (area.left > 0)
+            QCOMPARE(At(image, area.left - 1, area.top - 1), Rgb(TARGET));
+        if (area.Width() > 1)
+            QCOMPARE(At(image, area.right - 1, area.bottom - 1), Rgb(GREEN));
+    }
+
+    void drawingOutsideTheAreaIsCutOff_data()
+    {
+        QTest::addColumn<QRect>("ellipseBox"); // left, top, right, bottom
+        QTest::addColumn<int>("greenInside"); // whether any fill shows inside the area
+        QTest::newRow("across the left edge") << QRect(QPoint(20, 30), QPoint(50, 60)) << 1;
+        QTest::newRow("across the bottom right corner") << QRect(QPoint(80, 60), QPoint(99, 79)) << 1;
+        QTest::newRow("wholly above") << QRect(QPoint(40, 0), QPoint(60, 19)) << 0;
+        QTest::newRow("wholly right") << QRect(QPoint(90, 30), QPoint(99, 50)) << 0;
+    }
+
+    void drawingOutsideTheAreaIsCutOff()
+    {
+        QFETCH(QRect, ellipseBox);
+        QFETCH(int, greenInside);
+        const CRect area{30, 20, 90, 70};
+        Target target;
+        {
+            COffscreenDC dc(&target.painter, &area);
+            CBrush brush(GREEN);
+            dc.SelectObject(&brush);
+            dc.Ellipse(ellipseBox.left(), ellipseBox.top(), ellipseBox.right(), ellipseBox.bottom());
+            dc.MoveTo(0, 75); // below the area
+            dc.LineTo(99, 75);
+        }
+        const QImage& image = target.Finish();
+        QCOMPARE(CountColor(image, image.rect(), TARGET), 100 * 80 - area.Width() * area.Height());
+        QCOMPARE(CountColor(image, ToQRect(area), GREEN) > 0, greenInside != 0);
+    }
+
+    void opaqueTextKeepsTheConstructionBackground()
+    {
+        constexpr COLORREF BACKGROUND = RGB(255, 255, 200);
+        constexpr COLORREF FIELD = RGB(127, 127, 127);
+        const CRect area{10, 10, 90, 70};
+        Target target;
+        {
+            COffscreenDC dc(&target.painter, &area, BACKGROUND);
+            CBrush brush(FIELD);
+            dc.FillRect(&area, &brush);
+            dc.ExtTextOut(20, 30, ETO_OPAQUE, nullptr, "123");
+        }
+        const QImage& image = target.Finish();
+        const QRect cell = InkBounds(image.copy(ToQRect(area)), FIELD).translated(area.left, area.top);
+        QCOMPARE(cell.topLeft(), QPoint(20, 30));
+        QVERIFY(CountColor(image, cell, BACKGROUND) > 0);
+        QCOMPARE(CountColor(image, cell, BACKGROUND) + CountColor(image, cell, BLACK), cell.width() * cell.height());
+    }
+
+    void anImageThatCannotBeMadeEndsThePaintWithNothingCopied_data()
+    {
+        QTest::addColumn<CRect>("area");
+        QTest::newRow("too wide to allocate") << CRect{0, 0, 1 << 29, 1};
+        QTest::newRow("empty") << CRect{20, 20, 20, 60};
+        QTest::newRow("inverted") << CRect{50, 50, 10, 10};
+    }
+
+    void anImageThatCannotBeMadeEndsThePaintWithNothingCopied()
+    {
+        QFETCH(CRect, area);
+        Target target;
+        {
+            COffscreenDC dc(&target.painter, &area);
+            QVERIFY(!dc.IsReady());
+            CBrush brush(GREEN);
+            dc.SelectObject(&brush);
+            dc.FillRect(&area, &brush);
+            dc.Ellipse(0, 0, 50, 50);
+            const CPoint triangle[3] = {{0, 0}, {50, 0}, {0, 50}};
+            dc.Polygon(triangle, 3);
+            dc.MoveTo(0, 0);
+            dc.LineTo(99, 79);
+            dc.ExtTextOut(0, 0, ETO_OPAQUE, nullptr, "42");
+            CRect textRect{0, 0, 100, 80};
+            dc.DrawText("a\nb", &textRect, DT_MODIFYSTRING);
+        }
+        QVERIFY(IsUniform(target.Finish(), TARGET));
+    }
+};
+
+QTEST_MAIN(TestOffscreenDC)
+#include "TestOffscreenDC.moc"
