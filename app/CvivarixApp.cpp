@@ -46,7 +46,11 @@ bool CvivarixApp::InitInstance()
     // Failures to register are ignored: the program works without it.
     ShellRegistration(applicationFilePath()).RegisterShellFileTypes();
 
-    const QString strFile = ParseCommandLine();
+    return ProcessShellCommand(ParseCommandLine());
+}
+
+bool CvivarixApp::ProcessShellCommand(const QString& strFile)
+{
     m_pMainFrame = std::make_unique<CMainFrame>();
     if (strFile.isEmpty()) {
         m_pMainFrame->OnFileNew();
