@@ -34,7 +34,7 @@ QString FromEnvironment(const char* pszName)
 // in double quotes, with the four characters that stay special escaped.
 QString QuoteExecArgument(const QString& strArgument)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+,:@=-]+$"));
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+,:@=%-]+$"));
     QString strQuoted = strArgument;
     strQuoted.replace(QLatin1Char('%'), QLatin1String("%%"));
     if (plain.match(strArgument).hasMatch()) {

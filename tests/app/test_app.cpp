@@ -1,0 +1,201 @@
+// Start-up: the application object, "zolvane [FILE]" carried out in this
+// process, and the real program's exit status for files it cannot open.
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+#include <memory>
+
+#include "AppNames.h"
+#include "CMainFrame.h"
+#include "CvivarixApp.h"
+#include "CvivarixDoc.h"
+#include "CvivarixView.h"
+#include "FrameTestSupport.h"
+#include "SimParameters.h"
+
+namespace {
+// The controls as the user reads them: four slider positions, three texts,
+// two boxes.
+QStringList ControlsShown(const CvivarixView& view)
+{
+    QStringList astrShown;
+    for (const char* pszSlider :
+         {"IDC_FOOD_RAISE_SPEED", "IDC_SEGMENTATION_LEVEL", "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL"}) {
+        astrShown.append(QString::number(view.findChild<QSlider*>(QString::fromLatin1(pszSlider))->value()));
+    }
+    for (const char* pszEdit : {"IDC_STEPS_PER_SECOND", "IDC_ANIMAL_POPULATION", "IDC_FOOD_POPULATION"}) {
+        astrShown.append(view.findChild<QLineEdit*>(QString::fromLatin1(pszEdit))->text());
+    }
+    for (const char* pszBox : {"IDC_RANDOMIZE", "IDC_DISABLE_VIEW"}) {
+        astrShown.append(view.findChild<QCheckBox*>(QString::fromLatin1(pszBox))->isChecked() ? "on" : "off");
+    }
+    return astrShown;
+}
+
+std::map<QString, QByteArray> Snapshot(const QString& strFolder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(strFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        files[file.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    return files;
+}
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<QTemporaryDir> m_pFilesDir;
+
+    QString FilePath(const QString& strName) const { return m_pFilesDir->filePath(strName); }
+
+    CvivarixApp& App() { return *static_cast<CvivarixApp*>(QCoreApplication::instance()); }
+
+    // Prepares the file a row names: a folder, a refused length, or nothing.
+    void MakeUnopenable(const QString& strKind, const QString& strPath)
+    {
+        if (strKind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(strPath));
+        } else if (strKind == QLatin1String("six bytes")) {
+            QVERIFY(WriteBytes(strPath, QByteArray(6, '\x01')));
+        }
+    }
+
+    // The real program in a user account of its own.
+    QProcess* RunProgram(const QStringList& astrArguments)
+    {
+        auto* pProcess = new QProcess(this);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("HOME", m_pFilesDir->filePath("home"));
+        environment.insert("XDG_DATA_HOME", m_pFilesDir->filePath("home/data"));
+        environment.insert("XDG_CONFIG_HOME", m_pFilesDir->filePath("home/config"));
+        environment.remove("XDG_TEMPLATES_DIR");
+        pProcess->setProcessEnvironment(environment);
+        pProcess->start(QStringLiteral(ZOLVANE_EXECUTABLE), astrArguments);
+        return pProcess;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+    }
+
+    void init()
+    {
+        m_pFilesDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir().mkpath(m_pFilesDir->filePath("home")));
+    }
+
+    void names()
+    {
+        QCOMPARE(App().organizationName(),
+                 QStringLiteral("Vom lokalen Anwendungs-Assistenten generierte Anwendungen"));
+        QCOMPARE(App().applicationName(), QStringLiteral("Zolvane"));
+        QCOMPARE(App().applicationVersion(), QStringLiteral("1.0.0.1"));
+    }
+
+    // No argument: the untitled document with the default record, no timer.
+    void startsWithANewDocument()
+    {
+        QVERIFY(App().ProcessShellCommand(QString()));
+        CMainFrame* pFrame = App().GetMainFrame();
+        QVERIFY(pFrame && pFrame->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(pFrame->windowTitle(), QStringLiteral("Untitled - Zolvane"));
+        QCOMPARE(ControlsShown(*pFrame->GetView()), QStringList({"0", "20", "20", "20", "25", "25", "25", "off", "off"}));
+        QVERIFY(!pFrame->GetView()->IsStepTimerActive());
+        QVERIFY(!pFrame->GetView()->IsRedrawTimerActive());
+    }
+
+    // A file argument: the form shows the file's values, the caption its name.
+    void startsWithAFile()
+    {
+        QVERIFY(WriteRecord(FilePath("start.sim"), SimParameters{7, 310, 450, 610, 12, 34, 56, 1}));
+        QVERIFY(App().ProcessShellCommand(FilePath("start.sim")));
+        CMainFrame* pFrame = App().GetMainFrame();
+        QCoreApplication::processEvents();
+        QCOMPARE(pFrame->windowTitle(), QStringLiteral("start.sim - Zolvane"));
+        QCOMPARE(ControlsShown(*pFrame->GetView()), QStringList({"7", "61", "31", "45", "12", "34", "56", "on", "off"}));
+        QCOMPARE(pFrame->GetRecentFileList().GetPath(0), FilePath("start.sim"));
+    }
+
+    void unopenableFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("length 6") << "six bytes";
+    }
+
+    // In this process: no window is left and the caller is told to end.
+    void unopenableFile()
+    {
+        QFETCH(QString, kind);
+        const QString strPath = FilePath("bad.sim");
+        MakeUnopenable(kind, strPath);
+        QVERIFY(!App().ProcessShellCommand(strPath));
+        QCOMPARE(App().GetMainFrame(), nullptr);
+    }
+
+    void unopenableFileEndsTheProgram_data() { unopenableFile_data(); }
+
+    // The real program reports the file and ends with a failure status.
+    void unopenableFileEndsTheProgram()
+    {
+        QFETCH(QString, kind);
+        const QString strPath = FilePath("bad.sim");
+        MakeUnopenable(kind, strPath);
+        QProcess* pProgram = RunProgram({strPath});
+        QVERIFY2(pProgram->waitForFinished(60000), "zolvane kept running");
+        QCOMPARE(pProgram->exitStatus(), QProcess::NormalExit);
+        QVERIFY(pProgram->exitCode() != 0);
+        const QString strError = QString::fromLocal8Bit(pProgram->readAllStandardError());
+        QVERIFY2(strError.contains(strPath), qPrintable(strError));
+    }
+
+    void versionOption()
+    {
+        QProcess* pProgram = RunProgram({"--version"});
+        QVERIFY2(pProgram->waitForFinished(60000), "zolvane kept running");
+        QCOMPARE(pProgram->exitCode(), 0);
+        QVERIFY(pProgram->readAllStandardOutput().contains("1.0.0.1"));
+    }
+
+    // The program registers ".sim" for its user at start-up, before it looks
+    // at the command line, and a second start adds nothing.
+    void startRegistersTheFileType()
+    {
+        const QString strDataHome = m_pFilesDir->filePath("home/data");
+        QProcess* pFirst = RunProgram({FilePath("missing.sim")});
+        QVERIFY(pFirst->waitForFinished(60000));
+        QFile entry(strDataHome + "/applications/zolvane.desktop");
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(entry.readAll().contains("\nExec=" + QByteArray(ZOLVANE_EXECUTABLE) + " %f\n"));
+        const auto afterFirst = Snapshot(strDataHome);
+
+        QProcess* pSecond = RunProgram({FilePath("missing.sim")});
+        QVERIFY(pSecond->waitForFinished(60000));
+        QVERIFY(Snapshot(strDataHome) == afterFirst);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    CvivarixApp app(argc, argv);
+    TestApp test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_app.moc"
