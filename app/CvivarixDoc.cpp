@@ -1,0 +1,140 @@
+#include "CvivarixDoc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <span>
+
+#include "CLifeformList.h"
+#include "CvivarixView.h"
+#include "RecordCodec.h"
+#include "SimParameters.h"
+#include "SimulationStep.h"
+
+namespace {
+
+QString Sentence(const QString& verb, const QString& path, const QString& why)
+{
+    return QStringLiteral("Cannot %1 \"%2\": %3").arg(verb, QDir::toNativeSeparators(path), why);
+}
+
+QString WithFullStop(QString text)
+{
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return text;
+}
+
+void SetError(QString* pError, const QString& text)
+{
+    if (pError)
+        *pError = text;
+}
+
+} // namespace
+
+CvivarixDoc::CvivarixDoc()
+    : m_pList(new CLifeformList)
+    , m_pParams(new SimParameters)
+{
+}
+
+CvivarixDoc::~CvivarixDoc()
+{
+    // The world display normally empties the list when the view goes, before
+    // the document; a population still left (no view was ever built) is
+    // freed here, so every lifeform is freed exactly once either way.
+    ClearPopulation(*m_pList);
+    delete m_pList;
+    m_pList = nullptr;
+    delete m_pParams;
+    m_pParams = nullptr;
+}
+
+CLifeformList* CvivarixDoc::GetList()
+{
+    return m_pList;
+}
+
+SimParameters* CvivarixDoc::GetParams()
+{
+    return m_pParams;
+}
+
+void CvivarixDoc::SetView(CvivarixView* pView)
+{
+    m_pView = pView;
+}
+
+bool CvivarixDoc::OnNewDocument()
+{
+    SetPathName(QString());
+    return true;
+}
+
+bool CvivarixDoc::OnOpenDocument(const QString& path, QString* pError)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir()) {
+        SetError(pError, Sentence(QStringLiteral("open"), path, QStringLiteral("it is a folder.")));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetError(pError, Sentence(QStringLiteral("open"), path, WithFullStop(file.errorString())));
+        return false;
+    }
+    const QByteArray bytes = file.read(RecordCodec::RECORD_SIZE);
+    if (file.error() != QFileDevice::NoError) {
+        SetError(pError, Sentence(QStringLiteral("read"), path, WithFullStop(file.errorString())));
+        return false;
+    }
+
+    const DecodeResult result = RecordCodec::Decode(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+        *m_pParams);
+    if (!result.Ok()) {
+        SetError(pError, Sentence(QStringLiteral("open"), path, QString::fromStdString(result.strError)));
+        return false;
+    }
+
+    SetPathName(path);
+    if (m_pView)
+        m_pView->OnUpdateControls();
+    return true;
+}
+
+bool CvivarixDoc::OnSaveDocument(const QString& path, QString* pError)
+{
+    const auto bytes = RecordCodec::Encode(*m_pParams);
+    QSaveFile file(path);
+    const bool bSaved = file.open(QIODevice::WriteOnly) &&
+                        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+                            static_cast<qint64>(bytes.size()) &&
+                        file.commit();
+    if (!bSaved) {
+        SetError(pError, Sentence(QStringLiteral("save"), path, WithFullStop(file.errorString())));
+        return false;
+    }
+    SetPathName(path);
+    return true;
+}
+
+QString CvivarixDoc::GetPathName() const
+{
+    return m_strPathName;
+}
+
+QString CvivarixDoc::GetTitle() const
+{
+    return m_strPathName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_strPathName).fileName();
+}
+
+void CvivarixDoc::SetPathName(const QString& path)
+{
+    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    if (absolute == m_strPathName)
+        return;
+    m_strPathName = absolute;
+    emit PathChanged();
+}

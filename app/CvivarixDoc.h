@@ -1,0 +1,53 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class CLifeformList;
+class CvivarixView;
+struct SimParameters;
+
+// The one document: owns the population list record and the parameter
+// record for the program's whole life (neither is ever replaced, because
+// every lifeform and both displays keep pointers to them), and keeps the
+// record in ".sim" files of exactly its 32 bytes.
+class CvivarixDoc : public QObject {
+    Q_OBJECT
+
+public:
+    CvivarixDoc();
+    ~CvivarixDoc() override;
+
+    CLifeformList* GetList();
+    SimParameters* GetParams();
+    void SetView(CvivarixView* pView);
+
+    // File New: forgets the path; the record, the population and the view stay.
+    bool OnNewDocument();
+    // Reads the file into the record: a file of 32 bytes or more gives all
+    // eight fields, a shorter one whose length is a multiple of 4 the fields
+    // it holds, an empty one nothing. A refused or unreadable file changes
+    // nothing and returns false with a sentence naming the file and why.
+    // On success the path is set and the view reloads its controls at once.
+    bool OnOpenDocument(const QString& path, QString* pError);
+    // Writes exactly the record's 32 bytes through a temporary file, so a
+    // failed save leaves the old file as it was; false with the reason.
+    bool OnSaveDocument(const QString& path, QString* pError);
+
+    QString GetPathName() const;
+    // "Untitled", or the file's name without its folder.
+    QString GetTitle() const;
+    // Nothing in the program marks the document changed, so nothing asks to save.
+    bool IsModified() const { return false; }
+
+signals:
+    void PathChanged();
+
+private:
+    void SetPathName(const QString& path);
+
+    CLifeformList* m_pList;
+    SimParameters* m_pParams;
+    QPointer<CvivarixView> m_pView;
+    QString m_strPathName;
+};

@@ -1,0 +1,449 @@
+#include "CvivarixView.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QStringList>
+
+#include "CLifeformList.h"
+#include "CvivarixDoc.h"
+#include "EditNumber.h"
+#include "FastStep.h"
+#include "FormCheckBox.h"
+#include "FormTemplate.h"
+#include "PopulationSeeding.h"
+#include "SimParameters.h"
+#include "SimulationStep.h"
+
+namespace {
+
+// The field is drawn unscaled from the top-left corner, and the diagram draws
+// up to x = 640, y = 220: their client areas are at least that large.
+constexpr QSize WORLD_MIN_CLIENT(640, 480);
+constexpr QSize DIAGRAM_MIN_CLIENT(640, 220);
+
+// A trackbar's default range, 0 to 100, and its default page, a fifth of it.
+constexpr int SLIDER_MIN = 0;
+constexpr int SLIDER_MAX = 100;
+constexpr int SLIDER_PAGE = 20;
+
+const QString WARNING_TITLE = QStringLiteral("Zolvane");
+
+QSlider* CreateSlider(QWidget* pParent)
+{
+    auto* pSlider = new QSlider(Qt::Horizontal, pParent);
+    pSlider->setRange(SLIDER_MIN, SLIDER_MAX);
+    pSlider->setPageStep(SLIDER_PAGE);
+    pSlider->setTickPosition(QSlider::NoTicks);
+    return pSlider;
+}
+
+// An edit text as a number for one field, or the sentence that says what the
+// field accepts.
+std::optional<std::uint32_t> ReadField(const QString& text, const QString& fieldName, std::uint64_t nMax,
+                                       QStringList& refusals)
+{
+    const std::optional<std::uint32_t> value = EditNumber::Read(text);
+    if (value && *value <= nMax)
+        return value;
+    refusals << QStringLiteral("%1: enter a whole number from 0 to %2.").arg(fieldName).arg(nMax);
+    return std::nullopt;
+}
+
+} // namespace
+
+CvivarixView::CvivarixView(CvivarixDoc* pDoc, QWidget* pParent)
+    : QWidget(pParent)
+    , m_pDocument(pDoc)
+    , m_layout(FormTemplate::FORM_RECT, FormTemplate::Control(FormTemplate::IDC_WORLD).rect,
+               FormTemplate::Control(FormTemplate::IDC_DIAGRAM).rect, WORLD_MIN_CLIENT, DIAGRAM_MIN_CLIENT)
+    , m_world(this)
+    , m_diagram(this)
+{
+    CreateControls();
+    StackAndTabInTemplateOrder();
+    ConnectControls();
+    resize(sizeHint());
+}
+
+// The world display's destructor, as a member, deletes the population still
+// in the list; the timers stop with their objects.
+CvivarixView::~CvivarixView() = default;
+
+CvivarixDoc* CvivarixView::GetDocument() const
+{
+    return m_pDocument;
+}
+
+QSize CvivarixView::sizeHint() const
+{
+    return m_layout.FormSize();
+}
+
+CWorld& CvivarixView::GetWorld()
+{
+    return m_world;
+}
+
+CDiagram& CvivarixView::GetDiagram()
+{
+    return m_diagram;
+}
+
+bool CvivarixView::IsStepTimerActive() const
+{
+    return m_stepTimer.isActive();
+}
+
+int CvivarixView::GetStepInterval() const
+{
+    return m_stepTimer.interval();
+}
+
+bool CvivarixView::IsRedrawTimerActive() const
+{
+    return m_redrawTimer.isActive();
+}
+
+int CvivarixView::GetRedrawInterval() const
+{
+    return m_redrawTimer.interval();
+}
+
+void CvivarixView::SetWarningHandler(WarningHandler handler)
+{
+    m_warningHandler = std::move(handler);
+}
+
+void CvivarixView::CreateControls()
+{
+    const QFont dialogFont = FormLayout::DialogFont();
+    for (const FormControl& control : FormTemplate::Controls()) {
+        QWidget* pWidget = CreateControl(control);
+        if (control.nId != -1)
+            pWidget->setObjectName(QString::fromLatin1(control.pszName));
+        if (pWidget == &m_world) {
+            PlaceBorder(pWidget, m_layout.WorldRect());
+        } else if (pWidget == &m_diagram) {
+            PlaceBorder(pWidget, m_layout.DiagramRect());
+            // The static text's caption, replaced on screen by the diagram's painting.
+            pWidget->setAccessibleName(QString::fromUtf8(control.pszCaption));
+        } else {
+            pWidget->setFont(dialogFont);
+            pWidget->setGeometry(m_layout.Place(control.rect));
+        }
+    }
+    m_pStepsPerSecondEdit = Control<QLineEdit>(FormTemplate::IDC_STEPS_PER_SECOND);
+    m_pAnimalPopulationEdit = Control<QLineEdit>(FormTemplate::IDC_ANIMAL_POPULATION);
+    m_pFoodPopulationEdit = Control<QLineEdit>(FormTemplate::IDC_FOOD_POPULATION);
+    m_pFoodRaiseSpeedSlider = Control<QSlider>(FormTemplate::IDC_FOOD_RAISE_SPEED);
+    m_pHungryLevelSlider = Control<QSlider>(FormTemplate::IDC_HUNGRY_LEVEL);
+    m_pReproductionLevelSlider = Control<QSlider>(FormTemplate::IDC_REPRODUCTION_LEVEL);
+    m_pSegmentationLevelSlider = Control<QSlider>(FormTemplate::IDC_SEGMENTATION_LEVEL);
+    m_pRandomizeCheck = Control<QCheckBox>(FormTemplate::IDC_RANDOMIZE);
+    m_pDisableViewCheck = Control<QCheckBox>(FormTemplate::IDC_DISABLE_VIEW);
+}
+
+QWidget* CvivarixView::CreateControl(const FormControl& control)
+{
+    const QString caption = QString::fromUtf8(control.pszCaption);
+    switch (control.kind) {
+    case FormControl::Kind::World:
+        return &m_world;
+    case FormControl::Kind::Diagram:
+        return &m_diagram;
+    case FormControl::Kind::PushButton:
+        return new QPushButton(caption, this);
+    case FormControl::Kind::Edit:
+        return new QLineEdit(this);
+    case FormControl::Kind::Static:
+        return new QLabel(caption, this);
+    case FormControl::Kind::Slider:
+        return CreateSlider(this);
+    case FormControl::Kind::CheckBox:
+        return new FormCheckBox(caption, this);
+    case FormControl::Kind::GroupBox:
+        return new QGroupBox(caption, this);
+    }
+    return nullptr;
+}
+
+// A display's client area is its widget; the one-pixel border is a frame
+// just behind it.
+void CvivarixView::PlaceBorder(QWidget* pDisplay, const QRect& outer)
+{
+    auto* pBorder = new QFrame(this);
+    pBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pBorder->setLineWidth(FormLayout::BORDER);
+    QPalette palette = pBorder->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    pBorder->setPalette(palette);
+    pBorder->setGeometry(outer);
+    pDisplay->setGeometry(FormLayout::ClientArea(outer));
+    pBorder->stackUnder(pDisplay);
+}
+
+// The first control of the template lies on top and comes first in the tab
+// chain; a group box, late in the template, lies behind its controls.
+void CvivarixView::StackAndTabInTemplateOrder()
+{
+    QWidget* pPreviousFocusable = nullptr;
+    for (const FormControl& control : FormTemplate::Controls()) {
+        if (control.nId == -1)
+            continue;
+        QWidget* pWidget = Control<QWidget>(control.nId);
+        if (!(pWidget->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (pPreviousFocusable)
+            QWidget::setTabOrder(pPreviousFocusable, pWidget);
+        pPreviousFocusable = pWidget;
+    }
+    for (QGroupBox* pGroup : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        pGroup->lower();
+}
+
+void CvivarixView::ConnectControls()
+{
+    connect(Control<QPushButton>(FormTemplate::IDC_START), &QPushButton::clicked, this, &CvivarixView::OnStart);
+    connect(&m_stepTimer, &QTimer::timeout, this, [this] { OnTimer(TIMER_STEP); });
+    connect(&m_redrawTimer, &QTimer::timeout, this, [this] { OnTimer(TIMER_REDRAW); });
+    ConnectSlider(m_pFoodRaiseSpeedSlider, &CvivarixView::OnReleasedCaptureFoodRaiseSpeed);
+    ConnectSlider(m_pHungryLevelSlider, &CvivarixView::OnReleasedCaptureHungryLevel);
+    ConnectSlider(m_pReproductionLevelSlider, &CvivarixView::OnReleasedCaptureReproductionLevel);
+    connect(m_pRandomizeCheck, &QCheckBox::clicked, this, &CvivarixView::OnRandomize);
+    ConnectSlider(m_pSegmentationLevelSlider, &CvivarixView::OnReleasedCaptureSegmentationLevel);
+    connect(Control<QPushButton>(FormTemplate::IDC_REFRESH), &QPushButton::clicked, this, &CvivarixView::OnRefresh);
+    connect(m_pDisableViewCheck, &QCheckBox::clicked, this, &CvivarixView::OnDisableView);
+    connect(Control<QPushButton>(FormTemplate::IDC_RESET), &QPushButton::clicked, this, &CvivarixView::OnReset);
+}
+
+// A slider reports the end of a mouse drag of its handle; a click on its
+// groove, which pages the handle, is seen as the button's release (see
+// eventFilter). Keyboard moves report nothing.
+void CvivarixView::ConnectSlider(QSlider* pSlider, void (CvivarixView::*handler)())
+{
+    connect(pSlider, &QSlider::sliderReleased, this, handler);
+    pSlider->installEventFilter(this);
+}
+
+bool CvivarixView::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() != QEvent::MouseButtonRelease ||
+        static_cast<QMouseEvent*>(pEvent)->button() != Qt::LeftButton)
+        return QWidget::eventFilter(pWatched, pEvent);
+
+    // A handle drag ends in sliderReleased; only a groove click ends here.
+    const auto* pSlider = qobject_cast<QSlider*>(pWatched);
+    if (pSlider && !pSlider->isSliderDown()) {
+        if (pSlider == m_pFoodRaiseSpeedSlider)
+            OnReleasedCaptureFoodRaiseSpeed();
+        else if (pSlider == m_pHungryLevelSlider)
+            OnReleasedCaptureHungryLevel();
+        else if (pSlider == m_pReproductionLevelSlider)
+            OnReleasedCaptureReproductionLevel();
+        else if (pSlider == m_pSegmentationLevelSlider)
+            OnReleasedCaptureSegmentationLevel();
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
+template <class Widget>
+Widget* CvivarixView::Control(int nId) const
+{
+    const QString name = QString::fromLatin1(FormTemplate::Control(nId).pszName);
+    return findChild<Widget*>(name, Qt::FindDirectChildrenOnly);
+}
+
+bool CvivarixView::UpdateData(bool bSaveAndValidate)
+{
+    // The two displays are attached once, when the form is built; they have
+    // nothing to exchange.
+    if (bSaveAndValidate) {
+        m_strStepsPerSecond = m_pStepsPerSecondEdit->text();
+        m_strAnimalPopulation = m_pAnimalPopulationEdit->text();
+        m_nFoodRaiseSpeedPos = m_pFoodRaiseSpeedSlider->value();
+        m_nHungryLevelPos = m_pHungryLevelSlider->value();
+        m_nReproductionLevelPos = m_pReproductionLevelSlider->value();
+        m_nSegmentationLevelPos = m_pSegmentationLevelSlider->value();
+        m_bRandomize = m_pRandomizeCheck->isChecked() ? 1 : 0;
+        m_bDisableView = m_pDisableViewCheck->isChecked() ? 1 : 0;
+        m_strFoodPopulation = m_pFoodPopulationEdit->text();
+    } else {
+        m_pStepsPerSecondEdit->setText(m_strStepsPerSecond);
+        m_pAnimalPopulationEdit->setText(m_strAnimalPopulation);
+        // A position outside 0 to 100 is shown at the nearer end.
+        m_pFoodRaiseSpeedSlider->setValue(m_nFoodRaiseSpeedPos);
+        m_pHungryLevelSlider->setValue(m_nHungryLevelPos);
+        m_pReproductionLevelSlider->setValue(m_nReproductionLevelPos);
+        m_pSegmentationLevelSlider->setValue(m_nSegmentationLevelPos);
+        // Any non-zero flag, as a file may hold, is on.
+        m_pRandomizeCheck->setChecked(m_bRandomize != 0);
+        m_pDisableViewCheck->setChecked(m_bDisableView != 0);
+        m_pFoodPopulationEdit->setText(m_strFoodPopulation);
+    }
+    return true;
+}
+
+std::optional<CvivarixView::InitialValues> CvivarixView::ReadInitialValues()
+{
+    QStringList refusals;
+    const auto rate = ReadField(m_strStepsPerSecond, QStringLiteral("Steps per second"), EditNumber::MAX_VALUE, refusals);
+    const auto animals = ReadField(m_strAnimalPopulation, QStringLiteral("Animal population"), MAX_POPULATION, refusals);
+    const auto food = ReadField(m_strFoodPopulation, QStringLiteral("Food population"), MAX_POPULATION, refusals);
+    if (!refusals.isEmpty()) {
+        if (m_warningHandler)
+            m_warningHandler(refusals.join(u'\n'));
+        else
+            ShowWarningBox(this, refusals.join(u'\n'));
+        return std::nullopt;
+    }
+    return InitialValues{*rate, *animals, *food};
+}
+
+void CvivarixView::OnStart()
+{
+    UpdateData(true);
+    const std::optional<InitialValues> values = ReadInitialValues();
+    if (!values)
+        return;
+
+    CLifeformList* pList = GetDocument()->GetList();
+    SeedPopulation(*pList, GetDocument()->GetParams(), values->nAnimals, values->nFood);
+    m_diagram.SetList(pList);
+    m_world.SetList(pList);
+
+    // A period of 0 ms ticks whenever the event loop is otherwise idle;
+    // each tick is one step, so repaints and input still get their turn.
+    if (values->nStepsPerSecond != 0)
+        m_stepTimer.start(static_cast<int>(1000u / values->nStepsPerSecond));
+    m_redrawTimer.start(REDRAW_PERIOD_MS);
+}
+
+void CvivarixView::OnRefresh()
+{
+    UpdateData(true);
+    const std::optional<InitialValues> values = ReadInitialValues();
+    if (!values)
+        return;
+
+    SimParameters* pParams = GetDocument()->GetParams();
+    // The 32 bits go in unchanged: a rate above 2147483647 is stored negative.
+    pParams->nStepsPerSecond = static_cast<std::int32_t>(values->nStepsPerSecond);
+    pParams->nAnimalPopulation = static_cast<std::int32_t>(values->nAnimals);
+    pParams->nFoodPopulation = static_cast<std::int32_t>(values->nFood);
+}
+
+// Reset requests no repaint: both displays keep their picture until they
+// are next painted.
+void CvivarixView::OnReset()
+{
+    ClearPopulation(*GetDocument()->GetList());
+    m_stepTimer.stop();
+    m_redrawTimer.stop();
+    m_diagram.ResetHistory();
+}
+
+void CvivarixView::OnReleasedCaptureFoodRaiseSpeed()
+{
+    UpdateData(true);
+    GetDocument()->GetParams()->nFoodRaiseSpeed = m_nFoodRaiseSpeedPos;
+}
+
+void CvivarixView::OnReleasedCaptureHungryLevel()
+{
+    UpdateData(true);
+    GetDocument()->GetParams()->nHungryLevel = m_nHungryLevelPos * 10;
+}
+
+void CvivarixView::OnReleasedCaptureReproductionLevel()
+{
+    UpdateData(true);
+    GetDocument()->GetParams()->nReproductionLevel = m_nReproductionLevelPos * 10;
+}
+
+// The reload does not take the 50 off again, so releasing this slider
+// unmoved raises the level: 200 is shown at 20 and stored back as 250.
+void CvivarixView::OnReleasedCaptureSegmentationLevel()
+{
+    UpdateData(true);
+    GetDocument()->GetParams()->nSegmentationLevel = (m_nSegmentationLevelPos + 5) * 10;
+}
+
+void CvivarixView::OnRandomize()
+{
+    UpdateData(true);
+    GetDocument()->GetParams()->bRandomize = m_bRandomize;
+}
+
+void CvivarixView::OnDisableView()
+{
+    UpdateData(true);
+}
+
+void CvivarixView::OnTimer(int nIDEvent)
+{
+    switch (nIDEvent) {
+    case TIMER_REDRAW:
+        if (m_bDisableView == 0)
+            m_world.repaint();
+        m_diagram.repaint(); // the diagram samples the population as it paints
+        break;
+    case TIMER_STEP:
+        SimulateStepFast(*GetDocument()->GetList());
+        break;
+    default:
+        break;
+    }
+}
+
+void CvivarixView::OnUpdateControls()
+{
+    SimParameters& params = *GetDocument()->GetParams();
+
+    // Read the levels exactly: the reload must not draw from the random source.
+    const std::int32_t bRandomize = params.bRandomize;
+    params.bRandomize = 0;
+    m_nFoodRaiseSpeedPos = params.GetFoodRaiseSpeed();
+    m_nHungryLevelPos = params.GetHungryLevel() / 10;
+    m_nReproductionLevelPos = params.GetReproductionLevel() / 10;
+    m_nSegmentationLevelPos = params.GetSegmentationLevel() / 10;
+    params.bRandomize = bRandomize;
+
+    m_strStepsPerSecond = QString::number(params.nStepsPerSecond);
+    m_strAnimalPopulation = QString::number(params.nAnimalPopulation);
+    m_strFoodPopulation = QString::number(params.nFoodPopulation);
+    m_bRandomize = params.bRandomize;
+    UpdateData(false);
+}
+
+void CvivarixView::OnInitialUpdate()
+{
+    UpdateData(false);
+    ShrinkFrameToFit();
+    QMetaObject::invokeMethod(this, &CvivarixView::OnUpdateControls, Qt::QueuedConnection);
+    GetDocument()->SetView(this);
+}
+
+// The frame loses what it has beyond the form, in either direction; a frame
+// smaller than the form keeps its size.
+void CvivarixView::ShrinkFrameToFit()
+{
+    QWidget* pFrame = window();
+    if (pFrame->layout())
+        pFrame->layout()->activate();
+    const QSize excess = (size() - sizeHint()).expandedTo(QSize(0, 0));
+    if (!excess.isNull())
+        pFrame->resize(pFrame->size() - excess);
+}
+
+void CvivarixView::ShowWarningBox(QWidget* pParent, const QString& text)
+{
+    QMessageBox::warning(pParent, WARNING_TITLE, text);
+}

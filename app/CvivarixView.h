@@ -1,0 +1,131 @@
+#pragma once
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "CDiagram.h"
+#include "CWorld.h"
+#include "FormLayout.h"
+
+class CvivarixDoc;
+class QCheckBox;
+class QLineEdit;
+class QSlider;
+struct FormControl;
+
+// The control panel, form 101: the world display and the diagram, the
+// initial values of a run, the four tuning sliders, and the two timers that
+// drive the simulation and its repainting. It owns no simulation data: the
+// list and the record are the document's.
+class CvivarixView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int TIMER_REDRAW = 1;
+    static constexpr int TIMER_STEP = 2;
+    static constexpr int REDRAW_PERIOD_MS = 50;
+    // The largest animal or food count Start accepts: every step costs the
+    // square of the population in the reference step, and it must fit in memory.
+    static constexpr std::uint32_t MAX_POPULATION = 1000000;
+
+    // Receives the sentence explaining why Start or Refresh refused the texts.
+    using WarningHandler = std::function<void(const QString& text)>;
+
+    explicit CvivarixView(CvivarixDoc* pDoc, QWidget* pParent = nullptr);
+    ~CvivarixView() override;
+
+    CvivarixDoc* GetDocument() const;
+
+    // Fills the controls from the members, shrinks the frame to the form
+    // (never grows it), posts the reload from the record, and registers
+    // with the document.
+    void OnInitialUpdate();
+    // true: controls into members; false: members into controls.
+    bool UpdateData(bool bSaveAndValidate);
+
+    QSize sizeHint() const override;
+
+    CWorld& GetWorld();
+    CDiagram& GetDiagram();
+    bool IsStepTimerActive() const;
+    int GetStepInterval() const;
+    bool IsRedrawTimerActive() const;
+    int GetRedrawInterval() const;
+
+    // Refusals go to the handler instead of a warning box; an empty handler
+    // brings the box back. Tests catch the text this way.
+    void SetWarningHandler(WarningHandler handler);
+
+public slots:
+    void OnStart();
+    void OnRefresh();
+    void OnReset();
+    void OnReleasedCaptureFoodRaiseSpeed();
+    void OnReleasedCaptureHungryLevel();
+    void OnReleasedCaptureReproductionLevel();
+    void OnReleasedCaptureSegmentationLevel();
+    void OnRandomize();
+    void OnDisableView();
+    void OnTimer(int nIDEvent);
+    void OnUpdateControls();
+
+signals:
+    void StatusMessage(const QString& text);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    struct InitialValues {
+        std::uint32_t nStepsPerSecond;
+        std::uint32_t nAnimals;
+        std::uint32_t nFood;
+    };
+
+    void CreateControls();
+    QWidget* CreateControl(const FormControl& control);
+    void PlaceBorder(QWidget* pDisplay, const QRect& outer);
+    void StackAndTabInTemplateOrder();
+    void ConnectControls();
+    void ConnectSlider(QSlider* pSlider, void (CvivarixView::*handler)());
+    template <class Widget>
+    Widget* Control(int nId) const;
+
+    std::optional<InitialValues> ReadInitialValues();
+    void ShrinkFrameToFit();
+    static void ShowWarningBox(QWidget* pParent, const QString& text);
+
+    CvivarixDoc* m_pDocument;
+    FormLayout m_layout;
+
+    // The bound members, in the order the form exchanges them.
+    CWorld m_world;
+    QString m_strStepsPerSecond;
+    QString m_strAnimalPopulation;
+    std::int32_t m_nFoodRaiseSpeedPos = 0;
+    std::int32_t m_nHungryLevelPos = 0;
+    std::int32_t m_nReproductionLevelPos = 0;
+    std::int32_t m_nSegmentationLevelPos = 0;
+    std::int32_t m_bRandomize = 0;
+    CDiagram m_diagram;
+    std::int32_t m_bDisableView = 0;
+    QString m_strFoodPopulation;
+
+    QTimer m_redrawTimer;
+    QTimer m_stepTimer;
+
+    QLineEdit* m_pStepsPerSecondEdit = nullptr;
+    QLineEdit* m_pAnimalPopulationEdit = nullptr;
+    QLineEdit* m_pFoodPopulationEdit = nullptr;
+    QSlider* m_pFoodRaiseSpeedSlider = nullptr;
+    QSlider* m_pHungryLevelSlider = nullptr;
+    QSlider* m_pReproductionLevelSlider = nullptr;
+    QSlider* m_pSegmentationLevelSlider = nullptr;
+    QCheckBox* m_pRandomizeCheck = nullptr;
+    QCheckBox* m_pDisableViewCheck = nullptr;
+
+    WarningHandler m_warningHandler;
+};

@@ -1,0 +1,515 @@
+// The control panel driven through its real widgets: Start, Refresh, Reset,
+// the sliders, the check boxes, the timers and the reload from the record.
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+#include <climits>
+#include <memory>
+
+#include "CFood.h"
+#include "PopulationSeeding.h"
+#include "RecordCodec.h"
+#include "SimRandom.h"
+#include "SimulationStep.h"
+#include "test_view_panel.h"
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    int nPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            ++nPaints;
+        return false;
+    }
+};
+
+const char* const SLIDER_NAMES[] = {"IDC_FOOD_RAISE_SPEED", "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL",
+                                    "IDC_SEGMENTATION_LEVEL"};
+
+} // namespace
+
+class TestView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStateAfterInitialUpdate();
+    void startSeedsAnimalsFirstAndStartsBothTimers();
+    void secondStartAddsInFrontOfTheFirst();
+    void stepTimerPeriod_data();
+    void stepTimerPeriod();
+    void resetEmptiesAndStops();
+    void refreshStoresTheTexts_data();
+    void refreshStoresTheTexts();
+    void refreshThenSaveWritesFieldsFiveToSeven();
+    void sliderReleaseStoresItsField_data();
+    void sliderReleaseStoresItsField();
+    void keyboardMoveStoresNothingUntilReleased();
+    void grooveClickStoresTheNewPosition();
+    void reloadShowsRandomizeWithoutDrawing_data();
+    void reloadShowsRandomizeWithoutDrawing();
+    void refusedTextChangesNothing_data();
+    void refusedTextChangesNothing();
+    void refusalNamesEveryRefusedField();
+    void refusalIsShownInAWarningBox();
+    void disableViewStopsOnlyTheWorldRepaint();
+    void stepTickIsOneSimulationStep();
+    void timersDriveStepsAndSamples();
+
+private:
+    std::unique_ptr<ViewPanel> m_pPanel;
+};
+
+void TestView::init()
+{
+    m_pPanel = std::make_unique<ViewPanel>();
+    QVERIFY(m_pPanel->ShowAndLoad());
+}
+
+void TestView::cleanup()
+{
+    m_pPanel.reset();
+}
+
+void TestView::firstStateAfterInitialUpdate()
+{
+    // Before the posted reload runs, the controls show the empty members.
+    ViewPanel fresh;
+    fresh.frame.show();
+    fresh.pView->OnInitialUpdate();
+    QCOMPARE(fresh.Texts(), QStringList({"", "", ""}));
+    QCoreApplication::processEvents();
+
+    for (ViewPanel* pPanel : {&fresh, m_pPanel.get()}) {
+        QCOMPARE(pPanel->Slider("IDC_FOOD_RAISE_SPEED")->value(), 0);
+        QCOMPARE(pPanel->Slider("IDC_HUNGRY_LEVEL")->value(), 20);
+        QCOMPARE(pPanel->Slider("IDC_REPRODUCTION_LEVEL")->value(), 20);
+        QCOMPARE(pPanel->Slider("IDC_SEGMENTATION_LEVEL")->value(), 20);
+        QCOMPARE(pPanel->Texts(), QStringList({"25", "25", "25"}));
+        QVERIFY(!pPanel->Check("IDC_RANDOMIZE")->isChecked());
+        QVERIFY(!pPanel->Check("IDC_DISABLE_VIEW")->isChecked());
+        QVERIFY(!pPanel->pView->IsStepTimerActive());
+        QVERIFY(!pPanel->pView->IsRedrawTimerActive());
+        QCOMPARE(pPanel->Count(), 0);
+        QCOMPARE(*pPanel->doc.GetParams(), SimParameters());
+    }
+}
+
+void TestView::startSeedsAnimalsFirstAndStartsBothTimers()
+{
+    QTest::mouseClick(m_pPanel->Button("IDC_START"), Qt::LeftButton);
+
+    CLifeformList* pList = m_pPanel->doc.GetList();
+    QCOMPARE(pList->m_nCount, 50);
+    int index = 0;
+    for (const LifeformNode* pNode = pList->m_pHead; pNode; pNode = pNode->pNext, ++index)
+        QCOMPARE(pNode->pLifeform->IsKind(KIND_FOOD), index < 25); // the animals, made first, lie at the tail
+    QCOMPARE(m_pPanel->pView->GetWorld().GetList(), pList);
+    QVERIFY(m_pPanel->pView->IsStepTimerActive());
+    QCOMPARE(m_pPanel->pView->GetStepInterval(), 40);
+    QVERIFY(m_pPanel->pView->IsRedrawTimerActive());
+    QCOMPARE(m_pPanel->pView->GetRedrawInterval(), 50);
+    QCOMPARE(*m_pPanel->doc.GetParams(), SimParameters()); // Start stores none of the texts
+}
+
+void TestView::secondStartAddsInFrontOfTheFirst()
+{
+    m_pPanel->pView->OnStart();
+    const LifeformNode* pFirstHead = m_pPanel->doc.GetList()->m_pHead;
+    m_pPanel->pView->OnStart();
+
+    QCOMPARE(m_pPanel->Count(), 100);
+    QCOMPARE(m_pPanel->doc.GetList()->GetNodeAt(50), pFirstHead);
+    QCOMPARE(m_pPanel->pView->GetStepInterval(), 40);
+}
+
+void TestView::stepTimerPeriod_data()
+{
+    QTest::addColumn<QString>("firstRate"); // empty: no earlier Start
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("interval");
+
+    QTest::newRow("25 gives 40 ms") << "" << "25" << true << 40;
+    QTest::newRow("3 gives 333 ms") << "" << "3" << true << 333;
+    QTest::newRow("1000 gives 1 ms") << "" << "1000" << true << 1;
+    QTest::newRow("2000 gives 0 ms") << "" << "2000" << true << 0;
+    QTest::newRow("largest rate gives 0 ms") << "" << "4294967295" << true << 0;
+    QTest::newRow("spaces, plus and a word") << "" << "  +25 per second" << true << 40;
+    QTest::newRow("leading zeros") << "" << "007" << true << 142;
+    QTest::newRow("0 starts no step timer") << "" << "0" << false << 0;
+    QTest::newRow("hex prefix reads as 0") << "" << "0x10" << false << 0;
+    QTest::newRow("0 after 25 keeps 40 ms") << "25" << "0" << true << 40;
+    QTest::newRow("a new rate restarts") << "25" << "50" << true << 20;
+}
+
+void TestView::stepTimerPeriod()
+{
+    QFETCH(QString, firstRate);
+    QFETCH(QString, rate);
+    QFETCH(bool, active);
+    QFETCH(int, interval);
+
+    if (!firstRate.isEmpty()) {
+        m_pPanel->SetTexts(firstRate, "1", "1");
+        m_pPanel->pView->OnStart();
+    }
+    m_pPanel->SetTexts(rate, "1", "1");
+    m_pPanel->pView->OnStart();
+
+    QCOMPARE(m_pPanel->pView->IsStepTimerActive(), active);
+    if (active)
+        QCOMPARE(m_pPanel->pView->GetStepInterval(), interval);
+    QVERIFY(m_pPanel->pView->IsRedrawTimerActive());
+    QCOMPARE(m_pPanel->pView->GetRedrawInterval(), 50);
+    QCOMPARE(m_pPanel->Count(), firstRate.isEmpty() ? 2 : 4);
+}
+
+void TestView::resetEmptiesAndStops()
+{
+    m_pPanel->SetTexts("25", "7", "9");
+    m_pPanel->pView->OnStart();
+    m_pPanel->pView->OnTimer(CvivarixView::TIMER_REDRAW);
+    m_pPanel->pView->OnTimer(CvivarixView::TIMER_REDRAW);
+    CDiagram& diagram = m_pPanel->pView->GetDiagram();
+    QCOMPARE(diagram.GetAnimalCounts(), std::vector<std::int32_t>({7, 7}));
+    const SimParameters recordBefore = *m_pPanel->doc.GetParams();
+
+    QTest::mouseClick(m_pPanel->Button("IDC_RESET"), Qt::LeftButton);
+
+    QCOMPARE(m_pPanel->Count(), 0);
+    QCOMPARE(m_pPanel->doc.GetList()->m_pHead, nullptr);
+    QVERIFY(!m_pPanel->pView->IsStepTimerActive());
+    QVERIFY(!m_pPanel->pView->IsRedrawTimerActive());
+    QVERIFY(diagram.GetAnimalCounts().empty());
+    QVERIFY(diagram.GetFoodCounts().empty());
+    QCOMPARE(*m_pPanel->doc.GetParams(), recordBefore);
+    QCOMPARE(m_pPanel->Texts(), QStringList({"25", "7", "9"}));
+    QCOMPARE(m_pPanel->pView->GetWorld().GetList(), m_pPanel->doc.GetList());
+}
+
+void TestView::refreshStoresTheTexts_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<int>>("fields");
+
+    QTest::newRow("plain") << QStringList{"10", "5", "7"} << QList<int>{10, 5, 7};
+    QTest::newRow("largest values") << QStringList{"4294967295", "1000000", "0"} << QList<int>{-1, 1000000, 0};
+    QTest::newRow("rate wraps to the lowest field value")
+        << QStringList{"2147483648", "+3", " 4 plants"} << QList<int>{INT_MIN, 3, 4};
+}
+
+void TestView::refreshStoresTheTexts()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, fields);
+    m_pPanel->pView->OnStart(); // a running simulation: 25 per second, 50 lifeforms
+
+    m_pPanel->SetTexts(texts[0], texts[1], texts[2]);
+    QTest::mouseClick(m_pPanel->Button("IDC_REFRESH"), Qt::LeftButton);
+
+    SimParameters expected;
+    expected.nStepsPerSecond = fields[0];
+    expected.nAnimalPopulation = fields[1];
+    expected.nFoodPopulation = fields[2];
+    QCOMPARE(*m_pPanel->doc.GetParams(), expected);
+    QCOMPARE(m_pPanel->Count(), 50);
+    QCOMPARE(m_pPanel->pView->GetStepInterval(), 40);
+    QVERIFY(m_pPanel->warnings.isEmpty());
+}
+
+void TestView::refreshThenSaveWritesFieldsFiveToSeven()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fields.sim");
+    m_pPanel->SetTexts("10", "5", "7");
+    m_pPanel->pView->OnRefresh();
+    QVERIFY(m_pPanel->doc.OnSaveDocument(path, nullptr));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.size(), 32);
+    QCOMPARE(bytes.mid(16, 12), QByteArray::fromHex("0a000000" "05000000" "07000000"));
+    QCOMPARE(bytes.left(16), QByteArray::fromHex("00000000" "c8000000" "c8000000" "c8000000"));
+}
+
+void TestView::sliderReleaseStoresItsField_data()
+{
+    QTest::addColumn<int>("slider"); // index into SLIDER_NAMES, also the record field
+    QTest::addColumn<int>("loaded");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("moveTo"); // -1: released where it stands
+    QTest::addColumn<int>("stored");
+
+    QTest::newRow("segmentation 200 gains 50") << 3 << 200 << 20 << -1 << 250;
+    QTest::newRow("segmentation 1050 keeps its value") << 3 << 1050 << 100 << -1 << 1050;
+    QTest::newRow("segmentation -200 shown at 0") << 3 << -200 << 0 << -1 << 50;
+    QTest::newRow("segmentation moved to 0") << 3 << 200 << 20 << 0 << 50;
+    QTest::newRow("hungry 205 truncates") << 1 << 205 << 20 << -1 << 200;
+    QTest::newRow("hungry 2000 shown at the end") << 1 << 2000 << 100 << -1 << 1000;
+    QTest::newRow("hungry moved to 30") << 1 << 200 << 20 << 30 << 300;
+    QTest::newRow("reproduction -15 shown at 0") << 2 << -15 << 0 << -1 << 0;
+    QTest::newRow("reproduction moved to 100") << 2 << 200 << 20 << 100 << 1000;
+    QTest::newRow("food raise 150 shown at the end") << 0 << 150 << 100 << -1 << 100;
+    QTest::newRow("food raise moved to 80") << 0 << 37 << 37 << 80 << 80;
+}
+
+void TestView::sliderReleaseStoresItsField()
+{
+    QFETCH(int, slider);
+    QFETCH(int, loaded);
+    QFETCH(int, shown);
+    QFETCH(int, moveTo);
+    QFETCH(int, stored);
+
+    SimParameters& record = *m_pPanel->doc.GetParams();
+    RecordField(record, slider) = loaded;
+    m_pPanel->pView->OnUpdateControls();
+    QSlider* pSlider = m_pPanel->Slider(SLIDER_NAMES[slider]);
+    QCOMPARE(pSlider->value(), shown);
+
+    // Any other handler brings the slider into its member, but not into the record.
+    m_pPanel->pView->OnDisableView();
+    const SimParameters beforeRelease = record;
+    QCOMPARE(RecordField(record, slider), loaded);
+
+    if (moveTo >= 0)
+        pSlider->setValue(moveTo);
+    PressAndReleaseHandle(pSlider);
+
+    SimParameters expected = beforeRelease;
+    RecordField(expected, slider) = stored;
+    QCOMPARE(record, expected);
+}
+
+void TestView::keyboardMoveStoresNothingUntilReleased()
+{
+    QSlider* pSlider = m_pPanel->Slider("IDC_HUNGRY_LEVEL");
+    pSlider->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(pSlider, Qt::Key_Right);
+    QCOMPARE(pSlider->value(), 23);
+
+    m_pPanel->pView->OnStart();
+    QCOMPARE(m_pPanel->doc.GetParams()->nHungryLevel, 200);
+
+    PressAndReleaseHandle(pSlider);
+    QCOMPARE(m_pPanel->doc.GetParams()->nHungryLevel, 230);
+}
+
+void TestView::grooveClickStoresTheNewPosition()
+{
+    QSlider* pSlider = m_pPanel->Slider("IDC_FOOD_RAISE_SPEED");
+    QCOMPARE(pSlider->value(), 0);
+    const QPoint farEnd(pSlider->width() - 2, pSlider->height() / 2);
+    QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, farEnd);
+    QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, farEnd);
+
+    QVERIFY(pSlider->value() > 0);
+    QCOMPARE(m_pPanel->doc.GetParams()->nFoodRaiseSpeed, pSlider->value());
+}
+
+void TestView::reloadShowsRandomizeWithoutDrawing_data()
+{
+    QTest::addColumn<int>("bRandomize");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<int>("afterClick");
+
+    QTest::newRow("0 clear") << 0 << false << 1;
+    QTest::newRow("1 ticked") << 1 << true << 0;
+    QTest::newRow("7 ticked") << 7 << true << 0;
+    QTest::newRow("-1 ticked") << -1 << true << 0;
+}
+
+void TestView::reloadShowsRandomizeWithoutDrawing()
+{
+    QFETCH(int, bRandomize);
+    QFETCH(bool, checked);
+    QFETCH(int, afterClick);
+
+    SimParameters& record = *m_pPanel->doc.GetParams();
+    record = MakeRecord(55, 310, 420, 530, 25, 25, 25, bRandomize);
+    const std::uint32_t randomState = GetSimRandomState();
+    m_pPanel->pView->OnUpdateControls();
+
+    QCOMPARE(GetSimRandomState(), randomState);
+    QCOMPARE(record.bRandomize, bRandomize);
+    QCOMPARE(m_pPanel->Check("IDC_RANDOMIZE")->isChecked(), checked);
+    QCOMPARE(m_pPanel->Slider("IDC_FOOD_RAISE_SPEED")->value(), 55);
+    QCOMPARE(m_pPanel->Slider("IDC_HUNGRY_LEVEL")->value(), 31);
+    QCOMPARE(m_pPanel->Slider("IDC_REPRODUCTION_LEVEL")->value(), 42);
+    QCOMPARE(m_pPanel->Slider("IDC_SEGMENTATION_LEVEL")->value(), 53);
+
+    QTest::mouseClick(m_pPanel->Check("IDC_RANDOMIZE"), Qt::LeftButton);
+    QCOMPARE(record.bRandomize, afterClick);
+}
+
+void TestView::refusedTextChangesNothing_data()
+{
+    QTest::addColumn<bool>("refresh"); // false: Start
+    QTest::addColumn<int>("field");    // 0 step rate, 1 animals, 2 food
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    const QString rateMessage = "Steps per second: enter a whole number from 0 to 4294967295.";
+    const QString animalMessage = "Animal population: enter a whole number from 0 to 1000000.";
+    const QString foodMessage = "Food population: enter a whole number from 0 to 1000000.";
+    for (bool refresh : {false, true}) {
+        const char* command = refresh ? "Refresh" : "Start";
+        QTest::addRow("%s, empty rate", command) << refresh << 0 << "" << rateMessage;
+        QTest::addRow("%s, letters", command) << refresh << 0 << "abc" << rateMessage;
+        QTest::addRow("%s, minus sign", command) << refresh << 0 << "-5" << rateMessage;
+        QTest::addRow("%s, spaces then minus", command) << refresh << 0 << " -5" << rateMessage;
+        QTest::addRow("%s, plus without digits", command) << refresh << 0 << "+ 5" << rateMessage;
+        QTest::addRow("%s, above 32 bits", command) << refresh << 0 << "4294967296" << rateMessage;
+        QTest::addRow("%s, animals above a million", command) << refresh << 1 << "1000001" << animalMessage;
+        QTest::addRow("%s, animals above 32 bits", command) << refresh << 1 << "99999999999" << animalMessage;
+        QTest::addRow("%s, food letters", command) << refresh << 2 << "many" << foodMessage;
+        QTest::addRow("%s, food above a million", command) << refresh << 2 << "1000001" << foodMessage;
+    }
+}
+
+void TestView::refusedTextChangesNothing()
+{
+    QFETCH(bool, refresh);
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+
+    QStringList texts{"25", "25", "25"};
+    texts[field] = text;
+    m_pPanel->SetTexts(texts[0], texts[1], texts[2]);
+    const std::uint32_t randomState = GetSimRandomState();
+    if (refresh)
+        QTest::mouseClick(m_pPanel->Button("IDC_REFRESH"), Qt::LeftButton);
+    else
+        QTest::mouseClick(m_pPanel->Button("IDC_START"), Qt::LeftButton);
+
+    QCOMPARE(m_pPanel->warnings, QStringList{message});
+    QCOMPARE(m_pPanel->Count(), 0);
+    QCOMPARE(*m_pPanel->doc.GetParams(), SimParameters());
+    QVERIFY(!m_pPanel->pView->IsStepTimerActive());
+    QVERIFY(!m_pPanel->pView->IsRedrawTimerActive());
+    QCOMPARE(m_pPanel->pView->GetWorld().GetList(), nullptr);
+    QCOMPARE(GetSimRandomState(), randomState);
+    QCOMPARE(m_pPanel->Texts(), texts);
+}
+
+void TestView::refusalNamesEveryRefusedField()
+{
+    m_pPanel->SetTexts("", "25", "-1");
+    m_pPanel->pView->OnStart();
+
+    QCOMPARE(m_pPanel->warnings.size(), 1);
+    QCOMPARE(m_pPanel->warnings.first(), "Steps per second: enter a whole number from 0 to 4294967295.\n"
+                                         "Food population: enter a whole number from 0 to 1000000.");
+}
+
+void TestView::refusalIsShownInAWarningBox()
+{
+    ViewPanel panel; // the view's own message box, not the tests' handler
+    panel.pView->SetWarningHandler(CvivarixView::WarningHandler());
+    QVERIFY(panel.ShowAndLoad());
+
+    QString shownText;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shownText = pBox->text();
+            shownIcon = pBox->icon();
+            pBox->accept();
+        }
+    });
+    closer.start(10);
+    panel.Edit("IDC_ANIMAL_POPULATION")->setText("1000001");
+    panel.pView->OnStart();
+
+    QCOMPARE(shownText, "Animal population: enter a whole number from 0 to 1000000.");
+    QCOMPARE(shownIcon, QMessageBox::Warning);
+    QCOMPARE(panel.Count(), 0);
+}
+
+void TestView::disableViewStopsOnlyTheWorldRepaint()
+{
+    m_pPanel->pView->OnStart();
+    PaintCounter worldPaints(&m_pPanel->pView->GetWorld());
+    const CDiagram& diagram = m_pPanel->pView->GetDiagram();
+    // The paints of one redraw tick, once the window has settled after a click.
+    const auto redrawTick = [&] {
+        QCoreApplication::processEvents();
+        const int nWorldBefore = worldPaints.nPaints;
+        const std::size_t nSamplesBefore = diagram.GetAnimalCounts().size();
+        m_pPanel->pView->OnTimer(CvivarixView::TIMER_REDRAW);
+        return std::pair(worldPaints.nPaints - nWorldBefore, diagram.GetAnimalCounts().size() - nSamplesBefore);
+    };
+
+    QCOMPARE(redrawTick(), std::pair(1, std::size_t{1}));
+    // Anywhere on the check box's rectangle, beyond its caption too.
+    QCheckBox* pDisableView = m_pPanel->Check("IDC_DISABLE_VIEW");
+    QTest::mouseClick(pDisableView, Qt::LeftButton, Qt::NoModifier, QPoint(pDisableView->width() - 2, 6));
+    QVERIFY(pDisableView->isChecked());
+    QCOMPARE(redrawTick(), std::pair(0, std::size_t{1}));
+    QCOMPARE(redrawTick(), std::pair(0, std::size_t{1}));
+    QTest::mouseClick(m_pPanel->Check("IDC_DISABLE_VIEW"), Qt::LeftButton);
+    QCOMPARE(redrawTick(), std::pair(1, std::size_t{1}));
+}
+
+void TestView::stepTickIsOneSimulationStep()
+{
+    constexpr std::uint32_t START_STATE = 12345;
+    m_pPanel->SetTexts("0", "6", "9");
+    SetSimRandomState(START_STATE);
+    m_pPanel->pView->OnStart();
+
+    // The same population, stepped by the literal step.
+    SimParameters twinRecord = *m_pPanel->doc.GetParams();
+    CLifeformList twin;
+    SetSimRandomState(START_STATE);
+    SeedPopulation(twin, &twinRecord, 6, 9);
+    const CLifeformList& list = *m_pPanel->doc.GetList();
+    QCOMPARE(Fingerprint(list), Fingerprint(twin));
+
+    for (int i = 0; i < 3; ++i) {
+        const std::uint32_t before = GetSimRandomState();
+        m_pPanel->pView->OnTimer(CvivarixView::TIMER_REDRAW);
+        m_pPanel->pView->OnTimer(7); // no timer of the view: nothing happens
+        QCOMPARE(GetSimRandomState(), before);
+
+        m_pPanel->pView->OnTimer(CvivarixView::TIMER_STEP);
+        const std::uint32_t afterView = GetSimRandomState();
+        SetSimRandomState(before);
+        SimulateStep(twin);
+        QCOMPARE(GetSimRandomState(), afterView);
+        QCOMPARE(Fingerprint(list), Fingerprint(twin));
+    }
+    ClearPopulation(twin);
+}
+
+void TestView::timersDriveStepsAndSamples()
+{
+    m_pPanel->SetTexts("100", "3", "3");
+    m_pPanel->pView->OnStart();
+    const CLifeformList& list = *m_pPanel->doc.GetList();
+    const auto oldestAge = [&list] {
+        std::int32_t age = 0;
+        for (const LifeformNode* pNode = list.m_pHead; pNode; pNode = pNode->pNext)
+            age = std::max(age, pNode->pLifeform->m_nAge);
+        return age;
+    };
+    QTRY_VERIFY(oldestAge() >= 2);
+    QTRY_VERIFY(m_pPanel->pView->GetDiagram().GetAnimalCounts().size() >= 2);
+}
+
+QTEST_MAIN(TestView)
+#include "test_view.moc"
