@@ -6,6 +6,7 @@
 #include "CLifeform.h"
 #include "CLifeformList.h"
 #include "COffscreenDC.h"
+#include "PaintResources.h"
 
 namespace {
 constexpr int AXIS_X = 10;
@@ -17,7 +18,12 @@ constexpr COLORREF ANIMAL_COLOR = RGB(0, 0, 0);
 constexpr COLORREF FOOD_COLOR = RGB(0, 191, 0);
 } // namespace
 
-CDiagram::CDiagram(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+CDiagram::CDiagram(QWidget* parent) : QWidget(parent), m_pResources(std::make_unique<PaintResources>())
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CDiagram::~CDiagram() = default;
 
 void CDiagram::ResetHistory()
 {
@@ -39,7 +45,7 @@ void CDiagram::OnPaint()
 {
     QPainter painter(this);
     CRect rcClient{0, 0, width(), height()};
-    COffscreenDC dc(&painter, &rcClient);
+    COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get());
     if (m_pList == nullptr)
         return;
     TakeSample();

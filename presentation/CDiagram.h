@@ -1,10 +1,12 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
 class CLifeformList;
 class CDC;
+class PaintResources;
 
 // The population diagram: the numbers of animals (black) and food plants
 // (green) over the last MAX_SAMPLES paints, one sample taken by each paint,
@@ -19,6 +21,7 @@ public:
     static constexpr int MIN_HEIGHT = 220;
 
     explicit CDiagram(QWidget* parent = nullptr);
+    ~CDiagram() override;
 
     void SetList(CLifeformList* pList) { m_pList = pList; }
     // Empties both histories and frees their storage; the scale stays.
@@ -45,4 +48,6 @@ private:
     std::vector<std::int32_t> m_aAnimalCounts;
     std::vector<std::int32_t> m_aFoodCounts;
     std::int32_t m_nScale = 1;
+    // Fonts and pre-rendered text kept from one paint to the next.
+    std::unique_ptr<PaintResources> m_pResources;
 };

@@ -2,8 +2,9 @@
 
 #include "ColorConversion.h"
 
-COffscreenDC::COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground)
-    : CPainterDC(nullptr, crBackground),
+COffscreenDC::COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground,
+                           PaintResources* pResources)
+    : CPainterDC(nullptr, crBackground, pResources),
       m_pTargetDC(pTargetDC),
       m_rcArea(pArea != nullptr ? *pArea : CRect{}),
       m_bmpBuffer(MakeBuffer(m_rcArea))

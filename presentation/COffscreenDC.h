@@ -16,8 +16,9 @@
 class COffscreenDC : public CPainterDC {
 public:
     // pTargetDC paints the target and outlives this object; *pArea is the
-    // area to paint in the target's coordinates.
-    COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground = RGB(255, 255, 255));
+    // area to paint in the target's coordinates. pResources as for CPainterDC.
+    COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground = RGB(255, 255, 255),
+                 PaintResources* pResources = nullptr);
     ~COffscreenDC() override;
 
     // Whether the off-screen image exists, so that drawing reaches the target.

@@ -6,26 +6,34 @@
 #include <array>
 #include <cstdlib>
 #include <utility>
-#include <vector>
 
 #include "ColorConversion.h"
 #include "EllipseShape.h"
 #include "LinePixels.h"
+#include "PaintResources.h"
 
 namespace {
 constexpr COLORREF PEN_COLOR = RGB(0, 0, 0);
 constexpr int MAX_POINTS_ON_STACK = 16;
 
 // Lines are laid out pixel by pixel here (Qt's own aliased lines leave out
-// whichever end lies lower or further right), so the pen only sets points
+// whichever end lies lower or further right), so the pen mostly sets points
 // and colours text.
-QPen SurfacePen() { return QPen(QColor(0, 0, 0), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
+QPen SurfacePen() { return QPen(ToQColor(PEN_COLOR), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
 
 QRect SpanRect(int x, int y, int nStart, int nEnd) { return QRect(x + nStart, y, nEnd - nStart, 1); }
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 } // namespace
 
-CPainterDC::CPainterDC(QPainter* pPainter, COLORREF crBackground)
-    : m_crBackground(crBackground), m_pen(SurfacePen()), m_noPen(Qt::NoPen)
+CPainterDC::CPainterDC(QPainter* pPainter, COLORREF crBackground, PaintResources* pResources)
+    : m_crBackground(crBackground),
+      m_pen(SurfacePen()),
+      m_pOwnResources(pResources == nullptr ? std::make_unique<PaintResources>() : nullptr),
+      m_pResources(pResources == nullptr ? m_pOwnResources.get() : pResources)
 {
     if (pPainter != nullptr)
         AttachPainter(pPainter);
@@ -36,12 +44,11 @@ CPainterDC::~CPainterDC() = default;
 void CPainterDC::AttachPainter(QPainter* pPainter)
 {
     m_pPainter = pPainter;
-    m_pAppliedFont = nullptr;
     m_pPainter->setRenderHint(QPainter::Antialiasing, false);
     m_pPainter->setRenderHint(QPainter::TextAntialiasing, false);
     m_pPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     m_pPainter->setPen(m_pen);
-    m_pPainter->setBrush(BrushFor(m_crBrush));
+    m_pPainter->setBrush(m_pResources->Brush(m_crBrush));
     m_pPainter->setBackgroundMode(Qt::TransparentMode);
 }
 
@@ -77,15 +84,11 @@ bool CPainterDC::Polygon(const CPoint* lpPoints, int nCount)
     }
     for (int i = 0; i < nCount; ++i)
         pPoints[i] = QPoint(lpPoints[i].x, lpPoints[i].y);
-    // The inside first, then the outline through every vertex on top of it.
-    m_pPainter->setPen(m_noPen);
-    m_pPainter->setBrush(BrushFor(m_crBrush));
+    m_pPainter->setBrush(m_pResources->Brush(m_crBrush));
     m_pPainter->drawPolygon(pPoints, nCount, Qt::OddEvenFill);
-    m_pPainter->setPen(m_pen);
-    m_linePixels.clear();
-    for (int i = 0; i < nCount; ++i)
-        AddLinePixels(lpPoints[i], lpPoints[(i + 1) % nCount]);
-    DrawLinePixels();
+    // Qt's outline leaves out some of the vertices that a GDI pen draws, so
+    // they are set once more on top.
+    m_pPainter->drawPoints(pPoints, nCount);
     return true;
 }
 
@@ -99,8 +102,8 @@ bool CPainterDC::Ellipse(int x1, int y1, int x2, int y2)
     const int nHeight = std::max(y1, y2) - nTop;
     if (nWidth == 0 || nHeight == 0)
         return true;
-    if (m_bEllipseSprites && EllipseSprites::Fits(nWidth, nHeight))
-        m_pPainter->drawImage(nLeft, nTop, m_sprites.Get(nWidth, nHeight, m_crBrush, PEN_COLOR));
+    if (m_bSprites && EllipseSprites::Fits(nWidth, nHeight))
+        m_pPainter->drawImage(nLeft, nTop, m_pResources->Ellipses().Get(nWidth, nHeight, m_crBrush, PEN_COLOR));
     else
         DrawEllipseDirect(nLeft, nTop, nWidth, nHeight);
     return true;
@@ -146,19 +149,20 @@ bool CPainterDC::LineTo(int x, int y)
     const CPoint ptFrom = std::exchange(m_ptCurrent, CPoint{x, y});
     if (m_pPainter == nullptr)
         return false;
+    if (ptFrom == m_ptCurrent)
+        return true;
     if (ptFrom.x == x || ptFrom.y == y) {
         // Axis lines, the common case, as one rectangle without the end point.
         const int nLeft = std::min(ptFrom.x, x + (x < ptFrom.x ? 1 : 0));
         const int nTop = std::min(ptFrom.y, y + (y < ptFrom.y ? 1 : 0));
         const int nWidth = ptFrom.x == x ? 1 : std::abs(x - ptFrom.x);
         const int nHeight = ptFrom.y == y ? 1 : std::abs(y - ptFrom.y);
-        if (ptFrom != m_ptCurrent)
-            m_pPainter->fillRect(QRect(nLeft, nTop, nWidth, nHeight), m_pen.color());
+        m_pPainter->fillRect(QRect(nLeft, nTop, nWidth, nHeight), ToQColor(PEN_COLOR));
         return true;
     }
     m_linePixels.clear();
     AddLinePixels(ptFrom, m_ptCurrent);
-    DrawLinePixels();
+    m_pPainter->drawPoints(m_linePixels.data(), static_cast<int>(m_linePixels.size()));
     return true;
 }
 
@@ -168,19 +172,13 @@ void CPainterDC::AddLinePixels(const CPoint& ptFrom, const CPoint& ptTo)
                      [this](int x, int y) { m_linePixels.emplace_back(x, y); });
 }
 
-void CPainterDC::DrawLinePixels()
-{
-    if (!m_linePixels.empty())
-        m_pPainter->drawPoints(m_linePixels.data(), static_cast<int>(m_linePixels.size()));
-}
-
 bool CPainterDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect, std::string_view text)
 {
     (void)nOptions; // the cells are opaque in any case: the background mode is never changed
     (void)lpRect;   // no caller clips or fills a rectangle of its own
     if (m_pPainter == nullptr)
         return false;
-    DrawTextLine(x, y, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), CurrentFont());
+    DrawTextLine(x, y, text, CurrentFont());
     return true;
 }
 
@@ -194,25 +192,20 @@ int CPainterDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
     m_pPainter->save();
     m_pPainter->setClipRect(QRect(lpRect->left, lpRect->top, lpRect->Width(), lpRect->Height()),
                             Qt::IntersectClip);
-    m_pAppliedFont = nullptr; // restore() below takes the font back
     int nLines = 0;
     std::size_t nStart = 0;
     while (true) {
         const std::size_t nBreak = text.find('\n', nStart);
-        const std::string_view line = text.substr(nStart, nBreak == std::string_view::npos
-                                                              ? std::string_view::npos
-                                                              : nBreak - nStart);
+        const std::size_t nLength = nBreak == std::string_view::npos ? std::string_view::npos : nBreak - nStart;
         const int y = lpRect->top + nLines * nLineHeight;
         if (y < lpRect->bottom)
-            DrawTextLine(lpRect->left, y, QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())),
-                         font);
+            DrawTextLine(lpRect->left, y, text.substr(nStart, nLength), font);
         ++nLines;
         if (nBreak == std::string_view::npos)
             break;
         nStart = nBreak + 1;
     }
     m_pPainter->restore();
-    m_pAppliedFont = nullptr;
     return nLines * nLineHeight;
 }
 
@@ -223,31 +216,14 @@ COLORREF CPainterDC::SetBkColor(COLORREF crColor) { return std::exchange(m_crBac
 const PainterFonts::Entry& CPainterDC::CurrentFont()
 {
     if (m_nFontTenths <= 0)
-        return m_fonts.SystemFont();
-    return m_fonts.Get(m_strFontFace, m_nFontTenths);
+        return m_pResources->Fonts().SystemFont();
+    return m_pResources->Fonts().Get(m_strFontFace, m_nFontTenths);
 }
 
-void CPainterDC::ApplyFont(const PainterFonts::Entry& font)
+void CPainterDC::DrawTextLine(int x, int y, std::string_view line, const PainterFonts::Entry& font)
 {
-    if (m_pAppliedFont == &font)
-        return;
-    m_pPainter->setFont(font.font);
-    m_pAppliedFont = &font;
-}
-
-const QBrush& CPainterDC::BrushFor(COLORREF crColor)
-{
-    auto it = m_brushes.find(crColor);
-    if (it == m_brushes.end())
-        it = m_brushes.emplace(crColor, QBrush(ToQColor(crColor))).first;
-    return it->second;
-}
-
-void CPainterDC::DrawTextLine(int x, int y, const QString& line, const PainterFonts::Entry& font)
-{
-    const QRect cell(x, y, font.metrics.horizontalAdvance(line), font.metrics.height());
-    if (!cell.isEmpty())
-        m_pPainter->fillRect(cell, ToQColor(m_crBackground));
-    ApplyFont(font);
-    m_pPainter->drawText(QPoint(x, y + font.metrics.ascent()), line);
+    if (m_bSprites)
+        m_pPainter->drawImage(x, y, m_pResources->Texts().Get(font, m_crBackground, line));
+    else
+        TextSprites::DrawLine(*m_pPainter, x, y, ToQString(line), font, m_crBackground);
 }

@@ -1,17 +1,15 @@
 #pragma once
-#include <QBrush>
 #include <QPen>
 #include <QPoint>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "CDC.h"
-#include "EllipseSprites.h"
 #include "PainterFonts.h"
 
+class PaintResources;
 class QPainter;
-class QString;
 
 // The drawing surface over a QPainter, one unit one pixel, aliased. It holds
 // what GDI would hold in its context: the selected brush colour (copied, so
@@ -28,7 +26,10 @@ class QString;
 // Without a painter every drawing call does nothing.
 class CPainterDC : public CDC {
 public:
-    explicit CPainterDC(QPainter* pPainter = nullptr, COLORREF crBackground = RGB(255, 255, 255));
+    // pResources, when given, outlives this surface and is shared with later
+    // ones; otherwise the surface makes its own.
+    explicit CPainterDC(QPainter* pPainter = nullptr, COLORREF crBackground = RGB(255, 255, 255),
+                        PaintResources* pResources = nullptr);
     CPainterDC(const CPainterDC&) = delete;
     CPainterDC& operator=(const CPainterDC&) = delete;
     ~CPainterDC() override;
@@ -47,24 +48,20 @@ public:
 
     COLORREF SetBkColor(COLORREF crColor);
 
-    // Whether ellipses are copied from pre-rendered sprites (the default)
-    // or filled row by row; both give the same pixels.
-    void SetEllipseSprites(bool bEnabled) { m_bEllipseSprites = bEnabled; }
+    // Whether ellipses and text lines are copied from pre-rendered images
+    // (the default) or drawn afresh each time; both give the same pixels.
+    void SetSprites(bool bEnabled) { m_bSprites = bEnabled; }
 
 protected:
     // Starts drawing through pPainter: aliased, black pen, no antialiased text.
     void AttachPainter(QPainter* pPainter);
     void DetachPainter() { m_pPainter = nullptr; }
-    QPainter* Painter() const { return m_pPainter; }
 
 private:
     const PainterFonts::Entry& CurrentFont();
-    void ApplyFont(const PainterFonts::Entry& font);
-    const QBrush& BrushFor(COLORREF crColor);
-    void DrawTextLine(int x, int y, const QString& line, const PainterFonts::Entry& font);
+    void DrawTextLine(int x, int y, std::string_view line, const PainterFonts::Entry& font);
     void DrawEllipseDirect(int nLeft, int nTop, int nWidth, int nHeight);
     void AddLinePixels(const CPoint& ptFrom, const CPoint& ptTo);
-    void DrawLinePixels();
 
     QPainter* m_pPainter = nullptr;
     COLORREF m_crBackground;
@@ -73,14 +70,10 @@ private:
     CFont* m_pFont = nullptr;
     std::string m_strFontFace;
     int m_nFontTenths = 0;
-    const PainterFonts::Entry* m_pAppliedFont = nullptr;
     CPoint m_ptCurrent;
-    bool m_bEllipseSprites = true;
-
+    bool m_bSprites = true;
     QPen m_pen;
-    QPen m_noPen;
     std::vector<QPoint> m_linePixels;
-    PainterFonts m_fonts;
-    EllipseSprites m_sprites;
-    std::unordered_map<COLORREF, QBrush> m_brushes;
+    std::unique_ptr<PaintResources> m_pOwnResources;
+    PaintResources* m_pResources;
 };

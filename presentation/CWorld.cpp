@@ -6,12 +6,13 @@
 #include "CLifeform.h"
 #include "CLifeformList.h"
 #include "COffscreenDC.h"
+#include "PaintResources.h"
 
 namespace {
 constexpr COLORREF FIELD_COLOR = RGB(127, 127, 127);
 }
 
-CWorld::CWorld(QWidget* parent) : QWidget(parent)
+CWorld::CWorld(QWidget* parent) : QWidget(parent), m_pResources(std::make_unique<PaintResources>())
 {
     // The paint covers every pixel, so Qt need not clear the area first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -33,7 +34,7 @@ void CWorld::OnPaint()
 {
     QPainter painter(this);
     CRect rcClient{0, 0, width(), height()};
-    COffscreenDC dc(&painter, &rcClient);
+    COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get());
     CBrush brush(FIELD_COLOR);
     dc.FillRect(&rcClient, &brush);
     DrawPopulation(&dc);

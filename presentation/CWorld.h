@@ -1,8 +1,10 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 
 class CLifeformList;
 class CDC;
+class PaintResources;
 
 // The world display: every lifeform of the population, drawn by itself in
 // list order over a grey field, unscaled from the top-left corner. At the
@@ -34,4 +36,6 @@ private:
     void DeletePopulation();
 
     CLifeformList* m_pList = nullptr;
+    // Fonts and pre-rendered shapes kept from one paint to the next.
+    std::unique_ptr<PaintResources> m_pResources;
 };

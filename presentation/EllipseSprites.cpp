@@ -24,9 +24,11 @@ const QImage& EllipseSprites::Get(int nWidth, int nHeight, COLORREF crFill, COLO
 {
     const std::uint64_t key = SpriteKey(nWidth, nHeight, crFill, crOutline);
     auto it = m_sprites.find(key);
-    if (it == m_sprites.end())
-        it = m_sprites.emplace(key, Render(nWidth, nHeight, crFill, crOutline)).first;
-    return it->second;
+    if (it != m_sprites.end())
+        return it->second;
+    if (m_sprites.size() >= MAX_ENTRIES)
+        m_sprites.clear();
+    return m_sprites.emplace(key, Render(nWidth, nHeight, crFill, crOutline)).first->second;
 }
 
 QImage EllipseSprites::Render(int nWidth, int nHeight, COLORREF crFill, COLORREF crOutline)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 
@@ -13,6 +14,8 @@ class EllipseSprites {
 public:
     // Larger boxes are rare and drawn directly rather than kept.
     static constexpr int MAX_SIDE = 256;
+    // Beyond this many sprites the cache starts afresh rather than grow.
+    static constexpr std::size_t MAX_ENTRIES = 1024;
 
     static bool Fits(int nWidth, int nHeight) { return nWidth <= MAX_SIDE && nHeight <= MAX_SIDE; }
 

@@ -1,0 +1,31 @@
+#pragma once
+#include <QBrush>
+#include <unordered_map>
+
+#include "ColorRef.h"
+#include "EllipseSprites.h"
+#include "PainterFonts.h"
+#include "TextSprites.h"
+
+// What a drawing surface over Qt builds once and reuses: fonts, brushes and
+// the pre-rendered ellipses and text lines. A display keeps one for its whole
+// life, so that its paints, 20 a second, reuse them; a surface given none
+// makes its own for its own life.
+class PaintResources {
+public:
+    // Beyond this many colours the brushes are made afresh rather than grow.
+    static constexpr std::size_t MAX_BRUSHES = 1024;
+
+    PainterFonts& Fonts() { return m_fonts; }
+    EllipseSprites& Ellipses() { return m_ellipses; }
+    TextSprites& Texts() { return m_texts; }
+
+    // A solid brush of the colour, made once per colour.
+    const QBrush& Brush(COLORREF crColor);
+
+private:
+    PainterFonts m_fonts;
+    EllipseSprites m_ellipses;
+    TextSprites m_texts;
+    std::unordered_map<COLORREF, QBrush> m_brushes;
+};

@@ -1,0 +1,216 @@
+#include <QtTest>
+
+#include "CDiagram.h"
+#include "ImageProbe.h"
+#include "PainterCanvas.h"
+#include "TrackedLifeform.h"
+
+using namespace ImageProbe;
+
+namespace {
+constexpr COLORREF WHITE = RGB(255, 255, 255);
+constexpr COLORREF BLACK = RGB(0, 0, 0);
+constexpr COLORREF GREEN = RGB(0, 191, 0);
+
+// One paint of the diagram, which also takes one sample.
+QImage Paint(CDiagram& diagram)
+{
+    QImage image(diagram.size(), QImage::Format_RGB32);
+    image.fill(Qt::red);
+    diagram.render(&image);
+    return image;
+}
+
+// The y of the given colour in one column of the plot, or -1.
+int PlottedY(const QImage& image, int x, COLORREF cr)
+{
+    for (int y = 0; y <= 200; ++y) {
+        if (At(image, x, y) == Rgb(cr))
+            return y;
+    }
+    return -1;
+}
+
+// A diagram of its usual size over a population that the test controls.
+struct DiagramFixture {
+    OwnedList population;
+    CDiagram diagram;
+
+    DiagramFixture()
+    {
+        diagram.resize(640, 220);
+        diagram.SetList(&population.list);
+    }
+};
+} // namespace
+
+class TestDiagram : public QObject {
+    Q_OBJECT
+
+private slots:
+    void beforeAListIsSetOnlyTheBackgroundShows()
+    {
+        CDiagram diagram;
+        QVERIFY(diagram.minimumSizeHint().width() >= 640 && diagram.minimumSizeHint().height() >= 220);
+        diagram.resize(640, 220);
+        Paint(diagram);
+        const QImage image = Paint(diagram);
+        QVERIFY(IsUniform(image, WHITE));
+        QVERIFY(diagram.GetAnimalCounts().empty());
+        QVERIFY(diagram.GetFoodCounts().empty());
+    }
+
+    void theFirstSampleIsPlottedAtItsCounts_data()
+    {
+        QTest::addColumn<int>("animals");
+        QTest::addColumn<int>("food");
+        QTest::addColumn<int>("animalY");
+        QTest::addColumn<int>("foodY");
+        QTest::newRow("25 and 25 meet, green on top") << 25 << 25 << 175 << 175;
+        QTest::newRow("empty list: on the time axis") << 0 << 0 << 200 << 200;
+        QTest::newRow("199 stays inside the frame") << 199 << 50 << 1 << 150;
+        QTest::newRow("animals only") << 30 << 0 << 170 << 200;
+    }
+
+    void theFirstSampleIsPlottedAtItsCounts()
+    {
+        QFETCH(int, animals);
+        QFETCH(int, food);
+        QFETCH(int, animalY);
+        QFETCH(int, foodY);
+        DiagramFixture fixture;
+        fixture.population.Refill(animals, food);
+        const QImage image = Paint(fixture.diagram);
+        QCOMPARE(fixture.diagram.GetAnimalCounts(), std::vector<std::int32_t>{animals});
+        QCOMPARE(fixture.diagram.GetFoodCounts(), std::vector<std::int32_t>{food});
+        QCOMPARE(At(image, 10, foodY), Rgb(GREEN));
+        if (animalY != foodY)
+            QCOMPARE(At(image, 10, animalY), Rgb(BLACK));
+        QCOMPARE(CountColor(image, QRect(10, 0, 1, 201), GREEN), 1);
+        QCOMPARE(CountColor(image, QRect(11, 0, 629, 200), GREEN), 0);
+    }
+
+    void kindsOtherThanFoodCountAsAnimals()
+    {
+        DiagramFixture fixture;
+        std::vector<int> log;
+        for (std::int32_t nKind : {KIND_FOOD, KIND_SEX_A, KIND_SEX_B, 0, 7, KIND_FOOD})
+            Append(fixture.population.list, new TrackedLifeform(0, nKind, &log));
+        Paint(fixture.diagram);
+        QCOMPARE(fixture.diagram.GetAnimalCounts(), std::vector<std::int32_t>{4});
+        QCOMPARE(fixture.diagram.GetFoodCounts(), std::vector<std::int32_t>{2});
+    }
+
+    void theLegendShowsTheLatestCountsOnTwoLines()
+    {
+        DiagramFixture fixture;
+        fixture.population.Refill(3, 8);
+        Paint(fixture.diagram);
+        fixture.population.Refill(25, 17);
+        const QImage image = Paint(fixture.diagram);
+        PainterCanvas expected(640, 220);
+        CRect legend{15, 17, 200, 50};
+        expected.dc.DrawText("Animals: 25\nFood: 17", &legend, DT_MODIFYSTRING);
+        const QRect area(15, 17, 185, 33);
+        QCOMPARE(image.copy(area), expected.Finish().copy(area));
+    }
+
+    void theAxesAndLabelsFrameThePlot()
+    {
+        DiagramFixture fixture;
+        fixture.population.Refill(0, 0);
+        const QImage image = Paint(fixture.diagram);
+        // The vertical axis from the top edge down to y 199, the time axis on
+        // y 200 from x 10 on, where the sample of 0 and 0 lies.
+        QCOMPARE(CountColor(image, QRect(10, 0, 1, 200), BLACK), 200);
+        QCOMPARE(At(image, 10, 200), Rgb(GREEN));
+        QCOMPARE(CountColor(image, QRect(11, 200, 629, 1), BLACK), 629);
+        QCOMPARE(CountColor(image, QRect(0, 0, 10, 200), BLACK), 0);
+        QCOMPARE(CountColor(image, QRect(11, 201, 590, 19), BLACK), 0);
+        QVERIFY(CountColor(image, QRect(603, 201, 37, 19), BLACK) > 0); // "Time"
+        QVERIFY(CountColor(image, QRect(15, 2, 135, 15), BLACK) > 0); // "Population size"
+        QVERIFY(CountColor(image, QRect(150, 2, 490, 15), BLACK) == 0);
+    }
+
+    void theScaleFoundAtOnePaintIsAppliedAtTheNext_data()
+    {
+        QTest::addColumn<int>("food");
+        QTest::addColumn<int>("firstY");  // -1: above the frame, cut off
+        QTest::addColumn<int>("secondY");
+        QTest::addColumn<int>("scale");   // after the second paint
+        QTest::newRow("199") << 199 << 1 << 1 << 1;
+        QTest::newRow("200") << 200 << 0 << 100 << 2;
+        QTest::newRow("399") << 399 << -1 << 1 << 2;
+        QTest::newRow("400") << 400 << -1 << 67 << 3;
+    }
+
+    void theScaleFoundAtOnePaintIsAppliedAtTheNext()
+    {
+        QFETCH(int, food);
+        QFETCH(int, firstY);
+        QFETCH(int, secondY);
+        QFETCH(int, scale);
+        DiagramFixture fixture;
+        fixture.population.Refill(0, food);
+        QCOMPARE(fixture.diagram.GetScale(), 1);
+        const QImage first = Paint(fixture.diagram);
+        QCOMPARE(PlottedY(first, 10, GREEN), firstY);
+        const QImage second = Paint(fixture.diagram);
+        QCOMPARE(PlottedY(second, 10, GREEN), secondY);
+        QCOMPARE(PlottedY(second, 11, GREEN), secondY);
+        QCOMPARE(fixture.diagram.GetScale(), scale);
+    }
+
+    void theHistoryKeepsTheLatest630Samples_data()
+    {
+        QTest::addColumn<int>("paints");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("oldest");
+        QTest::newRow("629") << 629 << 629 << 5;
+        QTest::newRow("630") << 630 << 630 << 5;
+        QTest::newRow("631: the first one goes") << 631 << 630 << 3;
+        QTest::newRow("700") << 700 << 630 << 3;
+    }
+
+    void theHistoryKeepsTheLatest630Samples()
+    {
+        QFETCH(int, paints);
+        QFETCH(int, length);
+        QFETCH(int, oldest);
+        DiagramFixture fixture;
+        fixture.population.Refill(1, 5);
+        Paint(fixture.diagram);
+        fixture.population.Refill(2, 3);
+        QImage image;
+        for (int i = 1; i < paints; ++i)
+            image = Paint(fixture.diagram);
+        QCOMPARE(fixture.diagram.GetAnimalCounts().size(), std::size_t(length));
+        QCOMPARE(fixture.diagram.GetFoodCounts().size(), std::size_t(length));
+        QCOMPARE(fixture.diagram.GetFoodCounts().front(), oldest);
+        QCOMPARE(fixture.diagram.GetFoodCounts().back(), 3);
+        QCOMPARE(PlottedY(image, 10, GREEN), 200 - oldest);
+        QCOMPARE(PlottedY(image, 10 + length - 1, GREEN), 197);
+        QCOMPARE(CountColor(image, QRect(10 + length, 0, 640 - 10 - length, 200), GREEN), 0);
+    }
+
+    void resetHistoryLeavesOneSampleAfterOnePaintAndKeepsTheScale()
+    {
+        DiagramFixture fixture;
+        fixture.population.Refill(0, 400);
+        Paint(fixture.diagram);
+        Paint(fixture.diagram);
+        QCOMPARE(fixture.diagram.GetScale(), 3);
+        fixture.diagram.ResetHistory();
+        QVERIFY(fixture.diagram.GetAnimalCounts().empty());
+        QVERIFY(fixture.diagram.GetFoodCounts().empty());
+        fixture.population.Refill(0, 10);
+        const QImage image = Paint(fixture.diagram);
+        QCOMPARE(fixture.diagram.GetAnimalCounts(), std::vector<std::int32_t>{0});
+        QCOMPARE(fixture.diagram.GetFoodCounts(), std::vector<std::int32_t>{10});
+        QCOMPARE(PlottedY(image, 10, GREEN), 200 - 10 / 3);
+        QCOMPARE(fixture.diagram.GetScale(), 1);
+    }
+};
+
+QTEST_MAIN(TestDiagram)
+#include "TestDiagram.moc"

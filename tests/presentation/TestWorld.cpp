@@ -1,0 +1,216 @@
+#include <QtTest>
+#include <numeric>
+
+#include "CAnimal.h"
+#include "CFood.h"
+#include "CWorld.h"
+#include "ImageProbe.h"
+#include "TrackedLifeform.h"
+
+using namespace ImageProbe;
+
+namespace {
+constexpr COLORREF FIELD = RGB(127, 127, 127);
+constexpr COLORREF BLACK = RGB(0, 0, 0);
+constexpr COLORREF WHITE = RGB(255, 255, 255);
+constexpr COLORREF FOOD = RGB(127, 255, 0);
+
+QImage Paint(CWorld& world)
+{
+    QImage image(world.size(), QImage::Format_RGB32);
+    image.fill(Qt::red);
+    world.render(&image);
+    return image;
+}
+
+CFood* MakeFood(double x, double y, double size)
+{
+    auto* pFood = new CFood(static_cast<CLifeformList*>(nullptr));
+    pFood->m_dX = x;
+    pFood->m_dY = y;
+    pFood->m_dSize = size;
+    return pFood;
+}
+
+// An animal heading left (pi): tip at (x - size, y - 1 by rounding), rear
+// corners to the right, so its left part lies clear of the energy number
+// printed from (x, y) rightwards and downwards.
+CAnimal* MakeAnimalHeadingLeft(double x, double y, double size, std::int32_t nKind, std::int32_t nEnergy)
+{
+    auto* pAnimal = new CAnimal(static_cast<CLifeformList*>(nullptr));
+    pAnimal->m_dX = x;
+    pAnimal->m_dY = y;
+    pAnimal->m_dSize = size;
+    pAnimal->m_dHeading = SIM_PI;
+    pAnimal->m_nKind = nKind;
+    pAnimal->m_nEnergy = nEnergy;
+    return pAnimal;
+}
+} // namespace
+
+class TestWorld : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anEmptyWorldIsUniformlyGrey_data()
+    {
+        QTest::addColumn<bool>("withList");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("no list yet") << false << QSize(640, 480);
+        QTest::newRow("empty list") << true << QSize(640, 480);
+        QTest::newRow("empty list, larger control") << true << QSize(700, 520);
+    }
+
+    void anEmptyWorldIsUniformlyGrey()
+    {
+        QFETCH(bool, withList);
+        QFETCH(QSize, size);
+        OwnedList population;
+        CWorld world;
+        QVERIFY(world.minimumSizeHint().width() >= 640 && world.minimumSizeHint().height() >= 480);
+        world.resize(size);
+        if (withList)
+            world.SetList(&population.list);
+        QCOMPARE(world.GetList(), withList ? &population.list : nullptr);
+        const QImage image = Paint(world);
+        QCOMPARE(image.size(), size);
+        QVERIFY(IsUniform(image, FIELD));
+    }
+
+    void aFoodPlantFillsTheBoxItsPositionAndSizeGive_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<QRect>("pixels"); // the box without its right and bottom edges
+        QTest::newRow("size 10, whole position") << 200.0 << 150.0 << 10.0 << QRect(190, 140, 19, 19);
+        QTest::newRow("size 10, fractions") << 200.6 << 150.3 << 10.0 << QRect(190, 140, 20, 19);
+        QTest::newRow("size 25") << 50.0 << 400.0 << 25.0 << QRect(25, 375, 49, 49);
+        QTest::newRow("fresh plant, size 1") << 100.0 << 100.0 << 1.0 << QRect(99, 99, 1, 1);
+        QTest::newRow("size 0: single outline pixel") << 300.0 << 300.0 << 0.0 << QRect(299, 299, 1, 1);
+        QTest::newRow("across the right edge") << 635.0 << 100.0 << 20.0 << QRect(615, 80, 25, 39);
+        QTest::newRow("across the top edge") << 320.0 << 5.0 << 12.0 << QRect(308, 0, 23, 16);
+        QTest::newRow("wholly beyond the right edge") << 700.0 << 100.0 << 20.0 << QRect();
+    }
+
+    void aFoodPlantFillsTheBoxItsPositionAndSizeGive()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, size);
+        QFETCH(QRect, pixels);
+        OwnedList population;
+        Append(population.list, MakeFood(x, y, size));
+        CWorld world;
+        world.resize(640, 480);
+        world.SetList(&population.list);
+        const QImage image = Paint(world);
+        QCOMPARE(InkBounds(image, FIELD), pixels);
+        if (pixels.width() >= 3 && pixels.height() >= 3) {
+            const QPoint centre = pixels.center();
+            QCOMPARE(At(image, centre.x(), centre.y()), Rgb(FOOD));
+        } else if (!pixels.isEmpty()) {
+            QCOMPARE(At(image, pixels.left(), pixels.top()), Rgb(BLACK));
+        }
+    }
+
+    void anAnimalShowsItsColourAndItsEnergy_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("energy");
+        QTest::addColumn<COLORREF>("fill");
+        QTest::newRow("sex A, rich") << int(KIND_SEX_A) << 300 << RGB(0, 127, 255);
+        QTest::newRow("sex A, 100") << int(KIND_SEX_A) << 100 << RGB(0, 50, 100);
+        QTest::newRow("sex B, 255") << int(KIND_SEX_B) << 255 << RGB(255, 127, 0);
+        QTest::newRow("sex B, 7") << int(KIND_SEX_B) << 7 << RGB(7, 3, 0);
+    }
+
+    void anAnimalShowsItsColourAndItsEnergy()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, energy);
+        QFETCH(COLORREF, fill);
+        OwnedList population;
+        Append(population.list, MakeAnimalHeadingLeft(320.0, 240.0, 20.0, kind, energy));
+        CWorld world;
+        world.resize(640, 480);
+        world.SetList(&population.list);
+        const QImage image = Paint(world);
+        // Corners (300, 239), (336, 251), (336, 228).
+        QCOMPARE(At(image, 300, 239), Rgb(BLACK));
+        QCOMPARE(At(image, 299, 239), Rgb(FIELD));
+        QCOMPARE(At(image, 310, 239), Rgb(fill));
+        QCOMPARE(At(image, 318, 236), Rgb(fill));
+        // The energy number: an opaque white cell from the animal's position
+        // on, covering the triangle's right part, with black digits in it.
+        const QRect firstDigit(320, 240, 6, 12);
+        const int nWhite = CountColor(image, firstDigit, WHITE);
+        const int nBlack = CountColor(image, firstDigit, BLACK);
+        QCOMPARE(nWhite + nBlack, firstDigit.width() * firstDigit.height());
+        QCOMPARE(At(image, 320, 240), Rgb(WHITE));
+        QVERIFY(nBlack > 0);
+    }
+
+    void aLaterLifeformCoversAnEarlierOne_data()
+    {
+        QTest::addColumn<bool>("foodFirst");
+        QTest::addColumn<COLORREF>("visible");
+        QTest::newRow("food, then animal") << true << RGB(0, 127, 255);
+        QTest::newRow("animal, then food") << false << FOOD;
+    }
+
+    void aLaterLifeformCoversAnEarlierOne()
+    {
+        QFETCH(bool, foodFirst);
+        QFETCH(COLORREF, visible);
+        OwnedList population;
+        CLifeform* pFood = MakeFood(310.0, 239.0, 6.0);
+        CLifeform* pAnimal = MakeAnimalHeadingLeft(320.0, 240.0, 20.0, KIND_SEX_A, 300);
+        Append(population.list, foodFirst ? pFood : pAnimal);
+        Append(population.list, foodFirst ? pAnimal : pFood);
+        CWorld world;
+        world.resize(640, 480);
+        world.SetList(&population.list);
+        QCOMPARE(At(Paint(world), 310, 239), Rgb(visible));
+    }
+
+    void theDestructorFreesEveryLifeformOnceLastToFirst_data()
+    {
+        QTest::addColumn<int>("length");
+        for (int n : {0, 1, 2, 3, 1000, 100000})
+            QTest::addRow("%d", n) << n;
+    }
+
+    void theDestructorFreesEveryLifeformOnceLastToFirst()
+    {
+        QFETCH(int, length);
+        CLifeformList list;
+        std::vector<int> log;
+        for (int i = length - 1; i >= 0; --i) // pushed at the head: ids 0, 1, 2... in list order
+            list.PushFront(new LifeformNode{new TrackedLifeform(i, i % 3 == 0 ? KIND_FOOD : KIND_SEX_A, &log), nullptr});
+        {
+            CWorld world;
+            world.SetList(&list);
+        }
+        std::vector<int> expected(static_cast<std::size_t>(length));
+        std::iota(expected.rbegin(), expected.rend(), 0);
+        QVERIFY(log == expected);
+        QCOMPARE(list.m_pHead, nullptr);
+        QCOMPARE(list.m_nCount, 0);
+    }
+
+    void theDestructorLeavesAnUnsetListAlone()
+    {
+        std::vector<int> log;
+        OwnedList population;
+        Append(population.list, new TrackedLifeform(0, KIND_FOOD, &log));
+        {
+            CWorld world;
+        }
+        QVERIFY(log.empty());
+        QCOMPARE(population.list.m_nCount, 1);
+    }
+};
+
+QTEST_MAIN(TestWorld)
+#include "TestWorld.moc"
