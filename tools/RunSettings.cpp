@@ -1,0 +1,79 @@
+#include "RunSettings.h"
+
+#include <optional>
+
+#include "RecordCodec.h"
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+template <typename T>
+void Override(T& field, const std::optional<T>& value)
+{
+    if (value)
+        field = *value;
+}
+
+// A count from the command line, or else the record's field, which a file
+// may have set to anything a 32-bit integer holds.
+std::string ResolveCount(std::uint32_t& count, const std::optional<std::uint32_t>& given, std::int32_t recordValue,
+                         const char* fieldName, const char* optionName, const std::optional<std::string>& path)
+{
+    if (given) {
+        count = *given;
+        return {};
+    }
+    if (recordValue < 0 || static_cast<std::uint32_t>(recordValue) > MAX_SEED_COUNT) {
+        return std::string(fieldName) + " in " + Quoted(path.value_or("the record")) + " is " +
+               std::to_string(recordValue) + ", but " + optionName + " takes a whole number from 0 to " +
+               std::to_string(MAX_SEED_COUNT) + " (give " + optionName + " to override it)";
+    }
+    count = static_cast<std::uint32_t>(recordValue);
+    return {};
+}
+
+} // namespace
+
+std::string RunSettings::Resolve(const SimOptions& options)
+{
+    record = SimParameters{};
+    if (options.paramsPath) {
+        std::string error = LoadParamsFile(*options.paramsPath);
+        if (!error.empty())
+            return error;
+    }
+    ApplyOverrides(options);
+    steps = options.steps;
+    seed = options.seed;
+    dumpEvery = options.dumpEvery;
+    engine = options.engine;
+    return ResolveCounts(options);
+}
+
+std::string RunSettings::LoadParamsFile(const std::string& path)
+{
+    const DecodeResult result = RecordCodec::ReadFile(path, record);
+    if (result.Ok())
+        return {};
+    return "--params takes a readable \".sim\" parameter file, not " + Quoted(path) + ": " + result.strError;
+}
+
+void RunSettings::ApplyOverrides(const SimOptions& options)
+{
+    Override(record.nFoodRaiseSpeed, options.foodRaiseSpeed);
+    Override(record.nHungryLevel, options.hungryLevel);
+    Override(record.nReproductionLevel, options.reproductionLevel);
+    Override(record.nSegmentationLevel, options.segmentationLevel);
+    Override(record.bRandomize, options.randomize);
+}
+
+std::string RunSettings::ResolveCounts(const SimOptions& options)
+{
+    std::string error = ResolveCount(animals, options.animals, record.nAnimalPopulation, "nAnimalPopulation",
+                                     "--animals", options.paramsPath);
+    if (error.empty())
+        error = ResolveCount(food, options.food, record.nFoodPopulation, "nFoodPopulation", "--food",
+                             options.paramsPath);
+    return error;
+}

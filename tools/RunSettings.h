@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "SimOptions.h"
+#include "SimParameters.h"
+
+// Everything a run needs, resolved from the options: the record read from
+// the parameter file (or the defaults) with the command-line overrides, and
+// the two seeding counts.
+class RunSettings {
+public:
+    SimParameters record;
+    std::uint32_t animals = 0;
+    std::uint32_t food = 0;
+    std::int64_t steps = 0;
+    std::uint32_t seed = 0;
+    std::int64_t dumpEvery = 1;
+    StepEngine engine = StepEngine::Fast;
+
+    // Reads the parameter file if one was given and applies the overrides.
+    // Returns an empty string on success, otherwise one sentence for the user.
+    std::string Resolve(const SimOptions& options);
+
+private:
+    std::string LoadParamsFile(const std::string& path);
+    void ApplyOverrides(const SimOptions& options);
+    std::string ResolveCounts(const SimOptions& options);
+};

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Which step function advances the population.
+enum class StepEngine {
+    Reference, // SimulateStep, the literal step
+    Fast,      // SimulateStepFast, the same trajectory in less time
+};
+
+// The command line as given, before any file is read. An empty optional
+// means the option was not given and the record (or the default) decides.
+struct SimOptions {
+    std::optional<std::string> paramsPath;
+    std::optional<std::uint32_t> animals;
+    std::optional<std::uint32_t> food;
+    std::int64_t steps = 1000;
+    std::uint32_t seed = 1;
+    std::optional<std::int32_t> foodRaiseSpeed;
+    std::optional<std::int32_t> hungryLevel;
+    std::optional<std::int32_t> reproductionLevel;
+    std::optional<std::int32_t> segmentationLevel;
+    std::optional<std::int32_t> randomize;
+    std::optional<std::string> dumpPath;
+    std::int64_t dumpEvery = 1;
+    StepEngine engine = StepEngine::Fast;
+
+    friend bool operator==(const SimOptions&, const SimOptions&) = default;
+};
+
+// The largest population count accepted for either kind of lifeform: enough
+// for any experiment, small enough that the seeding fits in memory.
+constexpr std::uint32_t MAX_SEED_COUNT = 1000000;
