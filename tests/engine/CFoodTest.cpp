@@ -8,6 +8,7 @@
 #include "SimParameters.h"
 #include "SimRandom.h"
 #include "SimRandomControl.h"
+#include "SimulationStep.h"
 
 namespace {
 
@@ -216,6 +217,24 @@ TEST_F(CFoodTest, GrowthComesBeforeTheSplitTest)
     food.Step();
     EXPECT_EQ(food.m_nEnergy, 100) << "198 + 3 = 201 splits";
     EXPECT_EQ(m_list.m_nCount, 2);
+}
+
+// The offspring goes to the head, behind the pass: it ends the step unstepped.
+TEST_F(CFoodTest, OffspringBornDuringAPassTakesNoTurnInIt)
+{
+    m_params.nSegmentationLevel = 200;
+    CFood& parent = Plant(300, 200, 201);
+    SimulateStep(m_list);
+    ASSERT_EQ(m_list.m_nCount, 2);
+    const CLifeform& child = *m_list.m_pHead->pLifeform;
+    EXPECT_NE(&child, &parent);
+    EXPECT_EQ(child.m_nAge, 0);
+    EXPECT_EQ(child.m_dSize, 1.0) << "its size comes from its energy only at its first step";
+    EXPECT_EQ(parent.m_nAge, 1);
+    EXPECT_EQ(parent.m_nEnergy, 100);
+    SimulateStep(m_list);
+    EXPECT_EQ(child.m_nAge, 1);
+    EXPECT_EQ(child.m_dSize, 0.0);
 }
 
 // Draw order with noise: growth jitter, segmentation jitter, offspring x, y.

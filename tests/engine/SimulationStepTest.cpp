@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "OwnedList.h"
 #include "ScriptedLifeform.h"
 #include "SimRandom.h"
+#include "SimRandomControl.h"
 #include "SimulationStep.h"
 
 namespace {
@@ -213,5 +215,34 @@ TEST_P(ClearPopulationTable, DeletesEveryLifeform)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ClearPopulationTable, ::testing::Values(0, 1, 2, 7));
+
+} // namespace
+
+namespace {
+
+using SimulationStepWithLifeforms = EngineFixture;
+
+// Survival is tested only at the end of a lifeform's own turn: a plant eaten
+// empty after its turn stays until its next one.
+TEST_F(SimulationStepWithLifeforms, PlantEatenAfterItsTurnStaysUntilItsNextTurn)
+{
+    CAnimal& animal = Animal(100, 100, 100);
+    animal.m_dSpeed = 0.0; // no turn: it moves along +x, to within 2 of the plant
+    CFood& food = Food(104, 100, 5);
+    // The list reads food, animal. Draws: the animal's turn, a full bite,
+    // and the plant's return to 1 (u >= 10923).
+    const DrawRange draws[] = {{0, 32767}, {32767, 32767}, {10923, 32767}};
+    SetSimRandomState(FindStateBeforeDraws(draws).value());
+
+    SimulateStep(m_list);
+    EXPECT_EQ(m_list.m_nCount, 2);
+    EXPECT_EQ(food.m_nEnergy, 1) << "eaten after its own turn, and not removed";
+    EXPECT_EQ(animal.m_nEnergy, 99 + 5);
+
+    animal.m_nEnergy = 100000; // no longer hungry
+    SimulateStep(m_list);
+    ASSERT_EQ(m_list.m_nCount, 1) << "its own turn finds energy 1";
+    EXPECT_EQ(m_list.m_pHead->pLifeform, &animal);
+}
 
 } // namespace
