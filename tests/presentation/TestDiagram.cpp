@@ -93,9 +93,8 @@ private slots:
     void kindsOtherThanFoodCountAsAnimals()
     {
         DiagramFixture fixture;
-        std::vector<int> log;
         for (std::int32_t nKind : {KIND_FOOD, KIND_SEX_A, KIND_SEX_B, 0, 7, KIND_FOOD})
-            Append(fixture.population.list, new TrackedLifeform(0, nKind, &log));
+            Append(fixture.population.list, new TrackedLifeform(0, nKind, nullptr));
         Paint(fixture.diagram);
         QCOMPARE(fixture.diagram.GetAnimalCounts(), std::vector<std::int32_t>{4});
         QCOMPARE(fixture.diagram.GetFoodCounts(), std::vector<std::int32_t>{2});
