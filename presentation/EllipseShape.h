@@ -5,7 +5,8 @@
 // pixels whose centres lie inside the ellipse inscribed in the box, every
 // row holding at least its middle pixel so that the figure touches all four
 // edges of the box. The outline is the one-pixel rim of that figure (every
-// pixel with a neighbour outside it); the rest is the fill. Plain C++ so
+// pixel whose left, right, upper or lower neighbour lies outside it); the
+// rest is the fill. Plain C++ so
 // that the direct path and the sprite path share one definition.
 class EllipseShape {
 public:

@@ -9,9 +9,13 @@ const char* const SYSTEM_FONT_FAMILY = "Liberation Sans";
 } // namespace
 
 PainterFonts::PainterFonts()
-    : m_systemFont{std::string(), 0, MakeFont(SYSTEM_FONT_FAMILY, SYSTEM_FONT_PIXELS, true),
-                   QFontMetrics(MakeFont(SYSTEM_FONT_FAMILY, SYSTEM_FONT_PIXELS, true))}
+    : m_systemFont(MakeEntry(std::string(), 0, MakeFont(SYSTEM_FONT_FAMILY, SYSTEM_FONT_PIXELS, true)))
 {
+}
+
+PainterFonts::Entry PainterFonts::MakeEntry(const std::string& strFace, int nPointTenths, const QFont& font)
+{
+    return Entry{strFace, nPointTenths, font, QFontMetrics(font)};
 }
 
 int PainterFonts::PixelHeight(int nPointTenths)
@@ -29,7 +33,7 @@ const PainterFonts::Entry& PainterFonts::Get(const std::string& strFace, int nPo
             return entry;
     }
     const QFont font = MakeFont(QString::fromStdString(strFace), PixelHeight(nPointTenths), false);
-    return m_fonts.emplace_back(Entry{strFace, nPointTenths, font, QFontMetrics(font)});
+    return m_fonts.emplace_back(MakeEntry(strFace, nPointTenths, font));
 }
 
 QFont PainterFonts::MakeFont(const QString& family, int nPixels, bool bBold)

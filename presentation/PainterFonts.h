@@ -33,6 +33,7 @@ public:
 
 private:
     static QFont MakeFont(const QString& family, int nPixels, bool bBold);
+    static Entry MakeEntry(const std::string& strFace, int nPointTenths, const QFont& font);
 
     Entry m_systemFont;
     std::deque<Entry> m_fonts;
