@@ -2,9 +2,10 @@
 # make test       installs what is missing, then: builds and runs every test;
 #                 builds and runs every test again with AddressSanitizer,
 #                 LeakSanitizer and UndefinedBehaviorSanitizer (test-asan);
-#                 runs each fuzz target for 10 s (fuzz-short)
+#                 runs each fuzz target for 10 s from the seeds (fuzz-short)
 # make test-asan  only the sanitizer build and its test run
-# make fuzz       runs each libFuzzer target for FUZZ_SECONDS (default 60)
+# make fuzz       runs each libFuzzer target for FUZZ_SECONDS (default 60),
+#                 after replaying the inputs kept from earlier runs
 # make bench      runs the benchmarks
 
 BUILD_DIR ?= build
@@ -68,7 +69,7 @@ fuzz: fuzz-build
 	@bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 fuzz-short: fuzz-build
-	@bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SHORT_SECONDS)
+	@bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SHORT_SECONDS) fresh
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/zolvane-bench-*; do [ -x "$$b" ] && "$$b"; done

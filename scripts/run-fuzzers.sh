@@ -3,10 +3,14 @@
 # seed corpus. New inputs go to a working corpus in the build folder (the
 # committed one is only read); an input that breaks a target is kept in
 # BUILD_DIR/fuzz-artifacts and the run fails.
-# Usage: run-fuzzers.sh BUILD_DIR SECONDS_PER_TARGET
+# libFuzzer first replays the whole working corpus and only then starts the
+# clock, so a kept corpus lengthens later runs; "fresh" starts from the seeds
+# alone, for a run whose length must stay put (the one in make test).
+# Usage: run-fuzzers.sh BUILD_DIR SECONDS_PER_TARGET [fresh]
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
 seconds=$2
+fresh=${3:-}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 # Per target: the longest input worth trying. The record decoder takes any
@@ -20,6 +24,7 @@ failed=0
 for target in record steps; do
   binary="$build_dir/fuzz/zolvane-fuzz-$target"
   work_corpus="$build_dir/fuzz-corpus/$target"
+  [[ "$fresh" == fresh ]] && work_corpus="$build_dir/fuzz-corpus-fresh/$target" && rm -rf "$work_corpus"
   artifacts="$build_dir/fuzz-artifacts"
   log="$build_dir/fuzz-logs/$target.log"
   mkdir -p "$work_corpus" "$artifacts" "$(dirname "$log")"
