@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <span>
 
+#include "AppNames.h"
 #include "CLifeformList.h"
 #include "CvivarixView.h"
 #include "RecordCodec.h"
@@ -127,7 +128,7 @@ QString CvivarixDoc::GetPathName() const
 
 QString CvivarixDoc::GetTitle() const
 {
-    return m_strPathName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_strPathName).fileName();
+    return m_strPathName.isEmpty() ? QString::fromUtf8(AppNames::UNTITLED) : QFileInfo(m_strPathName).fileName();
 }
 
 void CvivarixDoc::SetPathName(const QString& path)

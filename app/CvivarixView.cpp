@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QStringList>
 
+#include "AppNames.h"
 #include "CLifeformList.h"
 #include "CvivarixDoc.h"
 #include "EditNumber.h"
@@ -33,8 +34,6 @@ constexpr QSize DIAGRAM_MIN_CLIENT(640, 220);
 constexpr int SLIDER_MIN = 0;
 constexpr int SLIDER_MAX = 100;
 constexpr int SLIDER_PAGE = 20;
-
-const QString WARNING_TITLE = QStringLiteral("Zolvane");
 
 QSlider* CreateSlider(QWidget* pParent)
 {
@@ -445,5 +444,5 @@ void CvivarixView::ShrinkFrameToFit()
 
 void CvivarixView::ShowWarningBox(QWidget* pParent, const QString& text)
 {
-    QMessageBox::warning(pParent, WARNING_TITLE, text);
+    QMessageBox::warning(pParent, QString::fromUtf8(AppNames::TITLE), text);
 }
