@@ -66,6 +66,16 @@ bool BufferedWriter::Close()
     return !Failed();
 }
 
+void BufferedWriter::Detach()
+{
+    m_buffer.clear();
+    if (m_ownsFd && m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!Failed())
+        m_errno = ECANCELED;
+}
+
 void BufferedWriter::WriteAll(const char* data, std::size_t size)
 {
     while (size > 0 && !Failed()) {

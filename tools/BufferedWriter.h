@@ -29,6 +29,10 @@ public:
     // Flushes and closes a file this writer created; false on any failure.
     bool Close();
 
+    // Drops what is buffered and everything written later, for output that
+    // is being thrown away; the writer counts as failed from then on.
+    void Detach();
+
     bool Failed() const { return m_errno != 0; }
     // "cannot write to NAME: REASON", for the user.
     std::string ErrorText() const;

@@ -5,17 +5,23 @@
 #include "BufferedWriter.h"
 #include "CLifeform.h"
 #include "CLifeformList.h"
+#include "StateFingerprint.h"
 
-void CsvWriter::WriteHeader() { m_out.Write("step,animals,food\n"); }
+void CsvWriter::WriteHeader() { m_out.Write(m_withFingerprint ? "step,animals,food,hash\n" : "step,animals,food\n"); }
 
-void CsvWriter::WriteStep(std::int64_t step, const CLifeformList& list)
+void CsvWriter::WriteStep(std::int64_t step, const CLifeformList& list) { WriteStep(step, Count(list), list); }
+
+void CsvWriter::WriteStep(std::int64_t step, const PopulationCount& count, const CLifeformList& list)
 {
-    const PopulationCount count = Count(list);
     WriteNumber(step);
     m_out.Put(',');
     WriteNumber(count.animals);
     m_out.Put(',');
     WriteNumber(count.food);
+    if (m_withFingerprint) {
+        m_out.Put(',');
+        WriteHex(StateFingerprint(list));
+    }
     m_out.Put('\n');
 }
 
@@ -38,4 +44,15 @@ void CsvWriter::WriteNumber(std::int64_t value)
     char text[24];
     const auto result = std::to_chars(text, text + sizeof text, value);
     m_out.Write(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
+}
+
+void CsvWriter::WriteHex(std::uint64_t value)
+{
+    // Always 16 digits, so that lines of two runs line up for comparison.
+    char text[16];
+    for (int i = 15; i >= 0; --i) {
+        text[i] = "0123456789abcdef"[value & 0xFu];
+        value >>= 4;
+    }
+    m_out.Write(std::string_view(text, sizeof text));
 }

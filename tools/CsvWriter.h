@@ -1,23 +1,26 @@
 #pragma once
 #include <cstdint>
 
+#include "PopulationCount.h"
+
 class BufferedWriter;
 class CLifeformList;
 
-// The numbers of animals and of food plants in a population.
-struct PopulationCount {
-    std::int64_t animals = 0;
-    std::int64_t food = 0;
-};
-
-// The run's standard output: the header "step,animals,food", then one line
-// per step with the counts as they stand after that step.
+// A run's CSV: the header "step,animals,food", then one line per step with
+// the counts as they stand after that step. With the fingerprint column the
+// header gains ",hash" and each line the state's fingerprint as 16 lowercase
+// hexadecimal digits.
 class CsvWriter {
 public:
-    explicit CsvWriter(BufferedWriter& out) : m_out(out) {}
+    explicit CsvWriter(BufferedWriter& out, bool withFingerprint = false)
+        : m_out(out), m_withFingerprint(withFingerprint)
+    {
+    }
 
     void WriteHeader();
     void WriteStep(std::int64_t step, const CLifeformList& list);
+    // The same with the counts already taken; the list is read only for the fingerprint.
+    void WriteStep(std::int64_t step, const PopulationCount& count, const CLifeformList& list);
     bool Failed() const;
 
     // Food plants are the lifeforms of KIND_FOOD; every other one is an animal.
@@ -25,6 +28,8 @@ public:
 
 private:
     void WriteNumber(std::int64_t value);
+    void WriteHex(std::uint64_t value);
 
     BufferedWriter& m_out;
+    bool m_withFingerprint;
 };

@@ -48,6 +48,7 @@ std::string RunSettings::Resolve(const SimOptions& options)
     seed = options.seed;
     dumpEvery = options.dumpEvery;
     engine = options.engine;
+    maxPopulation = options.maxPopulation;
     return ResolveCounts(options);
 }
 

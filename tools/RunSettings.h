@@ -17,6 +17,7 @@ public:
     std::uint32_t seed = 0;
     std::int64_t dumpEvery = 1;
     StepEngine engine = StepEngine::Fast;
+    std::int64_t maxPopulation = DEFAULT_MAX_POPULATION;
 
     // Reads the parameter file if one was given and applies the overrides.
     // Returns an empty string on success, otherwise one sentence for the user.

@@ -1,19 +1,33 @@
 #include "SimCommand.h"
 
 #include <cstdio>
-#include <memory>
 #include <unistd.h>
 
-#include "BufferedWriter.h"
+#include "AtomicFile.h"
 #include "CsvWriter.h"
 #include "JsonLinesDumper.h"
+#include "PopulationHistory.h"
+#include "ProgressMeter.h"
 #include "RunSettings.h"
 #include "SimOptionParser.h"
 #include "SimRunner.h"
 
 namespace {
+
 constexpr const char* PROGRAM_NAME = "zolvane-sim";
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string CannotCreate(const char* option, const std::string& path, const std::string& reason)
+{
+    return std::string(option) + " takes a file name to write, not " + Quoted(path) + ": " + reason;
 }
+
+} // namespace
+
+SimCommand::SimCommand(PlotRenderer renderPlot) : m_renderPlot(std::move(renderPlot)) {}
+
+SimCommand::~SimCommand() = default;
 
 int SimCommand::Execute(std::span<const std::string_view> args)
 {
@@ -23,41 +37,114 @@ int SimCommand::Execute(std::span<const std::string_view> args)
         return ReportBadInput(parsed.error);
     if (parsed.showHelp)
         return ShowHelp(parser.Usage());
+    if (parsed.options.plotPath && !m_renderPlot)
+        return ReportBadInput("--plot is not available: this zolvane-sim was built without Qt");
 
     RunSettings settings;
     const std::string settingsError = settings.Resolve(parsed.options);
     if (!settingsError.empty())
         return ReportBadInput(settingsError);
+    const std::string outputError = OpenOutputs(parsed.options);
+    if (!outputError.empty())
+        return ReportBadInput(outputError);
+    return Run(parsed.options, settings);
+}
 
-    std::unique_ptr<BufferedWriter> dumpFile;
-    if (parsed.options.dumpPath) {
-        std::string reason;
-        dumpFile = BufferedWriter::CreateFile(*parsed.options.dumpPath, reason);
-        if (!dumpFile)
-            return ReportBadInput("--dump takes a file name to write, not \"" + *parsed.options.dumpPath + "\": " +
-                                  reason);
+// The files that vanish on failure come first, so that a later refusal
+// leaves nothing behind but, at most, nothing at all.
+std::string SimCommand::OpenOutputs(const SimOptions& options)
+{
+    std::string reason;
+    if (options.outputPath) {
+        m_csvFile = AtomicFile::Create(*options.outputPath, reason);
+        if (!m_csvFile)
+            return CannotCreate("--output", *options.outputPath, reason);
     }
+    if (options.plotPath) {
+        m_plotFile = AtomicFile::Create(*options.plotPath, reason);
+        if (!m_plotFile)
+            return CannotCreate("--plot", *options.plotPath, reason);
+    }
+    if (options.dumpPath) {
+        m_dumpFile = BufferedWriter::CreateFile(*options.dumpPath, reason);
+        if (!m_dumpFile)
+            return CannotCreate("--dump", *options.dumpPath, reason);
+    }
+    return {};
+}
 
-    BufferedWriter out(STDOUT_FILENO, "standard output");
-    CsvWriter csv(out);
+int SimCommand::Run(const SimOptions& options, const RunSettings& settings)
+{
+    BufferedWriter standardOutput(STDOUT_FILENO, "standard output");
+    BufferedWriter& csvOut = m_csvFile ? m_csvFile->Writer() : standardOutput;
+    CsvWriter csv(csvOut, options.withFingerprint);
     std::unique_ptr<JsonLinesDumper> dumper;
-    if (dumpFile)
-        dumper = std::make_unique<JsonLinesDumper>(*dumpFile);
+    if (m_dumpFile)
+        dumper = std::make_unique<JsonLinesDumper>(*m_dumpFile);
+    PopulationHistory history;
+    ProgressMeter progress = ProgressMeter::ForStandardError(options.quiet, "steps", "population");
 
     csv.WriteHeader();
-    const std::int64_t lastStep = SimRunner(settings, csv, dumper.get()).Run();
+    SimRunner runner(settings, csv, dumper.get());
+    if (m_plotFile)
+        runner.AddObserver(history);
+    runner.SetProgress(progress);
+    const RunOutcome outcome = runner.Run();
 
-    const std::string stopped = lastStep < settings.steps
-                                    ? " (the run stopped after step " + std::to_string(lastStep) + ")"
-                                    : std::string();
     int status = EXIT_OK;
-    for (BufferedWriter* pWriter : {dumpFile.get(), &out}) {
-        if (pWriter != nullptr && !pWriter->Close()) {
-            ReportError(pWriter->ErrorText() + stopped);
-            status = EXIT_WRITE_FAILED;
-        }
+    const std::string stopped = outcome.lastStep < settings.steps
+                                    ? " (the run stopped after step " + std::to_string(outcome.lastStep) + ")"
+                                    : std::string();
+    if (m_plotFile && !WritePlot(history, settings, outcome))
+        status = EXIT_WRITE_FAILED;
+    if (m_dumpFile && !m_dumpFile->Close()) {
+        ReportError(m_dumpFile->ErrorText() + stopped);
+        status = EXIT_WRITE_FAILED;
+    }
+    const bool csvWritten = m_csvFile ? m_csvFile->Commit() : standardOutput.Close();
+    if (!csvWritten) {
+        ReportError((m_csvFile ? m_csvFile->ErrorText() : standardOutput.ErrorText()) + stopped);
+        status = EXIT_WRITE_FAILED;
+    }
+    if (outcome.reachedLimit) {
+        ReportError("the population reached the limit of " + std::to_string(settings.maxPopulation) +
+                    " lifeforms at step " + std::to_string(outcome.lastStep) + "; the run stopped there");
+        if (status == EXIT_OK)
+            status = EXIT_POPULATION_LIMIT;
     }
     return status;
+}
+
+bool SimCommand::WritePlot(const PopulationHistory& history, const RunSettings& settings, const RunOutcome& outcome)
+{
+    std::string title = PlotTitle(settings);
+    if (outcome.reachedLimit)
+        title += " (stopped at the population limit)";
+    std::string reason;
+    const std::string png = m_renderPlot(history, title, reason);
+    if (png.empty()) {
+        m_plotFile->Discard();
+        ReportError("cannot draw the plot: " + reason);
+        return false;
+    }
+    m_plotFile->Writer().Write(png);
+    if (m_plotFile->Commit())
+        return true;
+    ReportError(m_plotFile->ErrorText());
+    return false;
+}
+
+std::string SimCommand::PlotTitle(const RunSettings& settings)
+{
+    const SimParameters& r = settings.record;
+    std::string title = "seed " + std::to_string(settings.seed) + ", " + std::to_string(settings.animals) +
+                        " animals and " + std::to_string(settings.food) + " food plants, food raise speed " +
+                        std::to_string(r.nFoodRaiseSpeed) + ", hungry level " + std::to_string(r.nHungryLevel) +
+                        ", reproduction level " + std::to_string(r.nReproductionLevel) + ", segmentation level " +
+                        std::to_string(r.nSegmentationLevel);
+    if (r.bRandomize != 0)
+        title += ", randomized";
+    return title;
 }
 
 int SimCommand::ShowHelp(const std::string& usage)

@@ -1,22 +1,53 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "BufferedWriter.h"
+
+class AtomicFile;
+class PopulationHistory;
+struct RunOutcome;
+class RunSettings;
+struct SimOptions;
+
 // The whole program behind main(): parses the arguments, checks every input
-// before anything is printed, runs, and turns the outcome into an exit status.
+// and opens every output before anything is printed, runs, and turns the
+// outcome into an exit status.
 class SimCommand {
 public:
     static constexpr int EXIT_OK = 0;
     static constexpr int EXIT_WRITE_FAILED = 1;
     static constexpr int EXIT_BAD_INPUT = 2;
+    static constexpr int EXIT_POPULATION_LIMIT = 3;
+
+    // Draws a whole run as PNG bytes; empty with the reason set on failure.
+    using PlotRenderer =
+        std::function<std::string(const PopulationHistory& history, const std::string& title, std::string& reason)>;
+
+    // Without a renderer (a build without Qt) --plot is refused as bad input.
+    explicit SimCommand(PlotRenderer renderPlot = nullptr);
+    ~SimCommand();
 
     // Runs for the arguments after the program name, printing to the
     // standard output and error descriptors.
     int Execute(std::span<const std::string_view> args);
 
+    // The plot's title: the values that tell this run from others.
+    static std::string PlotTitle(const RunSettings& settings);
+
 private:
+    std::string OpenOutputs(const SimOptions& options);
+    int Run(const SimOptions& options, const RunSettings& settings);
+    bool WritePlot(const PopulationHistory& history, const RunSettings& settings, const RunOutcome& outcome);
     int ShowHelp(const std::string& usage);
     static int ReportBadInput(const std::string& sentence);
     static void ReportError(const std::string& sentence);
+
+    PlotRenderer m_renderPlot;
+    std::unique_ptr<AtomicFile> m_csvFile;
+    std::unique_ptr<AtomicFile> m_plotFile;
+    std::unique_ptr<BufferedWriter> m_dumpFile;
 };

@@ -62,6 +62,14 @@ SimOptionParser::Option FileOption(std::string name, std::string accepts, std::s
             }};
 }
 
+SimOptionParser::Option FlagOption(std::string name, std::string help, bool SimOptions::*field)
+{
+    return {std::move(name), "", "no value", std::move(help), [field](SimOptions& o, std::string_view) {
+                o.*field = true;
+                return true;
+            }};
+}
+
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 } // namespace
@@ -104,6 +112,16 @@ SimOptionParser::SimOptionParser()
                  return false;
              return true;
          }},
+        WholeNumberOption("--max-population", 1, MAX_POPULATION_LIMIT,
+                          "stop stepping once the population has reached N (default 1000000)",
+                          [](SimOptions& o, std::int64_t v) { o.maxPopulation = v; }),
+        FileOption("--output", "a file name to write", "write the CSV to FILE (whole or not at all), not to standard output",
+                   &SimOptions::outputPath),
+        FileOption("--plot", "a file name to write", "draw both population curves of the run as a PNG image",
+                   &SimOptions::plotPath),
+        FlagOption("--hash", "add a column with a fingerprint of the whole state after each step",
+                   &SimOptions::withFingerprint),
+        FlagOption("--quiet", "no progress bar on a terminal", &SimOptions::quiet),
         {std::string(HELP_OPTION), "", "no value", "print this help and exit", [](SimOptions&, std::string_view) {
              return true;
          }},
@@ -179,6 +197,8 @@ std::string SimOptionParser::Usage() const
         left.resize(std::max(left.size() + 1, USAGE_OPTION_COLUMN), ' ');
         text += left + option.help + "\n";
     }
-    text += "\nExit status: 0 on success, 1 when the output could not be written, 2 for bad input.\n";
+    text += "\nExit status: 0 on success, 1 when an output could not be written, 2 for bad input,\n"
+            "3 when the population reached --max-population before the last step (the output\n"
+            "then ends at that step).\n";
     return text;
 }

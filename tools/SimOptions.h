@@ -9,6 +9,15 @@ enum class StepEngine {
     Fast,      // SimulateStepFast, the same trajectory in less time
 };
 
+// The largest population count accepted for either kind of lifeform: enough
+// for any experiment, small enough that the seeding fits in memory.
+constexpr std::uint32_t MAX_SEED_COUNT = 1000000;
+
+// The bounds of --max-population. A step can at most double the population,
+// so stopping once the limit is reached keeps memory bounded.
+constexpr std::int64_t DEFAULT_MAX_POPULATION = 1000000;
+constexpr std::int64_t MAX_POPULATION_LIMIT = 100000000;
+
 // The command line as given, before any file is read. An empty optional
 // means the option was not given and the record (or the default) decides.
 struct SimOptions {
@@ -25,10 +34,11 @@ struct SimOptions {
     std::optional<std::string> dumpPath;
     std::int64_t dumpEvery = 1;
     StepEngine engine = StepEngine::Fast;
+    std::int64_t maxPopulation = DEFAULT_MAX_POPULATION;
+    std::optional<std::string> outputPath; // the CSV into a file instead of standard output
+    std::optional<std::string> plotPath;
+    bool withFingerprint = false;
+    bool quiet = false;
 
     friend bool operator==(const SimOptions&, const SimOptions&) = default;
 };
-
-// The largest population count accepted for either kind of lifeform: enough
-// for any experiment, small enough that the seeding fits in memory.
-constexpr std::uint32_t MAX_SEED_COUNT = 1000000;

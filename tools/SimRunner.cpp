@@ -4,8 +4,10 @@
 #include "FastStep.h"
 #include "JsonLinesDumper.h"
 #include "PopulationSeeding.h"
+#include "ProgressMeter.h"
 #include "SimRandom.h"
 #include "SimulationStep.h"
+#include "StepObserver.h"
 
 SimRunner::SimRunner(const RunSettings& settings, CsvWriter& csv, JsonLinesDumper* pDumper)
     : m_settings(settings), m_csv(csv), m_pDumper(pDumper)
@@ -14,18 +16,28 @@ SimRunner::SimRunner(const RunSettings& settings, CsvWriter& csv, JsonLinesDumpe
 
 SimRunner::~SimRunner() { ClearPopulation(m_list); }
 
-std::int64_t SimRunner::Run()
+RunOutcome SimRunner::Run()
 {
     Seed();
     Report(0);
-    std::int64_t step = 0;
+    RunOutcome outcome;
+    std::int64_t& step = outcome.lastStep;
     while (step < m_settings.steps && !OutputFailed()) {
+        if (AtLimit()) {
+            outcome.reachedLimit = true;
+            break;
+        }
         Advance();
         ++step;
         Report(step);
     }
+    // The dump always ends with the last step, wherever the run stopped.
+    if (m_pDumper != nullptr && !IsDumped(step) && !OutputFailed())
+        m_pDumper->WriteSnapshot(step, m_list);
+    if (m_pProgress != nullptr)
+        m_pProgress->Finish();
     ClearPopulation(m_list);
-    return step;
+    return outcome;
 }
 
 void SimRunner::Seed()
@@ -45,15 +57,19 @@ void SimRunner::Advance()
 
 void SimRunner::Report(std::int64_t step)
 {
-    m_csv.WriteStep(step, m_list);
+    const PopulationCount count = CsvWriter::Count(m_list);
+    m_csv.WriteStep(step, count, m_list);
     if (m_pDumper != nullptr && IsDumped(step))
         m_pDumper->WriteSnapshot(step, m_list);
+    for (StepObserver* pObserver : m_observers)
+        pObserver->OnStep(step, count);
+    if (m_pProgress != nullptr)
+        m_pProgress->Update(step, m_settings.steps, m_list.m_nCount);
 }
 
-bool SimRunner::IsDumped(std::int64_t step) const
-{
-    return step % m_settings.dumpEvery == 0 || step == m_settings.steps;
-}
+bool SimRunner::AtLimit() const { return m_list.m_nCount >= m_settings.maxPopulation; }
+
+bool SimRunner::IsDumped(std::int64_t step) const { return step % m_settings.dumpEvery == 0; }
 
 bool SimRunner::OutputFailed() const
 {

@@ -1,11 +1,21 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "CLifeformList.h"
 #include "RunSettings.h"
 
 class CsvWriter;
 class JsonLinesDumper;
+class ProgressMeter;
+class StepObserver;
+
+// How a run ended: the number of its last step, and whether it stopped there
+// because the population had reached the limit with steps still to go.
+struct RunOutcome {
+    std::int64_t lastStep = 0;
+    bool reachedLimit = false;
+};
 
 // One headless run: seeds the population from the settings, then steps it,
 // reporting the counts after every step and, when a dumper is given, the
@@ -17,15 +27,20 @@ public:
     SimRunner(const SimRunner&) = delete;
     SimRunner& operator=(const SimRunner&) = delete;
 
-    // Runs to the last step, or stops early once an output has failed (there
-    // is no point simulating what cannot be written). Returns the number of
-    // the last step run.
-    std::int64_t Run();
+    // Told about every step, after the CSV line is written.
+    void AddObserver(StepObserver& observer) { m_observers.push_back(&observer); }
+    void SetProgress(ProgressMeter& progress) { m_pProgress = &progress; }
+
+    // Runs to the last step. Stops early once an output has failed (there is
+    // no point simulating what cannot be written) or, before any step, once
+    // the population has reached the limit; the outputs then end there.
+    RunOutcome Run();
 
 private:
     void Seed();
     void Advance();
     void Report(std::int64_t step);
+    bool AtLimit() const;
     bool IsDumped(std::int64_t step) const;
     bool OutputFailed() const;
 
@@ -33,5 +48,7 @@ private:
     RunSettings m_settings;
     CsvWriter& m_csv;
     JsonLinesDumper* m_pDumper;
+    std::vector<StepObserver*> m_observers;
+    ProgressMeter* m_pProgress = nullptr;
     CLifeformList m_list;
 };

@@ -1,0 +1,104 @@
+#include "AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// Unique within the process; O_EXCL settles clashes with other processes
+// (other machines sharing the folder may have the same process id).
+std::atomic<unsigned> g_nextTempNumber{0};
+
+std::string TempPathFor(const std::string& path, unsigned number)
+{
+    const std::filesystem::path target(path);
+    const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                             std::to_string(number) + ".tmp";
+    return (target.parent_path() / name).string();
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(int fd, std::string path, std::string tempPath)
+    : m_fd(fd), m_path(std::move(path)), m_tempPath(std::move(tempPath)),
+      m_writer(std::make_unique<BufferedWriter>(fd, "\"" + m_path + "\""))
+{
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+std::unique_ptr<AtomicFile> AtomicFile::Create(const std::string& path, std::string& reason)
+{
+    if (path.empty() || std::filesystem::path(path).filename().empty()) {
+        reason = std::strerror(EISDIR);
+        return nullptr;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string tempPath = TempPathFor(path, g_nextTempNumber++);
+        // 0666 less the umask, as for any file the user creates.
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return std::unique_ptr<AtomicFile>(new AtomicFile(fd, path, tempPath));
+        if (errno != EEXIST) {
+            reason = std::strerror(errno);
+            return nullptr;
+        }
+    }
+    reason = std::strerror(EEXIST);
+    return nullptr;
+}
+
+bool AtomicFile::Commit()
+{
+    if (m_finished)
+        return m_errno == 0;
+    if (!m_writer->Flush())
+        return Fail(0);
+    if (::fsync(m_fd) != 0)
+        return Fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return Fail(errno);
+    if (std::rename(m_tempPath.c_str(), m_path.c_str()) != 0)
+        return Fail(errno);
+    m_finished = true;
+    return true;
+}
+
+void AtomicFile::Discard()
+{
+    if (m_finished)
+        return;
+    m_writer->Detach();
+    CloseDescriptor();
+    ::unlink(m_tempPath.c_str());
+    m_finished = true;
+}
+
+bool AtomicFile::Fail(int error)
+{
+    m_errno = error;
+    Discard();
+    return false;
+}
+
+void AtomicFile::CloseDescriptor()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+std::string AtomicFile::ErrorText() const
+{
+    if (m_errno == 0)
+        return m_writer->ErrorText();
+    return "cannot write to \"" + m_path + "\": " + std::strerror(m_errno);
+}

@@ -1,0 +1,270 @@
+#include "PopulationPlot.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "PopulationHistory.h"
+
+namespace {
+
+const QColor ANIMAL_COLOUR(0, 0, 0);
+const QColor FOOD_COLOUR(0, 191, 0);
+const QColor GRID_COLOUR(224, 224, 224);
+const QColor BACKGROUND_COLOUR(255, 255, 255);
+
+constexpr int MARGIN_LEFT = 80;
+constexpr int MARGIN_RIGHT = 24;
+constexpr int MARGIN_TOP = 40;
+constexpr int MARGIN_BOTTOM = 48;
+constexpr int TICK_LENGTH = 5;
+constexpr int WANTED_TICKS = 6;
+
+// The smallest of 1, 2, 5 times a power of ten that is at least value.
+std::int64_t NiceStep(std::int64_t value)
+{
+    std::int64_t power = 1;
+    while (true) {
+        for (std::int64_t factor : {1, 2, 5}) {
+            if (factor * power >= value)
+                return factor * power;
+        }
+        power *= 10;
+    }
+}
+
+// A linear axis from 0 to a multiple of a nice tick step.
+struct Axis {
+    std::int64_t tickStep = 1;
+    std::int64_t max = 1;
+
+    static Axis Covering(std::int64_t largest)
+    {
+        Axis axis;
+        largest = std::max<std::int64_t>(largest, 1);
+        axis.tickStep = NiceStep((largest + WANTED_TICKS - 1) / WANTED_TICKS);
+        axis.max = (largest + axis.tickStep - 1) / axis.tickStep * axis.tickStep;
+        return axis;
+    }
+};
+
+// Maps steps and counts to pixels of the plotting area.
+class Frame {
+public:
+    Frame(const QRect& area, std::int64_t lastStep, const Axis& counts)
+        : m_area(area), m_lastStep(std::max<std::int64_t>(lastStep, 1)), m_counts(counts)
+    {
+    }
+
+    int X(std::int64_t step) const
+    {
+        return m_area.left() + static_cast<int>(step * (m_area.width() - 1) / m_lastStep);
+    }
+    int Y(std::int64_t count) const
+    {
+        return m_area.bottom() - static_cast<int>(count * (m_area.height() - 1) / m_counts.max);
+    }
+    const QRect& Area() const { return m_area; }
+
+private:
+    QRect m_area;
+    std::int64_t m_lastStep;
+    Axis m_counts;
+};
+
+// Qt's painting of text needs a GUI application; a display it does not.
+class OffscreenApplication {
+public:
+    OffscreenApplication()
+    {
+        if (QCoreApplication::instance() == nullptr)
+            m_app.emplace(m_argc, m_argv.data());
+    }
+
+private:
+    int m_argc = 3;
+    std::vector<char*> m_argv{const_cast<char*>("zolvane-sim"), const_cast<char*>("-platform"),
+                              const_cast<char*>("offscreen"), nullptr};
+    std::optional<QGuiApplication> m_app;
+};
+
+void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+void DrawCountAxis(QPainter& painter, const Frame& frame, const Axis& counts)
+{
+    const QRect& area = frame.Area();
+    for (std::int64_t value = 0; value <= counts.max; value += counts.tickStep) {
+        const int y = frame.Y(value);
+        painter.setPen(GRID_COLOUR);
+        if (value > 0)
+            painter.drawLine(area.left() + 1, y, area.right(), y);
+        painter.setPen(ANIMAL_COLOUR);
+        painter.drawLine(area.left() - TICK_LENGTH, y, area.left(), y);
+        painter.drawText(QRect(0, y - 10, area.left() - TICK_LENGTH - 4, 20), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(value));
+    }
+}
+
+void DrawStepAxis(QPainter& painter, const Frame& frame, const Axis& steps)
+{
+    const QRect& area = frame.Area();
+    painter.setPen(ANIMAL_COLOUR);
+    for (std::int64_t step = 0; step <= steps.max; step += steps.tickStep) {
+        const int x = frame.X(step);
+        if (x > area.right())
+            break;
+        painter.drawLine(x, area.bottom(), x, area.bottom() + TICK_LENGTH);
+        painter.drawText(QRect(x - 50, area.bottom() + TICK_LENGTH + 2, 100, 16), Qt::AlignHCenter | Qt::AlignTop,
+                         QString::number(step));
+    }
+}
+
+void DrawFrame(QPainter& painter, const Frame& frame)
+{
+    const QRect& area = frame.Area();
+    painter.setPen(ANIMAL_COLOUR);
+    painter.drawLine(area.left(), area.top(), area.left(), area.bottom());
+    painter.drawLine(area.left(), area.bottom(), area.right(), area.bottom());
+}
+
+void DrawLabels(QPainter& painter, const Frame& frame, const std::string& title)
+{
+    const QRect& area = frame.Area();
+    painter.setPen(ANIMAL_COLOUR);
+    painter.drawText(QRect(area.left(), area.bottom() + 24, area.width(), 20), Qt::AlignHCenter | Qt::AlignTop,
+                     QStringLiteral("Step"));
+    painter.drawText(QRect(8, area.top() - 22, 300, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Population size"));
+    QFont bold = painter.font();
+    bold.setBold(true);
+    painter.save();
+    painter.setFont(bold);
+    painter.drawText(QRect(area.left(), 4, area.width(), 18), Qt::AlignHCenter | Qt::AlignVCenter,
+                     QString::fromStdString(title));
+    painter.restore();
+}
+
+void DrawLegend(QPainter& painter, const Frame& frame, const PopulationHistory& history)
+{
+    std::int32_t peakAnimals = 0;
+    std::int32_t peakFood = 0;
+    for (std::size_t i = 0; i < history.Size(); ++i) {
+        peakAnimals = std::max(peakAnimals, history.At(i).animals);
+        peakFood = std::max(peakFood, history.At(i).food);
+    }
+    const QRect box(frame.Area().right() - 190, frame.Area().top() + 6, 184, 44);
+    painter.fillRect(box, BACKGROUND_COLOUR);
+    painter.setPen(GRID_COLOUR);
+    painter.drawRect(box);
+    const struct {
+        QColor colour;
+        QString text;
+    } entries[] = {{ANIMAL_COLOUR, QStringLiteral("Animals (peak %1)").arg(peakAnimals)},
+                   {FOOD_COLOUR, QStringLiteral("Food (peak %1)").arg(peakFood)}};
+    int y = box.top() + 12;
+    for (const auto& entry : entries) {
+        painter.fillRect(QRect(box.left() + 8, y - 1, 24, 3), entry.colour);
+        painter.setPen(ANIMAL_COLOUR);
+        painter.drawText(QRect(box.left() + 40, y - 9, box.width() - 44, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                         entry.text);
+        y += 20;
+    }
+}
+
+// One point per step joined by lines, for runs no longer than the area is wide.
+void DrawSeriesByStep(QPainter& painter, const Frame& frame, const PopulationHistory& history, bool food)
+{
+    QPolygon points;
+    for (std::size_t step = 0; step < history.Size(); ++step) {
+        const std::int32_t count = food ? history.At(step).food : history.At(step).animals;
+        points << QPoint(frame.X(static_cast<std::int64_t>(step)), frame.Y(count));
+    }
+    painter.setPen(food ? FOOD_COLOUR : ANIMAL_COLOUR);
+    if (points.size() == 1)
+        painter.drawPoint(points.front());
+    else
+        painter.drawPolyline(points);
+}
+
+// One vertical stroke per pixel column from the lowest to the highest count
+// of the steps it covers, so that long runs keep their spikes.
+void DrawSeriesByColumn(QPainter& painter, const Frame& frame, const std::vector<PopulationHistory::Column>& columns,
+                        bool food)
+{
+    painter.setPen(food ? FOOD_COLOUR : ANIMAL_COLOUR);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const PopulationHistory::Range& range = food ? columns[c].food : columns[c].animals;
+        const int x = frame.Area().left() + static_cast<int>(c);
+        painter.drawLine(x, frame.Y(range.low), x, frame.Y(range.high));
+    }
+}
+
+void DrawSeries(QPainter& painter, const Frame& frame, const PopulationHistory& history)
+{
+    const std::size_t width = static_cast<std::size_t>(frame.Area().width());
+    // Food second, over the animals, as in the desktop diagram.
+    if (history.Size() <= width) {
+        DrawSeriesByStep(painter, frame, history, false);
+        DrawSeriesByStep(painter, frame, history, true);
+        return;
+    }
+    const std::vector<PopulationHistory::Column> columns = history.Columns(width);
+    DrawSeriesByColumn(painter, frame, columns, false);
+    DrawSeriesByColumn(painter, frame, columns, true);
+}
+
+QImage Draw(const PopulationHistory& history, const std::string& title)
+{
+    QImage image(PopulationPlot::WIDTH, PopulationPlot::HEIGHT, QImage::Format_RGB32);
+    image.fill(BACKGROUND_COLOUR);
+    const QRect area(MARGIN_LEFT, MARGIN_TOP, PopulationPlot::WIDTH - MARGIN_LEFT - MARGIN_RIGHT,
+                     PopulationPlot::HEIGHT - MARGIN_TOP - MARGIN_BOTTOM);
+    const std::int64_t lastStep = history.Size() > 0 ? static_cast<std::int64_t>(history.Size()) - 1 : 0;
+    const Axis counts = Axis::Covering(history.Peak());
+    const Axis steps = Axis::Covering(lastStep);
+    const Frame frame(area, lastStep, counts);
+
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    DrawCountAxis(painter, frame, counts);
+    DrawStepAxis(painter, frame, steps);
+    DrawFrame(painter, frame);
+    // The curves over the axes: a count of 0 lies on the step axis.
+    DrawSeries(painter, frame, history);
+    DrawLabels(painter, frame, title);
+    DrawLegend(painter, frame, history);
+    return image;
+}
+
+} // namespace
+
+std::string PopulationPlot::RenderPng(const PopulationHistory& history, const std::string& title,
+                                      std::string& reason)
+{
+    // Qt's own remarks (fonts, platform) are not the user's concern here.
+    const QtMessageHandler previous = qInstallMessageHandler(QuietMessages);
+    const OffscreenApplication application;
+    const QImage image = Draw(history, title);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const bool saved = image.save(&buffer, "PNG");
+    qInstallMessageHandler(previous);
+    if (!saved) {
+        reason = "the image could not be encoded as PNG";
+        return {};
+    }
+    return bytes.toStdString();
+}

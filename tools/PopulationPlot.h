@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+class PopulationHistory;
+
+// The population curves of a whole run as a PNG image: animals in black and
+// food plants in green (the desktop diagram's colours) on white, with the
+// steps and counts as labelled ticks, a legend and a title. Needs Qt's GUI
+// module but no display: it runs on the offscreen platform.
+class PopulationPlot {
+public:
+    static constexpr int WIDTH = 1000;
+    static constexpr int HEIGHT = 500;
+
+    // The encoded PNG file; empty, with the reason set, when encoding failed.
+    static std::string RenderPng(const PopulationHistory& history, const std::string& title, std::string& reason);
+};

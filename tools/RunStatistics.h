@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What a sweep's summary says of one run, read back from the run's CSV.
+struct RunStatistics {
+    std::int64_t finalStep = 0;
+    std::int64_t finalAnimals = 0;
+    std::int64_t finalFood = 0;
+    std::optional<std::int64_t> animalsDiedOutAt; // the first step without animals
+    std::optional<std::int64_t> emptyAt;          // the first step without any lifeform
+    std::int64_t animalSum = 0;
+    std::int64_t peakAnimals = 0;
+    std::int64_t foodSum = 0;
+    std::int64_t peakFood = 0;
+
+    std::int64_t Rows() const { return finalStep + 1; }
+
+    // Reads a CSV of zolvane-sim ("step,animals,food", one line per step from
+    // 0, each ending with "\n"); nullopt with the reason set for anything else.
+    static std::optional<RunStatistics> FromCsv(std::string_view text, std::string& reason);
+
+private:
+    void Add(std::int64_t step, std::int64_t animals, std::int64_t food);
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SweepOptions;
+struct SweepRun;
+
+// The whole of zolvane-sweep behind main(): checks every input before any
+// run, makes the runs whose CSV is not yet in the folder (or lists them as
+// zolvane-sim commands), then writes the summary from the CSV files.
+class SweepCommand {
+public:
+    static constexpr int EXIT_OK = 0;
+    static constexpr int EXIT_FAILED = 1;
+    static constexpr int EXIT_BAD_INPUT = 2;
+
+    // simPath: the zolvane-sim that --list names in its commands.
+    explicit SweepCommand(std::string simPath) : m_simPath(std::move(simPath)) {}
+
+    int Execute(std::span<const std::string_view> args);
+
+private:
+    int ListCommands(const std::vector<const SweepRun*>& pending) const;
+    int RunAndSummarise(const SweepOptions& options, const std::vector<SweepRun>& runs,
+                        const std::vector<const SweepRun*>& pending, const std::string& outDir) const;
+    static int ShowHelp(const std::string& usage);
+    static int ReportBadInput(const std::string& sentence);
+    static void ReportError(const std::string& sentence);
+
+    std::string m_simPath;
+};
