@@ -56,6 +56,11 @@ CMainFrame::CMainFrame(QWidget* pParent)
     ConnectCommands();
     setAcceptDrops(true);
     connect(m_pDocument.get(), &CvivarixDoc::PathChanged, this, &CMainFrame::UpdateCaption);
+    // The view's notices (the population limit) stay in the message pane
+    // until something else is shown there.
+    connect(m_pView, &CvivarixView::StatusMessage, this, [this](const QString& strText) {
+        statusBar()->showMessage(strText);
+    });
     UpdateCaption();
     SizeToScreenDefault();
 }

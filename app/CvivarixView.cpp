@@ -121,6 +121,16 @@ void CvivarixView::SetWarningHandler(WarningHandler handler)
     m_warningHandler = std::move(handler);
 }
 
+void CvivarixView::SetPopulationLimit(std::int32_t nLimit)
+{
+    m_nPopulationLimit = nLimit;
+}
+
+std::int32_t CvivarixView::GetPopulationLimit() const
+{
+    return m_nPopulationLimit;
+}
+
 void CvivarixView::CreateControls()
 {
     const QFont dialogFont = FormLayout::DialogFont();
@@ -297,22 +307,34 @@ std::optional<CvivarixView::InitialValues> CvivarixView::ReadInitialValues()
     const auto animals = ReadField(m_strAnimalPopulation, QStringLiteral("Animal population"), MAX_POPULATION, refusals);
     const auto food = ReadField(m_strFoodPopulation, QStringLiteral("Food population"), MAX_POPULATION, refusals);
     if (!refusals.isEmpty()) {
-        if (m_warningHandler)
-            m_warningHandler(refusals.join(u'\n'));
-        else
-            ShowWarningBox(this, refusals.join(u'\n'));
+        Warn(refusals.join(u'\n'));
         return std::nullopt;
     }
     return InitialValues{*rate, *animals, *food};
+}
+
+// Seeding past the limit would only make a run that cannot take a step, and
+// two counts of a million each would be the largest allocation of all.
+bool CvivarixView::FitsPopulationLimit(const InitialValues& values)
+{
+    const std::int64_t nGrown = std::int64_t{GetDocument()->GetList()->m_nCount} + values.nAnimals + values.nFood;
+    if (nGrown <= m_nPopulationLimit)
+        return true;
+    Warn(QStringLiteral("Start would bring the population to %1 lifeforms, above the limit of %2: "
+                        "enter smaller counts, or press Reset first.")
+             .arg(nGrown)
+             .arg(m_nPopulationLimit));
+    return false;
 }
 
 void CvivarixView::OnStart()
 {
     UpdateData(true);
     const std::optional<InitialValues> values = ReadInitialValues();
-    if (!values)
+    if (!values || !FitsPopulationLimit(*values))
         return;
 
+    m_bPopulationLimitReported = false;
     CLifeformList* pList = GetDocument()->GetList();
     SeedPopulation(*pList, GetDocument()->GetParams(), values->nAnimals, values->nFood);
     m_diagram.SetList(pList);
@@ -347,6 +369,10 @@ void CvivarixView::OnReset()
     m_stepTimer.stop();
     m_redrawTimer.stop();
     m_diagram.ResetHistory();
+    if (m_bPopulationLimitReported) {
+        m_bPopulationLimitReported = false;
+        emit StatusMessage(QString()); // the notice no longer holds
+    }
 }
 
 void CvivarixView::OnReleasedCaptureFoodRaiseSpeed()
@@ -395,11 +421,41 @@ void CvivarixView::OnTimer(int nIDEvent)
         m_diagram.repaint(); // the diagram samples the population as it paints
         break;
     case TIMER_STEP:
-        SimulateStepFast(*GetDocument()->GetList());
+        StepBelowPopulationLimit();
         break;
     default:
         break;
     }
+}
+
+// A step is taken only below the limit, so a tick still queued when the
+// timer stopped, or a direct call, cannot grow the population further.
+void CvivarixView::StepBelowPopulationLimit()
+{
+    CLifeformList& list = *GetDocument()->GetList();
+    if (list.m_nCount < m_nPopulationLimit)
+        SimulateStepFast(list);
+    if (list.m_nCount >= m_nPopulationLimit)
+        StopAtPopulationLimit();
+}
+
+// The redraw timer keeps running: the population stays on screen and the
+// diagram goes on sampling it.
+void CvivarixView::StopAtPopulationLimit()
+{
+    m_stepTimer.stop();
+    if (m_bPopulationLimitReported)
+        return;
+    m_bPopulationLimitReported = true;
+    const QString text = QStringLiteral("Population limit reached: %1 lifeforms (the limit is %2). "
+                                        "Stepping has stopped; the population stays on screen until Reset.")
+                             .arg(GetDocument()->GetList()->m_nCount)
+                             .arg(m_nPopulationLimit);
+    emit StatusMessage(text);
+    if (m_warningHandler)
+        m_warningHandler(text);
+    else
+        ShowNoticeBox(this, text);
 }
 
 void CvivarixView::OnUpdateControls()
@@ -442,7 +498,26 @@ void CvivarixView::ShrinkFrameToFit()
         pFrame->resize(pFrame->size() - excess);
 }
 
+void CvivarixView::Warn(const QString& text)
+{
+    if (m_warningHandler)
+        m_warningHandler(text);
+    else
+        ShowWarningBox(this, text);
+}
+
 void CvivarixView::ShowWarningBox(QWidget* pParent, const QString& text)
 {
     QMessageBox::warning(pParent, QString::fromUtf8(AppNames::TITLE), text);
+}
+
+// Shown from a timer tick, so it does not wait: a nested event loop there
+// would keep the tick's handler on the stack while the window might close.
+// The box belongs to the view and goes with it if still open.
+void CvivarixView::ShowNoticeBox(QWidget* pParent, const QString& text)
+{
+    auto* pBox = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(AppNames::TITLE), text, QMessageBox::Ok,
+                                 pParent);
+    pBox->setAttribute(Qt::WA_DeleteOnClose);
+    pBox->open();
 }

@@ -9,6 +9,7 @@
 #include "CDiagram.h"
 #include "CWorld.h"
 #include "FormLayout.h"
+#include "PopulationLimit.h"
 
 class CvivarixDoc;
 class QCheckBox;
@@ -55,9 +56,15 @@ public:
     bool IsRedrawTimerActive() const;
     int GetRedrawInterval() const;
 
-    // Refusals go to the handler instead of a warning box; an empty handler
-    // brings the box back. Tests catch the text this way.
+    // Refusals and the population limit's notice go to the handler instead of
+    // a warning box; an empty handler brings the box back. Tests catch the
+    // text this way.
     void SetWarningHandler(WarningHandler handler);
+
+    // Stepping stops once the population has reached this many lifeforms, and
+    // Start refuses to seed beyond it. Tests set a small one.
+    void SetPopulationLimit(std::int32_t nLimit);
+    std::int32_t GetPopulationLimit() const;
 
 public slots:
     void OnStart();
@@ -95,8 +102,13 @@ private:
     Widget* Control(int nId) const;
 
     std::optional<InitialValues> ReadInitialValues();
+    bool FitsPopulationLimit(const InitialValues& values);
+    void StepBelowPopulationLimit();
+    void StopAtPopulationLimit();
+    void Warn(const QString& text);
     void ShrinkFrameToFit();
     static void ShowWarningBox(QWidget* pParent, const QString& text);
+    static void ShowNoticeBox(QWidget* pParent, const QString& text);
 
     CvivarixDoc* m_pDocument;
     FormLayout m_layout;
@@ -128,4 +140,7 @@ private:
     QCheckBox* m_pDisableViewCheck = nullptr;
 
     WarningHandler m_warningHandler;
+    std::int32_t m_nPopulationLimit = DEFAULT_POPULATION_LIMIT;
+    // The limit is told once per run: a Start that seeds, or a Reset, re-arms it.
+    bool m_bPopulationLimitReported = false;
 };
