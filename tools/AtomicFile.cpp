@@ -38,12 +38,26 @@ std::unique_ptr<AtomicFile> AtomicFile::Create(const std::string& path, std::str
         reason = std::strerror(EISDIR);
         return nullptr;
     }
+    // The rename replaces a name, so a link is followed to the file it names,
+    // and a device or pipe is refused rather than replaced by a file.
+    std::string target = path;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status)) {
+        if (!std::filesystem::is_regular_file(status)) {
+            reason = "it is not a regular file";
+            return nullptr;
+        }
+        const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+        if (!error)
+            target = resolved.string();
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string tempPath = TempPathFor(path, g_nextTempNumber++);
+        const std::string tempPath = TempPathFor(target, g_nextTempNumber++);
         // 0666 less the umask, as for any file the user creates.
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
-            return std::unique_ptr<AtomicFile>(new AtomicFile(fd, path, tempPath));
+            return std::unique_ptr<AtomicFile>(new AtomicFile(fd, target, tempPath));
         if (errno != EEXIST) {
             reason = std::strerror(errno);
             return nullptr;

@@ -25,7 +25,7 @@ void WriteToStandardError(std::string_view text)
 std::string Rate(double perSecond)
 {
     char text[32];
-    if (perSecond >= 100.0 || perSecond == 0.0)
+    if (perSecond >= 10.0 || perSecond == 0.0)
         std::snprintf(text, sizeof text, "%.0f", perSecond);
     else
         std::snprintf(text, sizeof text, "%.2g", perSecond);

@@ -19,23 +19,28 @@ namespace {
 constexpr const char* PROGRAM_NAME = "zolvane-sweep";
 constexpr const char* SUMMARY_NAME = "summary.csv";
 
-// The folder made absolute (the listed commands may run anywhere) and created.
-std::string PrepareFolder(const std::string& dir, std::string& reason)
+// The folder made absolute: the listed commands may run anywhere.
+std::string AbsoluteFolder(const std::string& dir)
 {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(dir, error).lexically_normal();
-    if (!error)
-        std::filesystem::create_directories(absolute, error);
-    if (!error && !std::filesystem::is_directory(absolute, error) && !error)
-        error = std::make_error_code(std::errc::not_a_directory);
-    if (error) {
-        reason = "--out takes a folder to write into, not \"" + dir + "\": " + error.message();
-        return {};
-    }
-    std::string text = absolute.string();
+    std::string text = std::filesystem::absolute(dir, error).lexically_normal().string();
+    if (error)
+        return dir;
     if (text.size() > 1 && text.back() == '/')
         text.pop_back();
     return text;
+}
+
+// Creates the folder if missing; an empty string when it is there.
+std::string CreateFolder(const std::string& given, const std::string& absolute)
+{
+    std::error_code error;
+    std::filesystem::create_directories(absolute, error);
+    if (!error && !std::filesystem::is_directory(absolute, error) && !error)
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (!error)
+        return {};
+    return "--out takes a folder to write into, not \"" + given + "\": " + error.message();
 }
 
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
@@ -57,11 +62,12 @@ int SweepCommand::Execute(std::span<const std::string_view> args)
         return ReportBadInput("the sweep would make " + (count == 0 ? std::string("too many") : std::to_string(count)) +
                               " runs; it may make at most " + std::to_string(SweepOptionParser::MAX_RUNS));
     std::string reason;
-    const std::string outDir = PrepareFolder(options.outDir, reason);
-    if (outDir.empty())
-        return ReportBadInput(reason);
+    const std::string outDir = AbsoluteFolder(options.outDir);
     const std::vector<SweepRun> runs = SweepGrid::Build(options, outDir, reason);
     if (runs.empty())
+        return ReportBadInput(reason);
+    reason = CreateFolder(options.outDir, outDir);
+    if (!reason.empty())
         return ReportBadInput(reason);
 
     // A run whose CSV is there was made before; temporary files do not count.

@@ -73,13 +73,13 @@ bool ValueList::ExpandRange(std::string_view item, std::size_t maxValues, std::v
         return false;
     }
     // Counted before expanding, so that 0:9000000000000000000 is refused at once.
-    const std::uint64_t count = (static_cast<std::uint64_t>(*to) - static_cast<std::uint64_t>(*from)) /
-                                    static_cast<std::uint64_t>(*step) + 1;
-    if (count > maxValues || values.size() + count > maxValues) {
+    const std::uint64_t stepsBetween = (static_cast<std::uint64_t>(*to) - static_cast<std::uint64_t>(*from)) /
+                                       static_cast<std::uint64_t>(*step);
+    if (stepsBetween >= maxValues || values.size() + stepsBetween + 1 > maxValues) {
         reason = "more than " + std::to_string(maxValues) + " values";
         return false;
     }
-    for (std::uint64_t i = 0; i < count; ++i)
+    for (std::uint64_t i = 0; i <= stepsBetween; ++i)
         values.push_back(std::to_string(*from + static_cast<std::int64_t>(i) * *step));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "PopulationSeeding.h"
 #include "SimRandom.h"
 #include "SimulationStep.h"
+#include "StateFingerprint.h"
 
 EngineRun::EngineRun(const SimParameters& record, std::uint32_t seed, std::uint32_t animals, std::uint32_t food)
     : m_record(record)
@@ -30,6 +31,8 @@ std::vector<DumpedLifeform> EngineRun::State() const
     }
     return state;
 }
+
+std::uint64_t EngineRun::Fingerprint() const { return StateFingerprint(m_list); }
 
 std::string EngineRun::CsvLine(std::int64_t step) const
 {

@@ -19,6 +19,10 @@ public:
     void Step();
     // Every lifeform in list order, in the dump's terms.
     std::vector<DumpedLifeform> State() const;
+    // The lifeforms in the list, as the population limit counts them.
+    std::int32_t Population() const { return m_list.m_nCount; }
+    // The engine's fingerprint of the whole state.
+    std::uint64_t Fingerprint() const;
     // "step,animals,food" for the current population.
     std::string CsvLine(std::int64_t step) const;
 

@@ -1,6 +1,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -15,7 +16,9 @@
 #include "CsvWriter.h"
 #include "JsonLinesDumper.h"
 #include "ScratchFolder.h"
+#include "SimRandom.h"
 #include "SimulationStep.h"
+#include "StateFingerprint.h"
 
 namespace {
 
@@ -141,6 +144,25 @@ TEST_F(CsvWriterTest, AnEmptyPopulationCountsZero)
 {
     const std::string text = WrittenText([this](BufferedWriter& writer) { CsvWriter(writer).WriteStep(0, list); });
     EXPECT_EQ(text, "0,0,0\n");
+}
+
+TEST_F(CsvWriterTest, TheHashColumnIsTheFingerprintInSixteenLowercaseDigits)
+{
+    AddAnimal(KIND_SEX_B, 3, 0.5, 2);
+    // A random state whose fingerprint starts with a zero digit, to see the padding.
+    std::uint32_t state = 0;
+    while (SetSimRandomState(state), StateFingerprint(list) >> 60 != 0)
+        ++state;
+    const std::uint64_t fingerprint = StateFingerprint(list);
+    const std::string text = WrittenText([this](BufferedWriter& writer) {
+        CsvWriter csv(writer, true);
+        csv.WriteHeader();
+        csv.WriteStep(12, list);
+    });
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fingerprint));
+    EXPECT_EQ(text, "step,animals,food,hash\n12,1,0," + std::string(hex) + "\n");
+    EXPECT_EQ(hex[0], '0');
 }
 
 using JsonLinesDumperTest = HandBuiltList;

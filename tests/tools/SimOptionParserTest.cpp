@@ -26,6 +26,9 @@ TEST(SimOptionParser, NoArgumentsGiveTheDocumentedDefaults)
     EXPECT_EQ(outcome.options.seed, 1u);
     EXPECT_EQ(outcome.options.dumpEvery, 1);
     EXPECT_EQ(outcome.options.engine, StepEngine::Fast);
+    EXPECT_EQ(outcome.options.maxPopulation, 1000000);
+    EXPECT_FALSE(outcome.options.withFingerprint || outcome.options.quiet || outcome.options.outputPath ||
+                 outcome.options.plotPath);
     EXPECT_FALSE(outcome.options.animals || outcome.options.food || outcome.options.paramsPath ||
                  outcome.options.dumpPath || outcome.options.hungryLevel || outcome.options.randomize);
 }
@@ -79,6 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"NegativeNumberAsSeparateValue", {"--segmentation-level", "-1"},
                      [](SimOptions& o) { o.segmentationLevel = -1; }},
         AcceptedCase{"LeadingZeros", {"--steps", "007"}, [](SimOptions& o) { o.steps = 7; }},
+        AcceptedCase{"MaxPopulationMin", {"--max-population", "1"}, [](SimOptions& o) { o.maxPopulation = 1; }},
+        AcceptedCase{"MaxPopulationMax", {"--max-population=100000000"},
+                     [](SimOptions& o) { o.maxPopulation = 100000000; }},
+        AcceptedCase{"OutputFile", {"--output", "runs/a.csv"}, [](SimOptions& o) { o.outputPath = "runs/a.csv"; }},
+        AcceptedCase{"PlotFile", {"--plot=a.png"}, [](SimOptions& o) { o.plotPath = "a.png"; }},
+        AcceptedCase{"HashAndQuietFlags", {"--hash", "--quiet"},
+                     [](SimOptions& o) {
+                         o.withFingerprint = true;
+                         o.quiet = true;
+                     }},
         AcceptedCase{"LaterOccurrenceWins", {"--steps", "5", "--steps=6"}, [](SimOptions& o) { o.steps = 6; }},
         AcceptedCase{"SeveralOptions",
                      {"--animals", "3", "--food=4", "--randomize", "1", "--dump-every", "2"},
@@ -148,6 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "--params takes a readable \".sim\" parameter file, not \"\""},
         RejectedCase{"DumpMissing", {"--dump", "--steps", "5"},
                      "--dump takes a file name to write, but no value was given"},
+        RejectedCase{"MaxPopulationZero", {"--max-population", "0"},
+                     "--max-population takes a whole number from 1 to 100000000, not \"0\""},
+        RejectedCase{"MaxPopulationAboveTheBound", {"--max-population", "100000001"},
+                     "--max-population takes a whole number from 1 to 100000000, not \"100000001\""},
+        RejectedCase{"OutputMissing", {"--output", "--hash"},
+                     "--output takes a file name to write, but no value was given"},
+        RejectedCase{"EmptyPlot", {"--plot="}, "--plot takes a file name to write, not \"\""},
+        RejectedCase{"HashWithValue", {"--hash=1"}, "--hash takes no value, not \"1\""},
         RejectedCase{"HelpWithValue", {"--help=yes"}, "--help takes no value, not \"yes\""},
         RejectedCase{"UnknownOption", {"--bogus", "1"}, "unknown option \"--bogus\"" + UNKNOWN},
         RejectedCase{"UnknownOptionWithEquals", {"--animal=3"}, "unknown option \"--animal\"" + UNKNOWN},

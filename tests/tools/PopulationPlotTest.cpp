@@ -1,0 +1,132 @@
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include "PopulationHistory.h"
+#include "PopulationPlot.h"
+#include "ProcessRun.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+const ProcessRun SIM(ZOLVANE_SIM_PATH);
+const QRgb BLACK = qRgb(0, 0, 0);
+const QRgb GREEN = qRgb(0, 191, 0);
+
+QImage Decoded(const std::string& png)
+{
+    return QImage::fromData(QByteArray(png.data(), static_cast<qsizetype>(png.size())), "PNG");
+}
+
+// Inside the plotting area, clear of the axes, their labels and the legend
+// in the top right corner: only the curves and the grey grid lines.
+const QRect CURVES(100, 38, 650, 410);
+
+// The pixels of a colour in a region (the whole image by default).
+int CountPixels(const QImage& image, QRgb colour, QRect region = {})
+{
+    if (region.isNull())
+        region = image.rect();
+    int count = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x)
+            count += image.pixel(x, y) == colour ? 1 : 0;
+    }
+    return count;
+}
+
+// The topmost and bottommost rows holding the colour in a region; -1 if none.
+std::pair<int, int> RowsHolding(const QImage& image, QRgb colour, const QRect& region)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            if (image.pixel(x, y) == colour) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+    }
+    return {top, bottom};
+}
+
+QImage Render(const PopulationHistory& history)
+{
+    std::string reason;
+    const std::string png = PopulationPlot::RenderPng(history, "a test run", reason);
+    EXPECT_FALSE(png.empty()) << reason;
+    return Decoded(png);
+}
+
+TEST(PopulationPlot, ARunOfZolvaneSimIsDrawnInTheDiagramsColoursOnWhite)
+{
+    ScratchFolder folder;
+    const std::string path = folder.PathOf("run.png");
+    const ProcessResult result =
+        SIM.Run({"--steps", "400", "--food-raise-speed", "30", "--animals", "40", "--plot", path});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const QImage image = Decoded(ScratchFolder::ReadFile(path));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), PopulationPlot::WIDTH);
+    EXPECT_EQ(image.height(), PopulationPlot::HEIGHT);
+    EXPECT_EQ(image.pixel(2, PopulationPlot::HEIGHT - 2), qRgb(255, 255, 255));
+    // The curves, not only the legend's samples, hold both colours.
+    EXPECT_GT(CountPixels(image, BLACK, CURVES), 50);
+    EXPECT_GT(CountPixels(image, GREEN, CURVES), 50);
+}
+
+TEST(PopulationPlot, AOneStepSpikeInALongRunKeepsItsHeight)
+{
+    // Far more steps than pixel columns; one step of the food is ten times the
+    // rest, on a step that no regular choice of one step per column would take.
+    PopulationHistory history;
+    for (std::int64_t step = 0; step <= 100000; ++step)
+        history.OnStep(step, {5, step == 61237 ? 1000 : 100});
+    const QImage image = Render(history);
+    const auto [top, bottom] = RowsHolding(image, GREEN, CURVES);
+    ASSERT_GE(top, 0);
+    // The scale runs to 1000: the spike reaches the top, the rest lies low.
+    EXPECT_LT(top, 45);
+    EXPECT_GT(bottom, 380);
+    EXPECT_LT(CountPixels(image, GREEN, QRect(100, 38, 650, 200)), 400) << "the spike is a few columns wide";
+}
+
+TEST(PopulationPlot, FoodIsDrawnOverTheAnimalsWhereTheyMeet)
+{
+    PopulationHistory history;
+    for (std::int64_t step = 0; step <= 50; ++step)
+        history.OnStep(step, {step, step});
+    const QImage image = Render(history);
+    EXPECT_GT(CountPixels(image, GREEN, CURVES), 300);
+    EXPECT_EQ(CountPixels(image, BLACK, CURVES), 0);
+}
+
+TEST(PopulationPlot, AnEmptyOrOneStepRunStillMakesAnImage)
+{
+    PopulationHistory history;
+    EXPECT_FALSE(Render(history).isNull());
+    history.OnStep(0, {0, 0});
+    const QImage oneStep = Render(history);
+    EXPECT_EQ(oneStep.size(), QSize(PopulationPlot::WIDTH, PopulationPlot::HEIGHT));
+}
+
+TEST(PopulationPlot, ARefusedPlotFileIsBadInputAndNothingRuns)
+{
+    ScratchFolder folder;
+    const ProcessResult result = SIM.Run({"--steps", "5", "--plot", folder.PathOf("missing/run.png")});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("zolvane-sim: --plot takes a file name to write, not \"", 0), 0u) << result.err;
+}
+
+} // namespace
