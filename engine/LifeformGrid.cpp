@@ -1,6 +1,7 @@
 #include "LifeformGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -18,7 +19,7 @@ constexpr double BOX_HEIGHT = 736.0;
 constexpr double FIELD_AREA = 640.0 * 480.0;
 
 // Items per cell aimed at, on average over the field.
-constexpr double CELL_OCCUPANCY = 2.0;
+constexpr double CELL_OCCUPANCY = 8.0;
 constexpr double MIN_CELL = 2.0;
 constexpr double MAX_CELL = 64.0;
 
@@ -49,16 +50,43 @@ double GapToSpan(double d, double dLow, double dHigh)
 
 } // namespace
 
+// A filed lifeform that may be nearer than the best one found so far: the
+// whole number its DistanceTo cannot read below, and its rank.
+struct LifeformGrid::Candidate {
+    std::int32_t nLeast;
+    std::int32_t nRank;
+    CLifeform* pLifeform;
+};
+
 struct LifeformGrid::Search {
     double dX;
     double dY;
-    const CLifeform* pSelf;
+    std::int32_t nSelfRank;
     std::int32_t nColumn;
     std::int32_t nRow;
     // The largest DistanceTo value that could still win or tie.
     double dReach;
-    const Item* pBest = nullptr;
+    std::int32_t nBestRank = NO_RANK;
     std::int32_t nBestDistance = DISTANCE_FAR;
+    CLifeform* pBest = nullptr;
+    // Candidates wait here until their ring has been scanned, so that the
+    // likeliest winners are asked first and the others need not be asked.
+    std::array<Candidate, 32> candidates{};
+    std::size_t nCandidates = 0;
+    std::size_t nClosest = 0;
+
+    bool HasBest() const { return nBestRank != NO_RANK; }
+
+    bool CouldWin(const Candidate& candidate) const
+    {
+        return !HasBest() || candidate.nLeast < nBestDistance ||
+               (candidate.nLeast == nBestDistance && candidate.nRank < nBestRank);
+    }
+
+    bool CloserThan(const Candidate& a, const Candidate& b) const
+    {
+        return a.nLeast < b.nLeast || (a.nLeast == b.nLeast && a.nRank < b.nRank);
+    }
 };
 
 void LifeformGrid::ChooseCellSize(std::size_t nMembers)
@@ -90,7 +118,7 @@ double LifeformGrid::RowTop(std::int32_t nRow) const { return BOX_TOP + nRow * m
 
 void LifeformGrid::RaiseEnergyBound(std::int32_t nCell, std::int32_t nEnergy)
 {
-    std::int32_t& nCellMax = m_cellMaxEnergy[static_cast<std::size_t>(nCell)];
+    std::int32_t& nCellMax = m_cells[static_cast<std::size_t>(nCell)].nMaxEnergy;
     nCellMax = std::max(nCellMax, nEnergy);
     m_nMaxEnergy = std::max(m_nMaxEnergy, nEnergy);
 }
@@ -99,81 +127,70 @@ void LifeformGrid::Build(const std::vector<Member>& members, std::vector<std::in
 {
     ChooseCellSize(members.size());
     const auto nCells = static_cast<std::size_t>(m_nColumns) * static_cast<std::size_t>(m_nRows);
-    m_heads.assign(nCells, NO_ITEM);
-    m_cellMaxEnergy.assign(nCells, std::numeric_limits<std::int32_t>::min());
+    m_cells.assign(nCells, {NO_ITEM, std::numeric_limits<std::int32_t>::min()});
     m_nMaxEnergy = std::numeric_limits<std::int32_t>::min();
-    m_cellStart.assign(nCells + 1, 0);
 
-    // Read every lifeform once, then sort the items by cell so that a cell's
-    // items lie side by side in memory.
-    m_scratch.clear();
-    m_scratch.reserve(members.size());
-    for (const Member& member : members) {
-        const CLifeform& lifeform = *member.pLifeform;
-        const std::int32_t nCell = CellOf(lifeform.m_dX, lifeform.m_dY);
-        m_scratch.push_back({lifeform.m_dX, lifeform.m_dY, member.pLifeform, lifeform.m_nEnergy,
-                             member.nRank, member.nTag, nCell});
+    // Sort the items by cell, so that a cell's items lie side by side.
+    m_cellStart.assign(nCells + 1, 0);
+    m_cellOfMember.resize(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const std::int32_t nCell = CellOf(members[i].dX, members[i].dY);
+        m_cellOfMember[i] = nCell;
         ++m_cellStart[static_cast<std::size_t>(nCell) + 1];
     }
     for (std::size_t c = 0; c < nCells; ++c)
         m_cellStart[c + 1] += m_cellStart[c];
-
     m_items.resize(members.size());
     itemOfMember.resize(members.size());
-    for (std::size_t i = 0; i < m_scratch.size(); ++i) {
-        const std::int32_t nCell = m_scratch[i].nNext; // the cell, until linked below
-        const std::int32_t nSlot = m_cellStart[static_cast<std::size_t>(nCell)]++;
-        m_items[static_cast<std::size_t>(nSlot)] = m_scratch[i];
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const std::int32_t nSlot = m_cellStart[static_cast<std::size_t>(m_cellOfMember[i])]++;
+        const Member& member = members[i];
+        m_items[static_cast<std::size_t>(nSlot)] = {member.dX, member.dY, member.pLifeform, member.nEnergy, member.nRank,
+                                                     NO_ITEM};
         itemOfMember[i] = nSlot;
     }
-    // Link each cell's run of slots, from the end so that the head of a cell
-    // ends up at its first slot.
-    std::int32_t nFollowingCell = NO_ITEM;
-    for (auto nSlot = static_cast<std::int32_t>(m_items.size()) - 1; nSlot >= 0; --nSlot) {
-        Item& item = m_items[static_cast<std::size_t>(nSlot)];
-        const std::int32_t nCell = item.nNext;
-        item.nNext = nCell == nFollowingCell ? nSlot + 1 : NO_ITEM;
-        m_heads[static_cast<std::size_t>(nCell)] = nSlot;
-        RaiseEnergyBound(nCell, item.nEnergy);
-        nFollowingCell = nCell;
+
+    // Link each cell's run of slots; after the loop above each cell's start
+    // is the end of its run.
+    std::int32_t nSlot = 0;
+    for (std::size_t c = 0; c < nCells; ++c) {
+        const std::int32_t nEnd = m_cellStart[c];
+        if (nSlot < nEnd)
+            m_cells[c].nHead = nSlot;
+        for (; nSlot < nEnd; ++nSlot) {
+            Item& item = m_items[static_cast<std::size_t>(nSlot)];
+            item.nNext = nSlot + 1 < nEnd ? nSlot + 1 : NO_ITEM;
+            RaiseEnergyBound(static_cast<std::int32_t>(c), item.nEnergy);
+        }
     }
 }
 
 std::int32_t LifeformGrid::Insert(const Member& member)
 {
-    const CLifeform& lifeform = *member.pLifeform;
-    const std::int32_t nCell = CellOf(lifeform.m_dX, lifeform.m_dY);
+    const std::int32_t nCell = CellOf(member.dX, member.dY);
     const auto nItem = static_cast<std::int32_t>(m_items.size());
-    std::int32_t& nHead = m_heads[static_cast<std::size_t>(nCell)];
-    m_items.push_back({lifeform.m_dX, lifeform.m_dY, member.pLifeform, lifeform.m_nEnergy, member.nRank,
-                       member.nTag, nHead});
+    std::int32_t& nHead = m_cells[static_cast<std::size_t>(nCell)].nHead;
+    m_items.push_back({member.dX, member.dY, member.pLifeform, member.nEnergy, member.nRank, nHead});
     nHead = nItem;
-    RaiseEnergyBound(nCell, lifeform.m_nEnergy);
+    RaiseEnergyBound(nCell, member.nEnergy);
     return nItem;
 }
 
 void LifeformGrid::Remove(std::int32_t nItem)
 {
-    Item& item = m_items[static_cast<std::size_t>(nItem)];
-    item.pLifeform = nullptr;
-    item.nEnergy = std::numeric_limits<std::int32_t>::min();
+    m_items[static_cast<std::size_t>(nItem)].nEnergy = std::numeric_limits<std::int32_t>::min();
 }
 
-std::int32_t LifeformGrid::Refresh(std::int32_t nItem)
+std::int32_t LifeformGrid::Update(std::int32_t nItem, const Member& member)
 {
     Item& item = m_items[static_cast<std::size_t>(nItem)];
-    const CLifeform& lifeform = *item.pLifeform;
-    const std::int32_t nOldCell = CellOf(item.dX, item.dY);
-    const std::int32_t nNewCell = CellOf(lifeform.m_dX, lifeform.m_dY);
-    if (nNewCell != nOldCell) {
-        const Member member{item.pLifeform, item.nRank, item.nTag};
+    const std::int32_t nCell = CellOf(member.dX, member.dY);
+    if (nCell != CellOf(item.dX, item.dY)) {
         Remove(nItem);
         return Insert(member);
     }
-    item.dX = lifeform.m_dX;
-    item.dY = lifeform.m_dY;
-    item.nEnergy = lifeform.m_nEnergy;
-    RaiseEnergyBound(nNewCell, item.nEnergy);
+    item = {member.dX, member.dY, member.pLifeform, member.nEnergy, member.nRank, item.nNext};
+    RaiseEnergyBound(nCell, member.nEnergy);
     return nItem;
 }
 
@@ -182,12 +199,13 @@ bool LifeformGrid::Covers(double x, double y) const
     return x >= ColumnLeft(1) && x < ColumnLeft(m_nColumns - 1) && y >= RowTop(1) && y < RowTop(m_nRows - 1);
 }
 
-LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, const CLifeform* pSelf) const
+LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, std::int32_t nSelfRank) const
 {
-    Search search{x, y, pSelf, ColumnOf(x), RowOf(y), 0.0};
+    Search search{x, y, nSelfRank, ColumnOf(x), RowOf(y), 0.0};
     if (m_items.empty() || m_nMaxEnergy < 0)
         return {};
     search.dReach = std::min<double>(DISTANCE_FAR - 1, m_nMaxEnergy);
+    PrefetchAround(search);
 
     // Every cell of ring k lies at least (k - 1) cells plus the observer's
     // own gap to the edge of its cell away from it.
@@ -199,10 +217,63 @@ LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, const CLifefor
         if (nRing > 0 && (nRing - 1) * m_dCell + dInner > search.dReach + 1.0 + MARGIN)
             break;
         ScanRing(search, nRing);
+        Resolve(search);
     }
-    if (search.pBest == nullptr)
+    if (!search.HasBest())
         return {};
-    return {search.pBest->pLifeform, search.pBest->nTag};
+    return {search.pBest, search.nBestRank};
+}
+
+void LifeformGrid::Resolve(Search& search) const
+{
+    // Ask the waiting candidates in order of their least distance and rank,
+    // as long as one of them could still win: usually the first one asked
+    // settles it.
+    while (true) {
+        std::size_t nNext = search.nCandidates;
+        for (std::size_t i = 0; i < search.nCandidates; ++i)
+            if (search.CouldWin(search.candidates[i]) &&
+                (nNext == search.nCandidates || search.CloserThan(search.candidates[i], search.candidates[nNext])))
+                nNext = i;
+        if (nNext == search.nCandidates)
+            break;
+        const Candidate candidate = search.candidates[nNext];
+        search.candidates[nNext] = search.candidates[--search.nCandidates];
+        const std::int32_t nDistance = candidate.pLifeform->DistanceTo(search.dX, search.dY);
+        if (nDistance >= DISTANCE_FAR)
+            continue;
+        if (search.HasBest() && (nDistance > search.nBestDistance ||
+                                 (nDistance == search.nBestDistance && candidate.nRank > search.nBestRank)))
+            continue;
+        search.nBestRank = candidate.nRank;
+        search.nBestDistance = nDistance;
+        search.pBest = candidate.pLifeform;
+        search.dReach = std::min<double>(search.dReach, nDistance);
+    }
+    search.nCandidates = 0;
+}
+
+void LifeformGrid::PrefetchAround(const Search& search) const
+{
+    // The cells next to the observer are nearly always scanned: ask memory
+    // for all of them, and then for the first items of each, at once rather
+    // than one after the other.
+    const std::int32_t nFirstColumn = std::max(search.nColumn - 1, 0);
+    const std::int32_t nLastColumn = std::min(search.nColumn + 1, m_nColumns - 1);
+    const std::int32_t nFirstRow = std::max(search.nRow - 1, 0);
+    const std::int32_t nLastRow = std::min(search.nRow + 1, m_nRows - 1);
+    for (std::int32_t r = nFirstRow; r <= nLastRow; ++r)
+        for (std::int32_t c = nFirstColumn; c <= nLastColumn; ++c)
+            __builtin_prefetch(&m_cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nColumns) +
+                                        static_cast<std::size_t>(c)]);
+    for (std::int32_t r = nFirstRow; r <= nLastRow; ++r)
+        for (std::int32_t c = nFirstColumn; c <= nLastColumn; ++c) {
+            const std::int32_t nHead = m_cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nColumns) +
+                                               static_cast<std::size_t>(c)]
+                                           .nHead;
+            if (nHead != NO_ITEM)
+                __builtin_prefetch(&m_items[static_cast<std::size_t>(nHead)]);
+        }
 }
 
 void LifeformGrid::ScanRing(Search& search, std::int32_t nRing) const
@@ -243,38 +314,41 @@ double LifeformGrid::GapSquaredToCell(const Search& search, std::int32_t nColumn
 
 void LifeformGrid::ScanCell(Search& search, std::int32_t nColumn, std::int32_t nRow) const
 {
-    const std::size_t nCell = static_cast<std::size_t>(nRow) * static_cast<std::size_t>(m_nColumns) +
-                              static_cast<std::size_t>(nColumn);
-    std::int32_t nItem = m_heads[nCell];
-    if (nItem == NO_ITEM)
+    const Cell& cell = m_cells[static_cast<std::size_t>(nRow) * static_cast<std::size_t>(m_nColumns) +
+                               static_cast<std::size_t>(nColumn)];
+    if (cell.nHead == NO_ITEM)
         return;
-    const double dCap = std::min<double>(search.dReach, m_cellMaxEnergy[nCell]);
+    const double dCap = std::min<double>(search.dReach, cell.nMaxEnergy);
     if (dCap < 0.0 || GapSquaredToCell(search, nColumn, nRow) > Square(dCap + 1.0 + MARGIN))
         return;
-    for (; nItem != NO_ITEM; nItem = m_items[static_cast<std::size_t>(nItem)].nNext)
+    for (std::int32_t nItem = cell.nHead; nItem != NO_ITEM; nItem = m_items[static_cast<std::size_t>(nItem)].nNext)
         Consider(search, m_items[static_cast<std::size_t>(nItem)]);
 }
 
 void LifeformGrid::Consider(Search& search, const Item& item) const
 {
-    if (item.pLifeform == nullptr || item.pLifeform == search.pSelf)
-        return;
-    // Beyond its own energy a lifeform reads DISTANCE_FAR.
+    // Beyond its own energy a lifeform reads DISTANCE_FAR; removed items have
+    // the lowest energy of all.
     const double dCap = std::min<double>(search.dReach, item.nEnergy);
-    if (dCap < 0.0)
+    if (dCap < 0.0 || item.nRank == search.nSelfRank)
         return;
     const double dx = item.dX - search.dX;
     const double dy = item.dY - search.dY;
-    if (!(dx * dx + dy * dy <= Square(dCap + 1.0 + MARGIN)))
+    const double dSquared = dx * dx + dy * dy;
+    if (!(dSquared <= Square(dCap + 1.0 + MARGIN)))
         return;
-    const std::int32_t nDistance = item.pLifeform->DistanceTo(search.dX, search.dY);
-    if (nDistance >= DISTANCE_FAR)
+    // A whole number that DistanceTo cannot read below.
+    const Candidate candidate{static_cast<std::int32_t>(std::floor(std::sqrt(dSquared) - MARGIN)), item.nRank,
+                              item.pLifeform};
+    if (candidate.nLeast > dCap || !search.CouldWin(candidate))
         return;
-    const bool bNearer = search.pBest == nullptr || nDistance < search.nBestDistance ||
-                         (nDistance == search.nBestDistance && item.nRank < search.pBest->nRank);
-    if (!bNearer)
-        return;
-    search.pBest = &item;
-    search.nBestDistance = nDistance;
-    search.dReach = std::min<double>(search.dReach, nDistance);
+    if (search.nCandidates == search.candidates.size())
+        Resolve(search);
+    // The closest waiting candidate is likely to be asked first: start
+    // fetching its lifeform now.
+    if (search.nCandidates == 0 || search.CloserThan(candidate, search.candidates[search.nClosest])) {
+        search.nClosest = search.nCandidates;
+        __builtin_prefetch(candidate.pLifeform);
+    }
+    search.candidates[search.nCandidates++] = candidate;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class CLifeform;
@@ -11,62 +12,73 @@ class CLifeform;
 // The answer is the one an animal's own perception would keep: the smallest
 // DistanceTo value below DISTANCE_FAR, ties going to the smallest rank (the
 // one nearer the head of the list). The grid only prunes: every candidate
-// that could win is asked its DistanceTo itself. Each item keeps a copy of
-// its lifeform's position and energy, which the owner refreshes after every
-// operation that may have changed them.
+// that could win is asked its DistanceTo itself. It files a copy of each
+// lifeform's position, which the owner updates whenever it changes, and of
+// its energy, which may stay above the lifeform's own (pruning needs only an
+// upper bound) but must be updated whenever the energy rises above it.
 //
 // Cells cover a box around the field; positions beyond the box fall into its
-// outermost cells, which reach out without end. Removed items stay linked as
-// tombstones until the next Build.
+// outermost cells. Removed items stay linked, never answering, until the next
+// Build.
 class LifeformGrid {
 public:
     static constexpr std::int32_t NO_ITEM = -1;
+    static constexpr std::int32_t NO_RANK = std::numeric_limits<std::int32_t>::min();
 
+    // A lifeform as filed: its position and energy as the owner read them,
+    // and its rank in list order (smaller is nearer the head).
     struct Member {
         CLifeform* pLifeform;
-        std::int32_t nRank; // list order: smaller is nearer the head
-        std::int32_t nTag;  // the owner's id for the lifeform, handed back by FindNearest
+        double dX;
+        double dY;
+        std::int32_t nEnergy;
+        std::int32_t nRank;
     };
 
     struct Found {
         CLifeform* pLifeform = nullptr;
-        std::int32_t nTag = 0;
+        std::int32_t nRank = NO_RANK;
     };
 
     // Empties the grid and fills it with the members, choosing the cell size
     // from their number. itemOfMember receives each member's item.
     void Build(const std::vector<Member>& members, std::vector<std::int32_t>& itemOfMember);
 
-    // Adds a lifeform at its current position; returns its item.
+    // Files a member; returns its item.
     std::int32_t Insert(const Member& member);
 
     // Takes the item out of every later answer.
     void Remove(std::int32_t nItem);
 
-    // Reads the item's lifeform again (position and energy); returns the
+    // Files the item's lifeform anew as the member describes it; returns the
     // item that now holds it, a new one when it has changed cells.
-    std::int32_t Refresh(std::int32_t nItem);
+    std::int32_t Update(std::int32_t nItem, const Member& member);
 
     // True when an observer at (x, y) lies in the grid's inner cells, where
     // FindNearest can bound the distance of every ring of cells around it.
     bool Covers(double x, double y) const;
 
     // The lifeform that an observer at (x, y) perceives as the nearest of the
-    // grid's lifeforms other than pSelf; none when every one reads DISTANCE_FAR.
-    // The observer must be covered.
-    Found FindNearest(double x, double y, const CLifeform* pSelf) const;
+    // filed ones other than the one of rank nSelfRank; none when every one
+    // reads DISTANCE_FAR. The observer must be covered.
+    Found FindNearest(double x, double y, std::int32_t nSelfRank) const;
 
 private:
     struct Item {
         double dX;
         double dY;
-        CLifeform* pLifeform; // null once removed
-        std::int32_t nEnergy;
+        CLifeform* pLifeform;
+        std::int32_t nEnergy; // the lowest value once removed
         std::int32_t nRank;
-        std::int32_t nTag;
         std::int32_t nNext;
     };
 
+    struct Cell {
+        std::int32_t nHead;      // first item
+        std::int32_t nMaxEnergy; // upper bound of the energies of its items
+    };
+
+    struct Candidate;
     struct Search;
 
     void ChooseCellSize(std::size_t nMembers);
@@ -77,18 +89,19 @@ private:
     double ColumnLeft(std::int32_t nColumn) const;
     double RowTop(std::int32_t nRow) const;
     double GapSquaredToCell(const Search& search, std::int32_t nColumn, std::int32_t nRow) const;
+    void PrefetchAround(const Search& search) const;
     void ScanRing(Search& search, std::int32_t nRing) const;
     void ScanCell(Search& search, std::int32_t nColumn, std::int32_t nRow) const;
     void Consider(Search& search, const Item& item) const;
+    void Resolve(Search& search) const;
 
     double m_dCell = 1.0;
     double m_dInverseCell = 1.0;
     std::int32_t m_nColumns = 0;
     std::int32_t m_nRows = 0;
-    std::vector<std::int32_t> m_heads;         // first item of each cell
-    std::vector<std::int32_t> m_cellMaxEnergy; // upper bound of the energies in each cell
-    std::int32_t m_nMaxEnergy = 0;             // upper bound over all cells
+    std::vector<Cell> m_cells;
+    std::int32_t m_nMaxEnergy = 0; // upper bound over all cells
     std::vector<Item> m_items;
-    std::vector<Item> m_scratch;
+    std::vector<std::int32_t> m_cellOfMember;
     std::vector<std::int32_t> m_cellStart;
 };

@@ -40,6 +40,11 @@ struct GridCase {
 
 void PrintTo(const GridCase& gridCase, std::ostream* pOut) { *pOut << gridCase.pszName; }
 
+LifeformGrid::Member MemberOf(CLifeform& lifeform, std::int32_t nRank)
+{
+    return {&lifeform, lifeform.m_dX, lifeform.m_dY, lifeform.m_nEnergy, nRank};
+}
+
 class GridFixture : public testing::TestWithParam<GridCase> {
 protected:
     void SetUp() override
@@ -58,8 +63,9 @@ protected:
         std::shuffle(m_ranks.begin(), m_ranks.end(), m_random);
         m_alive.assign(m_food.size(), true);
         std::vector<LifeformGrid::Member> members;
-        for (std::size_t i = 0; i < m_food.size(); ++i)
-            members.push_back({m_food[i].get(), m_ranks[i], static_cast<std::int32_t>(i)});
+        for (std::size_t i = 0; i < m_food.size(); ++i) {
+            members.push_back(MemberOf(*m_food[i], m_ranks[i]));
+        }
         m_grid.Build(members, m_items);
     }
 
@@ -152,12 +158,12 @@ protected:
                 observer.m_dY = Whole(0, 1) * 479.0;
             }
             ASSERT_TRUE(m_grid.Covers(observer.m_dX, observer.m_dY));
-            const LifeformGrid::Found found = m_grid.FindNearest(observer.m_dX, observer.m_dY, &observer);
+            const LifeformGrid::Found found =
+                m_grid.FindNearest(observer.m_dX, observer.m_dY, LifeformGrid::NO_RANK);
             const CLifeform* pExpected = Perceived(observer, list);
             ASSERT_EQ(found.pLifeform, pExpected) << "observer at (" << observer.m_dX << ", " << observer.m_dY << ")";
             if (pExpected != nullptr) {
-                ASSERT_EQ(m_food[static_cast<std::size_t>(found.nTag)].get(), pExpected)
-                    << "the tag names another lifeform";
+                ASSERT_EQ(found.nRank, RankOf(pExpected)) << "the rank belongs to another lifeform";
             }
         }
     }
@@ -166,6 +172,14 @@ protected:
     std::vector<std::unique_ptr<CFood>> m_food;
     std::vector<std::int32_t> m_ranks;
     std::vector<bool> m_alive;
+    std::int32_t RankOf(const CLifeform* pLifeform) const
+    {
+        for (std::size_t i = 0; i < m_food.size(); ++i)
+            if (m_food[i].get() == pLifeform)
+                return m_ranks[i];
+        return LifeformGrid::NO_RANK;
+    }
+
     std::vector<std::int32_t> m_items;
     LifeformGrid m_grid;
 };
@@ -181,15 +195,15 @@ TEST_P(GridFixture, FollowsMovesEnergyChangesRemovalsAndBirths)
         switch (Whole(0, 5)) {
         case 0: // moved a little, perhaps into the next cell
             m_food[i]->m_dX += Uniform(-3.0, 3.0);
-            m_items[i] = m_grid.Refresh(nItem);
+            m_items[i] = m_grid.Update(nItem, MemberOf(*m_food[i], m_ranks[i]));
             break;
         case 1: // moved anywhere
             Place(*m_food[i], gridCase.positions);
-            m_items[i] = m_grid.Refresh(nItem);
+            m_items[i] = m_grid.Update(nItem, MemberOf(*m_food[i], m_ranks[i]));
             break;
         case 2: // eaten or grown
             m_food[i]->m_nEnergy = DrawEnergy(gridCase.energies);
-            m_items[i] = m_grid.Refresh(nItem);
+            m_items[i] = m_grid.Update(nItem, MemberOf(*m_food[i], m_ranks[i]));
             break;
         case 3:
             m_grid.Remove(nItem);
@@ -206,8 +220,7 @@ TEST_P(GridFixture, FollowsMovesEnergyChangesRemovalsAndBirths)
         m_food.back()->m_nEnergy = DrawEnergy(gridCase.energies);
         m_ranks.push_back(nNextRank--);
         m_alive.push_back(true);
-        m_items.push_back(
-            m_grid.Insert({m_food.back().get(), m_ranks.back(), static_cast<std::int32_t>(m_food.size() - 1)}));
+        m_items.push_back(m_grid.Insert(MemberOf(*m_food.back(), m_ranks.back())));
     }
     ExpectAgreementFromObservers(400);
 }
@@ -221,10 +234,10 @@ TEST(LifeformGridTest, NeverAnswersWithTheObserverItself)
     other.m_dY = 104.0;
     LifeformGrid grid;
     std::vector<std::int32_t> items;
-    grid.Build({{&observer, 0, 0}, {&other, 1, 1}}, items);
-    EXPECT_EQ(grid.FindNearest(100.0, 100.0, &observer).pLifeform, &other);
+    grid.Build({MemberOf(observer, 0), MemberOf(other, 1)}, items);
+    EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, &other);
     grid.Remove(items[1]);
-    EXPECT_EQ(grid.FindNearest(100.0, 100.0, &observer).pLifeform, nullptr);
+    EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
