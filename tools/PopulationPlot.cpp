@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -25,7 +26,7 @@ const QColor BACKGROUND_COLOUR(255, 255, 255);
 
 constexpr int MARGIN_LEFT = 80;
 constexpr int MARGIN_RIGHT = 24;
-constexpr int MARGIN_TOP = 40;
+constexpr int MARGIN_TOP = 48;
 constexpr int MARGIN_BOTTOM = 48;
 constexpr int TICK_LENGTH = 5;
 constexpr int WANTED_TICKS = 6;
@@ -43,42 +44,84 @@ std::int64_t NiceStep(std::int64_t value)
     }
 }
 
-// A linear axis from 0 to a multiple of a nice tick step.
-struct Axis {
-    std::int64_t tickStep = 1;
-    std::int64_t max = 1;
-
-    static Axis Covering(std::int64_t largest)
+// An axis from 0 to a round top: its ticks and where a value lies on it, as
+// a fraction from 0 (the axis line) to 1 (the far end).
+class Axis {
+public:
+    // Evenly spaced, up to the next multiple of a nice tick step.
+    static Axis Linear(std::int64_t largest)
     {
-        Axis axis;
-        largest = std::max<std::int64_t>(largest, 1);
-        axis.tickStep = NiceStep((largest + WANTED_TICKS - 1) / WANTED_TICKS);
-        axis.max = (largest + axis.tickStep - 1) / axis.tickStep * axis.tickStep;
+        const std::int64_t step = TickStep(largest);
+        return Evenly((std::max<std::int64_t>(largest, 1) + step - 1) / step * step, step);
+    }
+
+    // Evenly spaced and ending exactly at the largest value.
+    static Axis LinearTo(std::int64_t largest) { return Evenly(std::max<std::int64_t>(largest, 1), TickStep(largest)); }
+
+    // log10(1 + value): ticks at 0 and the powers of ten.
+    static Axis Logarithmic(std::int64_t largest)
+    {
+        Axis axis(true, 10);
+        while (axis.m_top < largest)
+            axis.m_top *= 10;
+        axis.m_ticks.push_back(0);
+        for (std::int64_t value = 1; value <= axis.m_top; value *= 10)
+            axis.m_ticks.push_back(value);
         return axis;
     }
+
+    double Fraction(std::int64_t value) const
+    {
+        if (m_logarithmic)
+            return std::log10(1.0 + static_cast<double>(value)) / std::log10(1.0 + static_cast<double>(m_top));
+        return static_cast<double>(value) / static_cast<double>(m_top);
+    }
+    const std::vector<std::int64_t>& Ticks() const { return m_ticks; }
+
+private:
+    Axis(bool logarithmic, std::int64_t top) : m_logarithmic(logarithmic), m_top(top) {}
+
+    static std::int64_t TickStep(std::int64_t largest)
+    {
+        return NiceStep((std::max<std::int64_t>(largest, 1) + WANTED_TICKS - 1) / WANTED_TICKS);
+    }
+
+    static Axis Evenly(std::int64_t top, std::int64_t step)
+    {
+        Axis axis(false, top);
+        for (std::int64_t value = 0; value <= top; value += step)
+            axis.m_ticks.push_back(value);
+        return axis;
+    }
+
+    bool m_logarithmic;
+    std::int64_t m_top;
+    std::vector<std::int64_t> m_ticks;
 };
 
 // Maps steps and counts to pixels of the plotting area.
 class Frame {
 public:
-    Frame(const QRect& area, std::int64_t lastStep, const Axis& counts)
-        : m_area(area), m_lastStep(std::max<std::int64_t>(lastStep, 1)), m_counts(counts)
+    Frame(const QRect& area, Axis steps, Axis counts)
+        : m_area(area), m_steps(std::move(steps)), m_counts(std::move(counts))
     {
     }
 
     int X(std::int64_t step) const
     {
-        return m_area.left() + static_cast<int>(step * (m_area.width() - 1) / m_lastStep);
+        return m_area.left() + static_cast<int>(std::lround(m_steps.Fraction(step) * (m_area.width() - 1)));
     }
     int Y(std::int64_t count) const
     {
-        return m_area.bottom() - static_cast<int>(count * (m_area.height() - 1) / m_counts.max);
+        return m_area.bottom() - static_cast<int>(std::lround(m_counts.Fraction(count) * (m_area.height() - 1)));
     }
     const QRect& Area() const { return m_area; }
+    const Axis& Steps() const { return m_steps; }
+    const Axis& Counts() const { return m_counts; }
 
 private:
     QRect m_area;
-    std::int64_t m_lastStep;
+    Axis m_steps;
     Axis m_counts;
 };
 
@@ -100,29 +143,27 @@ private:
 
 void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-void DrawCountAxis(QPainter& painter, const Frame& frame, const Axis& counts)
+void DrawCountAxis(QPainter& painter, const Frame& frame)
 {
     const QRect& area = frame.Area();
-    for (std::int64_t value = 0; value <= counts.max; value += counts.tickStep) {
+    for (const std::int64_t value : frame.Counts().Ticks()) {
         const int y = frame.Y(value);
         painter.setPen(GRID_COLOUR);
         if (value > 0)
             painter.drawLine(area.left() + 1, y, area.right(), y);
         painter.setPen(ANIMAL_COLOUR);
         painter.drawLine(area.left() - TICK_LENGTH, y, area.left(), y);
-        painter.drawText(QRect(0, y - 10, area.left() - TICK_LENGTH - 4, 20), Qt::AlignRight | Qt::AlignVCenter,
+        painter.drawText(QRect(20, y - 10, area.left() - TICK_LENGTH - 24, 20), Qt::AlignRight | Qt::AlignVCenter,
                          QString::number(value));
     }
 }
 
-void DrawStepAxis(QPainter& painter, const Frame& frame, const Axis& steps)
+void DrawStepAxis(QPainter& painter, const Frame& frame)
 {
     const QRect& area = frame.Area();
     painter.setPen(ANIMAL_COLOUR);
-    for (std::int64_t step = 0; step <= steps.max; step += steps.tickStep) {
+    for (const std::int64_t step : frame.Steps().Ticks()) {
         const int x = frame.X(step);
-        if (x > area.right())
-            break;
         painter.drawLine(x, area.bottom(), x, area.bottom() + TICK_LENGTH);
         painter.drawText(QRect(x - 50, area.bottom() + TICK_LENGTH + 2, 100, 16), Qt::AlignHCenter | Qt::AlignTop,
                          QString::number(step));
@@ -143,13 +184,16 @@ void DrawLabels(QPainter& painter, const Frame& frame, const std::string& title)
     painter.setPen(ANIMAL_COLOUR);
     painter.drawText(QRect(area.left(), area.bottom() + 24, area.width(), 20), Qt::AlignHCenter | Qt::AlignTop,
                      QStringLiteral("Step"));
-    painter.drawText(QRect(8, area.top() - 22, 300, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Population size"));
+    painter.save();
+    painter.translate(4, area.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRect(-150, 0, 300, 16), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Population size"));
+    painter.restore();
     QFont bold = painter.font();
     bold.setBold(true);
     painter.save();
     painter.setFont(bold);
-    painter.drawText(QRect(area.left(), 4, area.width(), 18), Qt::AlignHCenter | Qt::AlignVCenter,
+    painter.drawText(QRect(8, 4, PopulationPlot::WIDTH - 16, MARGIN_TOP - 10), Qt::AlignHCenter | Qt::AlignTop,
                      QString::fromStdString(title));
     painter.restore();
 }
@@ -223,23 +267,24 @@ void DrawSeries(QPainter& painter, const Frame& frame, const PopulationHistory& 
     DrawSeriesByColumn(painter, frame, columns, true);
 }
 
-QImage Draw(const PopulationHistory& history, const std::string& title)
+QImage Draw(const PopulationHistory& history, const std::string& title, PlotScale scale)
 {
     QImage image(PopulationPlot::WIDTH, PopulationPlot::HEIGHT, QImage::Format_RGB32);
     image.fill(BACKGROUND_COLOUR);
     const QRect area(MARGIN_LEFT, MARGIN_TOP, PopulationPlot::WIDTH - MARGIN_LEFT - MARGIN_RIGHT,
                      PopulationPlot::HEIGHT - MARGIN_TOP - MARGIN_BOTTOM);
     const std::int64_t lastStep = history.Size() > 0 ? static_cast<std::int64_t>(history.Size()) - 1 : 0;
-    const Axis counts = Axis::Covering(history.Peak());
-    const Axis steps = Axis::Covering(lastStep);
-    const Frame frame(area, lastStep, counts);
+    const std::int64_t peak = history.Peak();
+    // The step axis ends at the last step, so that the curves fill the width.
+    const Frame frame(area, Axis::LinearTo(lastStep),
+                      scale == PlotScale::Logarithmic ? Axis::Logarithmic(peak) : Axis::Linear(peak));
 
     QPainter painter(&image);
     QFont font = painter.font();
     font.setPixelSize(12);
     painter.setFont(font);
-    DrawCountAxis(painter, frame, counts);
-    DrawStepAxis(painter, frame, steps);
+    DrawCountAxis(painter, frame);
+    DrawStepAxis(painter, frame);
     DrawFrame(painter, frame);
     // The curves over the axes: a count of 0 lies on the step axis.
     DrawSeries(painter, frame, history);
@@ -250,13 +295,13 @@ QImage Draw(const PopulationHistory& history, const std::string& title)
 
 } // namespace
 
-std::string PopulationPlot::RenderPng(const PopulationHistory& history, const std::string& title,
+std::string PopulationPlot::RenderPng(const PopulationHistory& history, const std::string& title, PlotScale scale,
                                       std::string& reason)
 {
     // Qt's own remarks (fonts, platform) are not the user's concern here.
     const QtMessageHandler previous = qInstallMessageHandler(QuietMessages);
     const OffscreenApplication application;
-    const QImage image = Draw(history, title);
+    const QImage image = Draw(history, title, scale);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

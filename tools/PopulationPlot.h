@@ -1,11 +1,14 @@
 #pragma once
 #include <string>
 
+#include "SimOptions.h"
+
 class PopulationHistory;
 
 // The population curves of a whole run as a PNG image: animals in black and
 // food plants in green (the desktop diagram's colours) on white, with the
-// steps and counts as labelled ticks, a legend and a title. Needs Qt's GUI
+// steps and counts as labelled ticks, a legend and a title of up to two
+// lines; counts evenly or logarithmically spaced. Needs Qt's GUI
 // module but no display: it runs on the offscreen platform.
 class PopulationPlot {
 public:
@@ -13,5 +16,6 @@ public:
     static constexpr int HEIGHT = 500;
 
     // The encoded PNG file; empty, with the reason set, when encoding failed.
-    static std::string RenderPng(const PopulationHistory& history, const std::string& title, std::string& reason);
+    static std::string RenderPng(const PopulationHistory& history, const std::string& title, PlotScale scale,
+                                 std::string& reason);
 };

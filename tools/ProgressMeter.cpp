@@ -35,8 +35,8 @@ std::string Rate(double perSecond)
 } // namespace
 
 ProgressMeter::ProgressMeter(bool enabled, std::string unit, std::string figureName, Clock clock, Sink sink)
-    : m_enabled(enabled), m_unit(std::move(unit)), m_figureName(std::move(figureName)), m_clock(std::move(clock)), m_sink(std::move(sink)),
-      m_start(m_enabled ? m_clock() : 0.0)
+    : m_enabled(enabled), m_unit(std::move(unit)), m_figureName(std::move(figureName)), m_clock(std::move(clock)),
+      m_sink(std::move(sink)), m_start(m_enabled ? m_clock() : 0.0)
 {
 }
 

@@ -95,7 +95,7 @@ int SimCommand::Run(const SimOptions& options, const RunSettings& settings)
     const std::string stopped = outcome.lastStep < settings.steps
                                     ? " (the run stopped after step " + std::to_string(outcome.lastStep) + ")"
                                     : std::string();
-    if (m_plotFile && !WritePlot(history, settings, outcome))
+    if (m_plotFile && !WritePlot(history, options, settings, outcome))
         status = EXIT_WRITE_FAILED;
     if (m_dumpFile && !m_dumpFile->Close()) {
         ReportError(m_dumpFile->ErrorText() + stopped);
@@ -115,13 +115,15 @@ int SimCommand::Run(const SimOptions& options, const RunSettings& settings)
     return status;
 }
 
-bool SimCommand::WritePlot(const PopulationHistory& history, const RunSettings& settings, const RunOutcome& outcome)
+bool SimCommand::WritePlot(const PopulationHistory& history, const SimOptions& options, const RunSettings& settings,
+                           const RunOutcome& outcome)
 {
     std::string title = PlotTitle(settings);
     if (outcome.reachedLimit)
-        title += " (stopped at the population limit)";
+        title += "\nstopped at step " + std::to_string(outcome.lastStep) + ": the population reached the limit of " +
+                 std::to_string(settings.maxPopulation);
     std::string reason;
-    const std::string png = m_renderPlot(history, title, reason);
+    const std::string png = m_renderPlot(history, title, options.plotScale, reason);
     if (png.empty()) {
         m_plotFile->Discard();
         ReportError("cannot draw the plot: " + reason);
@@ -137,14 +139,14 @@ bool SimCommand::WritePlot(const PopulationHistory& history, const RunSettings& 
 std::string SimCommand::PlotTitle(const RunSettings& settings)
 {
     const SimParameters& r = settings.record;
-    std::string title = "seed " + std::to_string(settings.seed) + ", " + std::to_string(settings.animals) +
-                        " animals and " + std::to_string(settings.food) + " food plants, food raise speed " +
-                        std::to_string(r.nFoodRaiseSpeed) + ", hungry level " + std::to_string(r.nHungryLevel) +
-                        ", reproduction level " + std::to_string(r.nReproductionLevel) + ", segmentation level " +
+    std::string title = "food raise speed " + std::to_string(r.nFoodRaiseSpeed) + ", hungry level " +
+                        std::to_string(r.nHungryLevel) + ", reproduction level " +
+                        std::to_string(r.nReproductionLevel) + ", segmentation level " +
                         std::to_string(r.nSegmentationLevel);
     if (r.bRandomize != 0)
         title += ", randomized";
-    return title;
+    return title + "; seed " + std::to_string(settings.seed) + ", " + std::to_string(settings.animals) +
+           " animals and " + std::to_string(settings.food) + " food plants";
 }
 
 int SimCommand::ShowHelp(const std::string& usage)

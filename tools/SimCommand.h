@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "BufferedWriter.h"
+#include "SimOptions.h"
 
 class AtomicFile;
 class PopulationHistory;
 struct RunOutcome;
 class RunSettings;
-struct SimOptions;
 
 // The whole program behind main(): parses the arguments, checks every input
 // and opens every output before anything is printed, runs, and turns the
@@ -24,8 +24,8 @@ public:
     static constexpr int EXIT_POPULATION_LIMIT = 3;
 
     // Draws a whole run as PNG bytes; empty with the reason set on failure.
-    using PlotRenderer =
-        std::function<std::string(const PopulationHistory& history, const std::string& title, std::string& reason)>;
+    using PlotRenderer = std::function<std::string(const PopulationHistory& history, const std::string& title,
+                                                   PlotScale scale, std::string& reason)>;
 
     // Without a renderer (a build without Qt) --plot is refused as bad input.
     explicit SimCommand(PlotRenderer renderPlot = nullptr);
@@ -41,7 +41,8 @@ public:
 private:
     std::string OpenOutputs(const SimOptions& options);
     int Run(const SimOptions& options, const RunSettings& settings);
-    bool WritePlot(const PopulationHistory& history, const RunSettings& settings, const RunOutcome& outcome);
+    bool WritePlot(const PopulationHistory& history, const SimOptions& options, const RunSettings& settings,
+                   const RunOutcome& outcome);
     int ShowHelp(const std::string& usage);
     static int ReportBadInput(const std::string& sentence);
     static void ReportError(const std::string& sentence);

@@ -115,10 +115,20 @@ SimOptionParser::SimOptionParser()
         WholeNumberOption("--max-population", 1, MAX_POPULATION_LIMIT,
                           "stop stepping once the population has reached N (default 1000000)",
                           [](SimOptions& o, std::int64_t v) { o.maxPopulation = v; }),
-        FileOption("--output", "a file name to write", "write the CSV to FILE (whole or not at all), not to standard output",
-                   &SimOptions::outputPath),
+        FileOption("--output", "a file name to write",
+                   "write the CSV to FILE (whole or not at all), not to standard output", &SimOptions::outputPath),
         FileOption("--plot", "a file name to write", "draw both population curves of the run as a PNG image",
                    &SimOptions::plotPath),
+        {"--plot-scale", "linear|log", "linear or log", "the plot's count axis (default linear)",
+         [](SimOptions& o, std::string_view v) {
+             if (v == "linear")
+                 o.plotScale = PlotScale::Linear;
+             else if (v == "log")
+                 o.plotScale = PlotScale::Logarithmic;
+             else
+                 return false;
+             return true;
+         }},
         FlagOption("--hash", "add a column with a fingerprint of the whole state after each step",
                    &SimOptions::withFingerprint),
         FlagOption("--quiet", "no progress bar on a terminal", &SimOptions::quiet),

@@ -9,6 +9,13 @@ enum class StepEngine {
     Fast,      // SimulateStepFast, the same trajectory in less time
 };
 
+// How the plot's vertical axis maps counts: evenly, or by log10(1 + count),
+// which shows a few animals beside a hundred thousand food plants.
+enum class PlotScale {
+    Linear,
+    Logarithmic,
+};
+
 // The largest population count accepted for either kind of lifeform: enough
 // for any experiment, small enough that the seeding fits in memory.
 constexpr std::uint32_t MAX_SEED_COUNT = 1000000;
@@ -37,6 +44,7 @@ struct SimOptions {
     std::int64_t maxPopulation = DEFAULT_MAX_POPULATION;
     std::optional<std::string> outputPath; // the CSV into a file instead of standard output
     std::optional<std::string> plotPath;
+    PlotScale plotScale = PlotScale::Linear;
     bool withFingerprint = false;
     bool quiet = false;
 

@@ -45,8 +45,8 @@ std::string Flag(bool SweepOptions::*field, SweepOptions& options)
 const std::vector<std::string>& SweepOptionParser::SweptOptions()
 {
     static const std::vector<std::string> names{
-        "--params",     "--animals",          "--food",      "--food-raise-speed", "--hungry-level",
-        "--reproduction-level", "--segmentation-level", "--randomize", "--max-population",   "--engine"};
+        "--params", "--animals", "--food", "--food-raise-speed", "--hungry-level", "--reproduction-level",
+        "--segmentation-level", "--randomize", "--max-population", "--engine"};
     return names;
 }
 

@@ -28,7 +28,7 @@ QImage Decoded(const std::string& png)
 
 // Inside the plotting area, clear of the axes, their labels and the legend
 // in the top right corner: only the curves and the grey grid lines.
-const QRect CURVES(100, 38, 650, 410);
+const QRect CURVES(100, 46, 650, 400);
 
 // The pixels of a colour in a region (the whole image by default).
 int CountPixels(const QImage& image, QRgb colour, QRect region = {})
@@ -59,10 +59,10 @@ std::pair<int, int> RowsHolding(const QImage& image, QRgb colour, const QRect& r
     return {top, bottom};
 }
 
-QImage Render(const PopulationHistory& history)
+QImage Render(const PopulationHistory& history, PlotScale scale = PlotScale::Linear)
 {
     std::string reason;
-    const std::string png = PopulationPlot::RenderPng(history, "a test run", reason);
+    const std::string png = PopulationPlot::RenderPng(history, "a test run\nits second line", scale, reason);
     EXPECT_FALSE(png.empty()) << reason;
     return Decoded(png);
 }
@@ -96,9 +96,9 @@ TEST(PopulationPlot, AOneStepSpikeInALongRunKeepsItsHeight)
     const auto [top, bottom] = RowsHolding(image, GREEN, CURVES);
     ASSERT_GE(top, 0);
     // The scale runs to 1000: the spike reaches the top, the rest lies low.
-    EXPECT_LT(top, 45);
+    EXPECT_LT(top, 53);
     EXPECT_GT(bottom, 380);
-    EXPECT_LT(CountPixels(image, GREEN, QRect(100, 38, 650, 200)), 400) << "the spike is a few columns wide";
+    EXPECT_LT(CountPixels(image, GREEN, QRect(100, 46, 650, 200)), 400) << "the spike is a few columns wide";
 }
 
 TEST(PopulationPlot, FoodIsDrawnOverTheAnimalsWhereTheyMeet)
@@ -109,6 +109,21 @@ TEST(PopulationPlot, FoodIsDrawnOverTheAnimalsWhereTheyMeet)
     const QImage image = Render(history);
     EXPECT_GT(CountPixels(image, GREEN, CURVES), 300);
     EXPECT_EQ(CountPixels(image, BLACK, CURVES), 0);
+}
+
+TEST(PopulationPlot, ALogarithmicScaleShowsAFewAnimalsBesideManyPlants)
+{
+    PopulationHistory history;
+    for (std::int64_t step = 0; step <= 100; ++step)
+        history.OnStep(step, {5, 100000});
+    EXPECT_EQ(CountPixels(Render(history, PlotScale::Linear), BLACK, CURVES), 0) << "5 of 100000 lies on the axis";
+    const QImage logarithmic = Render(history, PlotScale::Logarithmic);
+    const auto [top, bottom] = RowsHolding(logarithmic, BLACK, CURVES);
+    ASSERT_GE(top, 0);
+    EXPECT_EQ(top, bottom) << "a constant count is one horizontal line";
+    EXPECT_GT(CountPixels(logarithmic, BLACK, CURVES), 600);
+    // log10(1 + 5) / log10(1 + 100000) of the height above the axis.
+    EXPECT_NEAR(top, 451 - 0.1556 * 403, 2);
 }
 
 TEST(PopulationPlot, AnEmptyOrOneStepRunStillMakesAnImage)

@@ -82,7 +82,8 @@ TEST_P(SimPopulationLimit, StopsThereWithTheOutputCompleteAndStatusThree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, SimPopulationLimit,
-                         testing::Values(LimitCase{"AtSeeding", 30, 30, 60}, LimitCase{"OneAboveTheSeeding", 30, 30, 61},
+                         testing::Values(LimitCase{"AtSeeding", 30, 30, 60},
+                                         LimitCase{"OneAboveTheSeeding", 30, 30, 61},
                                          LimitCase{"AfterGrowth", 10, 40, 300}),
                          [](const testing::TestParamInfo<LimitCase>& tested) { return tested.param.name; });
 

@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                      [](SimOptions& o) { o.maxPopulation = 100000000; }},
         AcceptedCase{"OutputFile", {"--output", "runs/a.csv"}, [](SimOptions& o) { o.outputPath = "runs/a.csv"; }},
         AcceptedCase{"PlotFile", {"--plot=a.png"}, [](SimOptions& o) { o.plotPath = "a.png"; }},
+        AcceptedCase{"PlotScaleLog", {"--plot-scale", "log"},
+                     [](SimOptions& o) { o.plotScale = PlotScale::Logarithmic; }},
+        AcceptedCase{"PlotScaleLinear", {"--plot-scale=linear"},
+                     [](SimOptions& o) { o.plotScale = PlotScale::Linear; }},
         AcceptedCase{"HashAndQuietFlags", {"--hash", "--quiet"},
                      [](SimOptions& o) {
                          o.withFingerprint = true;
@@ -168,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"OutputMissing", {"--output", "--hash"},
                      "--output takes a file name to write, but no value was given"},
         RejectedCase{"EmptyPlot", {"--plot="}, "--plot takes a file name to write, not \"\""},
+        RejectedCase{"UnknownPlotScale", {"--plot-scale", "log2"}, "--plot-scale takes linear or log, not \"log2\""},
         RejectedCase{"HashWithValue", {"--hash=1"}, "--hash takes no value, not \"1\""},
         RejectedCase{"HelpWithValue", {"--help=yes"}, "--help takes no value, not \"yes\""},
         RejectedCase{"UnknownOption", {"--bogus", "1"}, "unknown option \"--bogus\"" + UNKNOWN},

@@ -62,13 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"Twice", "200,400,200", true, {}, "\"200\" twice"},
         ExpandCase{"TwiceInTwoSpellings", "200,0200", true, {}, "\"200\" twice"},
         ExpandCase{"RangeOverlapsAValue", "0:10:5,5", true, {}, "\"5\" twice"},
-        ExpandCase{"Descending", "10:0", true, {}, "the range \"10:0\", which needs from <= to and a step of 1 or more"},
-        ExpandCase{"ZeroStep", "0:10:0", true, {}, "the range \"0:10:0\", which needs from <= to and a step of 1 or more"},
+        ExpandCase{"Descending", "10:0", true, {},
+                   "the range \"10:0\", which needs from <= to and a step of 1 or more"},
+        ExpandCase{"ZeroStep", "0:10:0", true, {},
+                   "the range \"0:10:0\", which needs from <= to and a step of 1 or more"},
         ExpandCase{"NegativeStep", "0:10:-1", true, {},
                    "the range \"0:10:-1\", which needs from <= to and a step of 1 or more"},
         ExpandCase{"FourParts", "0:10:2:1", true, {},
                    "the range \"0:10:2:1\", which is not from:to or from:to:step in whole numbers"},
-        ExpandCase{"OpenEnd", "5:", true, {}, "the range \"5:\", which is not from:to or from:to:step in whole numbers"},
+        ExpandCase{"OpenEnd", "5:", true, {},
+                   "the range \"5:\", which is not from:to or from:to:step in whole numbers"},
         ExpandCase{"Fraction", "0:1.5", true, {},
                    "the range \"0:1.5\", which is not from:to or from:to:step in whole numbers"},
         ExpandCase{"TooMany", "1:13", true, {}, "more than 12 values"},
@@ -86,8 +89,8 @@ SweepParseOutcome ParseSweep(const Strings& args)
 TEST(SweepOptionParser, AxesFollowZolvaneSimsTableWhateverTheOrderTyped)
 {
     const SweepParseOutcome outcome =
-        ParseSweep({"--engine", "reference,fast", "--hungry-level", "200,400", "--out", "d", "--food-raise-speed=0:20:10",
-                    "--params", "a.sim", "--hungry-level", "100"});
+        ParseSweep({"--engine", "reference,fast", "--hungry-level", "200,400", "--out", "d",
+                    "--food-raise-speed=0:20:10", "--params", "a.sim", "--hungry-level", "100"});
     ASSERT_TRUE(outcome.Ok()) << outcome.error;
     const std::vector<SweepAxis> expected{{"--params", {"a.sim"}},
                                           {"--food-raise-speed", {"0", "10", "20"}},
@@ -175,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"JobsZero", {"--out", "d", "--jobs", "0"}, "--jobs takes a whole number from 1 to 1024, not \"0\""},
         RefusedCase{"JobsWord", {"--out", "d", "--jobs", "all"},
                     "--jobs takes a whole number from 1 to 1024, not \"all\""},
-        RefusedCase{"MissingValue", {"--out", "d", "--hungry-level"}, "--hungry-level takes a value, but none was given"},
+        RefusedCase{"MissingValue", {"--out", "d", "--hungry-level"},
+                    "--hungry-level takes a value, but none was given"},
         RefusedCase{"FlagWithValue", {"--out", "d", "--list=yes"}, "--list takes no value, not \"yes\""},
         RefusedCase{"SeedIsNotSwept", {"--out", "d", "--seed", "1"},
                     "unknown option \"--seed\"; zolvane-sweep --help lists the options"},
