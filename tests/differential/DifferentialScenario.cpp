@@ -121,6 +121,55 @@ void BuildCornered(const DifferentialScenario& scenario, CLifeformList& list, Si
     }
 }
 
+void BuildOddFields(const DifferentialScenario& scenario, CLifeformList& list, SimParameters* pParams)
+{
+    SeedPopulation(list, pParams, scenario.nAnimals, scenario.nFood);
+    std::int32_t nAnimal = 0;
+    for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
+        auto* pAnimal = dynamic_cast<CAnimal*>(pNode->pLifeform);
+        if (pAnimal == nullptr)
+            continue;
+        // Beyond DISTANCE_FAR even an animal that sees nothing turns towards
+        // the first of a class in list order.
+        if (nAnimal % 3 == 0)
+            pAnimal->m_nRange = 2 * DISTANCE_FAR;
+        // Perceived, and eaten, as a food plant.
+        if (nAnimal % 5 == 1)
+            pAnimal->m_nKind = KIND_FOOD;
+        ++nAnimal;
+    }
+}
+
+// A lifeform of a class of its own: it stands still and ages, and animals
+// perceive it as one of theirs, but never as a partner.
+class CStranger : public CLifeform {
+public:
+    static constexpr std::int32_t KIND_STRANGER = 4;
+
+    explicit CStranger(CLifeformList* pList)
+    {
+        m_pList = pList;
+        m_nKind = KIND_STRANGER;
+        m_nEnergy = 100 + DrawBelow(400);
+        m_dX = DrawBelow(640);
+        m_dY = DrawBelow(480);
+    }
+
+    bool Step() override
+    {
+        m_nAge += 1;
+        return false;
+    }
+};
+
+void BuildWithStrangers(const DifferentialScenario& scenario, CLifeformList& list, SimParameters* pParams)
+{
+    SeedPopulation(list, pParams, scenario.nAnimals / 2, scenario.nFood);
+    for (std::uint32_t i = 0; i < scenario.nAnimals / 4; ++i)
+        Adopt(list, pParams, new CStranger(&list));
+    SeedPopulation(list, pParams, scenario.nAnimals - scenario.nAnimals / 2, 0);
+}
+
 SimParameters Record(std::int32_t nRaise, std::int32_t nHungry, std::int32_t nReproduction,
                      std::int32_t nSegmentation, std::int32_t bRandomize)
 {
@@ -161,6 +210,12 @@ void BuildPopulation(const DifferentialScenario& scenario, CLifeformList& list, 
     case Layout::Cornered:
         BuildCornered(scenario, list, pParams);
         break;
+    case Layout::OddFields:
+        BuildOddFields(scenario, list, pParams);
+        break;
+    case Layout::WithStrangers:
+        BuildWithStrangers(scenario, list, pParams);
+        break;
     }
 }
 
@@ -195,6 +250,8 @@ const std::vector<DifferentialScenario>& DifferentialScenarios()
         {"BusyFieldRandomized", Interleaved, Record(30, 500, 300, 400, 1), 100, 700, 36, 500},
         {"AnimalsOnly", Seeded, Record(0, 200, 150, 200, 1), 150, 0, 31, 500},
         {"FoodOnlyBirthsAndDeaths", Seeded, Record(-20, 200, 200, 3, 0), 0, 500, 32, 500},
+        {"RangesBeyondFarAndAnimalsOfFoodKind", OddFields, Record(20, 500, 300, 400, 1), 60, 300, 38, 500},
+        {"StrangersAmongThem", WithStrangers, Record(20, 400, 300, 400, 0), 60, 250, 39, 500},
         {"SingleAnimal", Seeded, Record(0, 1000, 200, 200, 0), 1, 60, 33, 500},
         {"NeverHungry", Seeded, Record(0, 0, 200, 200, 0), 50, 200, 34, 500},
     };

@@ -20,6 +20,11 @@ enum class Layout {
     // Animals driven into the corners, food plants on every whole-number
     // point around them: many lifeforms at exactly equal distances.
     Cornered,
+    // Seeded, then fields set by hand as no operation sets them: some
+    // animals reach beyond DISTANCE_FAR, some carry the food kind.
+    OddFields,
+    // Seeded, with lifeforms of a class of their own among them.
+    WithStrangers,
 };
 
 struct DifferentialScenario {
