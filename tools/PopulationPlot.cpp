@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "PopulationHistory.h"
@@ -131,14 +131,14 @@ public:
     OffscreenApplication()
     {
         if (QCoreApplication::instance() == nullptr)
-            m_app.emplace(m_argc, m_argv.data());
+            m_app = std::make_unique<QGuiApplication>(m_argc, m_argv.data());
     }
 
 private:
     int m_argc = 3;
     std::vector<char*> m_argv{const_cast<char*>("zolvane-sim"), const_cast<char*>("-platform"),
                               const_cast<char*>("offscreen"), nullptr};
-    std::optional<QGuiApplication> m_app;
+    std::unique_ptr<QGuiApplication> m_app;
 };
 
 void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
