@@ -7,6 +7,10 @@
 # make fuzz       runs each libFuzzer target for FUZZ_SECONDS (default 60),
 #                 after replaying the inputs kept from earlier runs
 # make bench      runs the benchmarks
+# make soak       long runs of zolvane-sim from the sanitizer build under
+#                 LeakSanitizer (10,000 and 100,000 steps of a run that keeps
+#                 some 5,000 lifeforms alive); prints each run's peak resident
+#                 set and final population. Not part of make test: it is long.
 
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
@@ -70,6 +74,17 @@ fuzz: fuzz-build
 
 fuzz-short: fuzz-build
 	@bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SHORT_SECONDS) fresh
+
+# Food plants alone, at the segmentation level where a plant leaves about one
+# surviving offspring in its life: the population neither dies out nor grows
+# away (no animals: they die out or overrun the field under every setting tried).
+SOAK_STEPS ?= 10000 100000
+SOAK_OPTIONS ?= --animals 0 --food 5000 --food-raise-speed 20 --segmentation-level 1742 --randomize 1 --seed 1
+
+.PHONY: soak
+soak: asan-configure
+	@cmake --build $(ASAN_DIR) -j $(JOBS) --target zolvane-sim
+	@bash scripts/soak.sh $(ASAN_DIR)/tools/zolvane-sim "$(SOAK_STEPS)" $(SOAK_OPTIONS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/zolvane-bench-*; do [ -x "$$b" ] && "$$b"; done

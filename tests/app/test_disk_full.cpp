@@ -44,7 +44,8 @@ QString EnterPrivateMountNamespace()
         const QByteArray uidMap = "0 " + QByteArray::number(::geteuid()) + " 1";
         const QByteArray gidMap = "0 " + QByteArray::number(::getegid()) + " 1";
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return QStringLiteral("no mount namespace of our own: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return QStringLiteral("no mount namespace of our own: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(errno)));
         if (!WriteProcFile("/proc/self/setgroups", "deny") || !WriteProcFile("/proc/self/uid_map", uidMap) ||
             !WriteProcFile("/proc/self/gid_map", gidMap))
             return QStringLiteral("cannot map our user into the new user namespace");

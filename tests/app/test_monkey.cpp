@@ -7,7 +7,6 @@
 // only values that the controls can produce or that the last file opened gave.
 #include <QAction>
 #include <QCheckBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMap>
@@ -48,12 +47,12 @@ const char* const SLIDERS[] = {"IDC_FOOD_RAISE_SPEED", "IDC_HUNGRY_LEVEL", "IDC_
                                "IDC_SEGMENTATION_LEVEL"};
 const char* const EDITS[] = {"IDC_STEPS_PER_SECOND", "IDC_ANIMAL_POPULATION", "IDC_FOOD_POPULATION"};
 
-// Texts a user might type: mostly small counts, then everything a careless
-// or hostile hand produces.
-const char* const ODD_TEXTS[] = {"",      "   ",        "abc",        "zwölf",      "-5",         "-0",
-                                 " -12",  "+7",         " 12abc",     "7.5",        "1e3",        "0x10",
-                                 "1000000", "1000001",  "4294967295", "4294967296", "2147483648",
-                                 "99999999999999999999", "٣"};
+// Texts a careless or hostile hand types, besides the small counts that
+// most texts are (see RandomText).
+const char* const ODD_TEXTS[] = {"",           "   ",        "abc",        "zwölf",   "-5",      "-0",
+                                 " -12",       "+7",         " 12abc",     "7.5",     "1e3",     "0x10",
+                                 "1000000",    "1000001",    "4294967295", "4294967296",
+                                 "2147483648", "99999999999999999999",     "٣"};
 
 // Keys pressed on whatever has the focus. None opens a dialog: the file
 // commands that would (Ctrl+O, Ctrl+S) and anything with Alt, which leads
@@ -406,30 +405,29 @@ void TestMonkey::CheckRecord(const QString& strAction)
 {
     const SimParameters& record = *m_pFrame->GetDocument()->GetParams();
     const QString strWhere = strAction + QStringLiteral(": ") + Describe(record);
-    auto fromControls = [&](std::int32_t nValue, std::int32_t nFileValue, bool bProducible) {
+    // A value the controls can produce, or the one the last file gave.
+    auto allowed = [](std::int32_t nValue, std::int32_t nFileValue, bool bProducible) {
         return bProducible || nValue == nFileValue;
     };
-    QVERIFY2(fromControls(record.nFoodRaiseSpeed, m_fileGave.nFoodRaiseSpeed,
-                          record.nFoodRaiseSpeed >= 0 && record.nFoodRaiseSpeed <= 100),
+    QVERIFY2(allowed(record.nFoodRaiseSpeed, m_fileGave.nFoodRaiseSpeed,
+                     record.nFoodRaiseSpeed >= 0 && record.nFoodRaiseSpeed <= 100),
              qPrintable(strWhere));
-    QVERIFY2(fromControls(record.nHungryLevel, m_fileGave.nHungryLevel, IsMultipleOfTenIn(record.nHungryLevel, 0, 1000)),
+    QVERIFY2(allowed(record.nHungryLevel, m_fileGave.nHungryLevel, IsMultipleOfTenIn(record.nHungryLevel, 0, 1000)),
              qPrintable(strWhere));
-    QVERIFY2(fromControls(record.nReproductionLevel, m_fileGave.nReproductionLevel,
-                          IsMultipleOfTenIn(record.nReproductionLevel, 0, 1000)),
+    QVERIFY2(allowed(record.nReproductionLevel, m_fileGave.nReproductionLevel,
+                     IsMultipleOfTenIn(record.nReproductionLevel, 0, 1000)),
              qPrintable(strWhere));
-    QVERIFY2(fromControls(record.nSegmentationLevel, m_fileGave.nSegmentationLevel,
-                          IsMultipleOfTenIn(record.nSegmentationLevel, 50, 1050)),
+    QVERIFY2(allowed(record.nSegmentationLevel, m_fileGave.nSegmentationLevel,
+                     IsMultipleOfTenIn(record.nSegmentationLevel, 50, 1050)),
              qPrintable(strWhere));
-    QVERIFY2(fromControls(record.nStepsPerSecond, m_fileGave.nStepsPerSecond,
-                          m_rateTexts.contains(record.nStepsPerSecond)),
+    QVERIFY2(allowed(record.nStepsPerSecond, m_fileGave.nStepsPerSecond, m_rateTexts.contains(record.nStepsPerSecond)),
              qPrintable(strWhere));
-    QVERIFY2(fromControls(record.nAnimalPopulation, m_fileGave.nAnimalPopulation,
-                          m_animalTexts.contains(record.nAnimalPopulation)),
+    QVERIFY2(allowed(record.nAnimalPopulation, m_fileGave.nAnimalPopulation,
+                     m_animalTexts.contains(record.nAnimalPopulation)),
              qPrintable(strWhere));
-    QVERIFY2(fromControls(record.nFoodPopulation, m_fileGave.nFoodPopulation,
-                          m_foodTexts.contains(record.nFoodPopulation)),
+    QVERIFY2(allowed(record.nFoodPopulation, m_fileGave.nFoodPopulation, m_foodTexts.contains(record.nFoodPopulation)),
              qPrintable(strWhere));
-    QVERIFY2(fromControls(record.bRandomize, m_fileGave.bRandomize, record.bRandomize == 0 || record.bRandomize == 1),
+    QVERIFY2(allowed(record.bRandomize, m_fileGave.bRandomize, record.bRandomize == 0 || record.bRandomize == 1),
              qPrintable(strWhere));
     m_foodRaiseSpeeds.insert(record.nFoodRaiseSpeed);
 }
