@@ -1,5 +1,6 @@
 #include "IndexedPass.h"
 
+#include <limits>
 #include <typeinfo>
 
 #include "CAnimal.h"
@@ -27,89 +28,173 @@ LifeformClass ClassOf(const CLifeform& lifeform)
     return LifeformClass::Other;
 }
 
+// Births since the index was built, beyond half its population, after which
+// the next pass builds it afresh.
+constexpr std::size_t REBUILD_SLACK = 256;
+constexpr std::int32_t LOWEST_NEWBORN_RANK = std::numeric_limits<std::int32_t>::min() / 2;
+
 } // namespace
+
+bool IndexedPass::TurnOf(const CLifeform& lifeform, Turn& turn)
+{
+    switch (ClassOf(lifeform)) {
+    case LifeformClass::Food:
+        turn = Turn::Food;
+        return true;
+    case LifeformClass::Animal:
+        turn = Turn::Animal;
+        return true;
+    case LifeformClass::Other:
+        break;
+    }
+    return false;
+}
 
 bool IndexedPass::Run(CLifeformList& list)
 {
     m_pList = &list;
-    if (!IndexList())
+    const bool bKept = m_pIndexed == &list && Reconcile();
+    m_pIndexed = nullptr;
+    if (!bKept && !Rebuild())
         return false;
+    m_newborns.clear();
+    m_bForeignNewborn = false;
     m_pKnownHead = list.m_pHead;
     LifeformNode* pPredecessor = nullptr;
     // Births link in at the head, so the chain from the first turn on holds
-    // exactly the lifeforms indexed at the start, in rank order.
-    std::int32_t nRank = 0;
-    for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; ++nRank)
-        pNode = TakeTurn(pNode, nRank, pPredecessor);
+    // exactly the lifeforms of m_turns, in that order.
+    std::size_t nTurn = 0;
+    for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; ++nTurn)
+        pNode = TakeTurn(pNode, nTurn, pPredecessor);
+    // A newborn of a class the grids do not know takes its turns from the
+    // literal step: the next pass finds it when it builds the index.
+    if (!m_bForeignNewborn)
+        m_pIndexed = &list;
     return true;
 }
 
-IndexedPass::Entry& IndexedPass::EntryOf(std::int32_t nRank)
+bool IndexedPass::Reconcile()
 {
-    return m_entries[static_cast<std::size_t>(nRank >= 0 ? nRank : m_nFoundAtStart - 1 - nRank)];
+    if (IsWorn())
+        return false;
+    // The list as the last pass left it: that pass's newborns, newest first,
+    // then the lifeforms that took their turns in it and survived.
+    m_nextTurns.clear();
+    auto itNewborn = m_newborns.rbegin();
+    std::size_t nTurn = 0;
+    for (LifeformNode* pNode = m_pList->m_pHead; pNode != nullptr; pNode = pNode->pNext) {
+        std::int32_t nSlot = NO_SLOT;
+        if (itNewborn != m_newborns.rend()) {
+            nSlot = *itNewborn++;
+        } else {
+            while (nTurn < m_turns.size() && m_turns[nTurn] == NO_SLOT)
+                ++nTurn;
+            if (nTurn == m_turns.size())
+                return false;
+            nSlot = m_turns[nTurn++];
+        }
+        const Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
+        // The same object, or one made in its place at the same address:
+        // either way it must be of the class and kind that the slot says.
+        CLifeform* pLifeform = pNode->pLifeform;
+        Turn turn = Turn::Food;
+        if (pLifeform != entry.pLifeform || pLifeform == nullptr || !TurnOf(*pLifeform, turn) || turn != entry.turn ||
+            (pLifeform->m_nKind == KIND_FOOD) != entry.bFoodGrid)
+            return false;
+        Refresh(nSlot);
+        m_nextTurns.push_back(nSlot);
+    }
+    while (nTurn < m_turns.size() && m_turns[nTurn] == NO_SLOT)
+        ++nTurn;
+    if (itNewborn != m_newborns.rend() || nTurn != m_turns.size())
+        return false;
+    m_turns.swap(m_nextTurns);
+    return true;
 }
 
-std::int32_t IndexedPass::RankOf(std::size_t nEntry) const
+bool IndexedPass::IsWorn() const
 {
-    const auto n = static_cast<std::int32_t>(nEntry);
-    return n < m_nFoundAtStart ? n : m_nFoundAtStart - 1 - n;
+    // Newborns take slots and grid items wherever some are free, and the grids
+    // keep the cell size chosen for the population they were built for: after
+    // many births, or once most lifeforms have gone, a fresh build pays.
+    // Newborn ranks must stay far from the end of their range.
+    return m_nAdmitted > m_nBuiltFor / 2 + REBUILD_SLACK || m_food.Count() + m_animals.Count() < m_nBuiltFor / 4 ||
+           m_nNextNewbornRank < LOWEST_NEWBORN_RANK;
 }
 
-bool IndexedPass::IndexList()
+bool IndexedPass::Rebuild()
 {
-    m_entries.clear();
+    m_slots.clear();
+    m_freeSlots.clear();
+    m_turns.clear();
+    m_newborns.clear();
     m_foodMembers.clear();
     m_animalMembers.clear();
-    for (LifeformNode* pNode = m_pList->m_pHead; pNode != nullptr; pNode = pNode->pNext) {
+    std::int32_t nRank = 0;
+    for (LifeformNode* pNode = m_pList->m_pHead; pNode != nullptr; pNode = pNode->pNext, ++nRank) {
         CLifeform* pLifeform = pNode->pLifeform;
         if (pLifeform == nullptr)
             return false;
         // Only these two classes are known to perceive as the grids answer:
         // a food plant keeps the base Perceive and Act, which do nothing.
-        const LifeformClass lifeformClass = ClassOf(*pLifeform);
-        if (lifeformClass == LifeformClass::Other)
+        Turn turn = Turn::Food;
+        if (!TurnOf(*pLifeform, turn))
             return false;
-        AddEntry(pLifeform, lifeformClass == LifeformClass::Animal ? Turn::Animal : Turn::Food);
-        const Entry& entry = m_entries.back();
-        (entry.bFoodGrid ? m_foodMembers : m_animalMembers)
-            .push_back({entry.pLifeform, entry.dX, entry.dY, entry.nEnergyBound,
-                        static_cast<std::int32_t>(m_entries.size() - 1)});
+        const std::int32_t nSlot = NewSlot(pLifeform, turn, nRank);
+        m_turns.push_back(nSlot);
+        (m_slots.back().bFoodGrid ? m_foodMembers : m_animalMembers).push_back(MemberOf(nSlot));
     }
-    m_nFoundAtStart = static_cast<std::int32_t>(m_entries.size());
     m_food.Build(m_foodMembers, m_items);
     for (std::size_t i = 0; i < m_foodMembers.size(); ++i)
-        EntryOf(m_foodMembers[i].nRank).nItem = m_items[i];
+        m_slots[static_cast<std::size_t>(m_foodMembers[i].nTag)].nItem = m_items[i];
     m_animals.Build(m_animalMembers, m_items);
     for (std::size_t i = 0; i < m_animalMembers.size(); ++i)
-        EntryOf(m_animalMembers[i].nRank).nItem = m_items[i];
+        m_slots[static_cast<std::size_t>(m_animalMembers[i].nTag)].nItem = m_items[i];
+    m_nBuiltFor = m_turns.size();
+    m_nAdmitted = 0;
+    m_nNextNewbornRank = -1;
     return true;
 }
 
-void IndexedPass::AddEntry(CLifeform* pLifeform, Turn turn)
+std::int32_t IndexedPass::NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t nRank)
 {
-    m_entries.push_back({pLifeform, pLifeform->m_dX, pLifeform->m_dY, pLifeform->m_nEnergy, LifeformGrid::NO_ITEM,
-                         pLifeform->IsKind(KIND_FOOD), turn});
+    const Entry entry{pLifeform,       pLifeform->m_dX, pLifeform->m_dY, pLifeform->m_nEnergy, LifeformGrid::NO_ITEM,
+                      nRank, pLifeform->IsKind(KIND_FOOD), turn};
+    if (m_freeSlots.empty()) {
+        m_slots.push_back(entry);
+        return static_cast<std::int32_t>(m_slots.size() - 1);
+    }
+    const std::int32_t nSlot = m_freeSlots.back();
+    m_freeSlots.pop_back();
+    m_slots[static_cast<std::size_t>(nSlot)] = entry;
+    return nSlot;
 }
 
 LifeformGrid& IndexedPass::GridOf(const Entry& entry) { return entry.bFoodGrid ? m_food : m_animals; }
 
-void IndexedPass::Refresh(std::int32_t nRank)
+LifeformGrid::Member IndexedPass::MemberOf(std::int32_t nSlot) const
 {
-    Entry& entry = EntryOf(nRank);
+    const Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
+    return {entry.pLifeform, entry.dX, entry.dY, entry.nEnergyBound, entry.nRank, nSlot};
+}
+
+void IndexedPass::Refresh(std::int32_t nSlot)
+{
+    Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
     const CLifeform& lifeform = *entry.pLifeform;
     if (lifeform.m_dX == entry.dX && lifeform.m_dY == entry.dY && lifeform.m_nEnergy <= entry.nEnergyBound)
         return;
     entry.dX = lifeform.m_dX;
     entry.dY = lifeform.m_dY;
     entry.nEnergyBound = lifeform.m_nEnergy;
-    entry.nItem = GridOf(entry).Update(entry.nItem, {entry.pLifeform, entry.dX, entry.dY, entry.nEnergyBound, nRank});
+    GridOf(entry).Update(entry.nItem, MemberOf(nSlot));
 }
 
 void IndexedPass::RefreshAll()
 {
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].nItem != LifeformGrid::NO_ITEM)
-            Refresh(RankOf(i));
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (m_slots[i].nItem != LifeformGrid::NO_ITEM)
+            Refresh(static_cast<std::int32_t>(i));
 }
 
 void IndexedPass::AdmitNewborns(LifeformNode*& pPredecessor)
@@ -117,45 +202,51 @@ void IndexedPass::AdmitNewborns(LifeformNode*& pPredecessor)
     LifeformNode* pHead = m_pList->m_pHead;
     if (pHead == m_pKnownHead)
         return;
-    m_newborns.clear();
+    m_newbornNodes.clear();
     for (LifeformNode* pNode = pHead; pNode != m_pKnownHead; pNode = pNode->pNext)
-        m_newborns.push_back(pNode);
+        m_newbornNodes.push_back(pNode);
     // Oldest first: each later birth lies nearer the head, so ranks fall.
     // A newborn takes no turn in the pass that it was born in.
-    for (auto it = m_newborns.rbegin(); it != m_newborns.rend(); ++it) {
-        AddEntry((*it)->pLifeform, Turn::Food);
-        Entry& entry = m_entries.back();
-        entry.nItem = GridOf(entry).Insert(
-            {entry.pLifeform, entry.dX, entry.dY, entry.nEnergyBound, RankOf(m_entries.size() - 1)});
+    for (auto it = m_newbornNodes.rbegin(); it != m_newbornNodes.rend(); ++it) {
+        CLifeform* pLifeform = (*it)->pLifeform;
+        Turn turn = Turn::Food;
+        if (!TurnOf(*pLifeform, turn))
+            m_bForeignNewborn = true;
+        const std::int32_t nSlot = NewSlot(pLifeform, turn, m_nNextNewbornRank--);
+        Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
+        entry.nItem = GridOf(entry).Insert(MemberOf(nSlot));
+        m_newborns.push_back(nSlot);
+        ++m_nAdmitted;
     }
     // A turn that began at the head now has the oldest newborn before it.
     if (pPredecessor == nullptr)
-        pPredecessor = m_newborns.back();
+        pPredecessor = m_newbornNodes.back();
     m_pKnownHead = pHead;
 }
 
-LifeformNode* IndexedPass::TakeTurn(LifeformNode* pNode, std::int32_t nRank, LifeformNode*& pPredecessor)
+LifeformNode* IndexedPass::TakeTurn(LifeformNode* pNode, std::size_t nTurn, LifeformNode*& pPredecessor)
 {
     CLifeform& lifeform = *pNode->pLifeform;
-    const Turn turn = EntryOf(nRank).turn;
+    const std::int32_t nSlot = m_turns[nTurn];
+    const Turn turn = m_slots[static_cast<std::size_t>(nSlot)].turn;
     lifeform.Step();
-    Refresh(nRank);
+    Refresh(nSlot);
     AdmitNewborns(pPredecessor);
     if (turn == Turn::Animal)
-        PerceiveAndAct(static_cast<CAnimal&>(lifeform), nRank);
+        PerceiveAndAct(static_cast<CAnimal&>(lifeform), nSlot);
     else
         lifeform.Act();
     AdmitNewborns(pPredecessor);
     // Read after Act, as the literal step does.
     LifeformNode* pSuccessor = pNode->pNext;
     if (FailsSurvival(lifeform))
-        RemoveDead(nRank, pPredecessor);
+        RemoveDead(nTurn, pPredecessor);
     else
         pPredecessor = pNode;
     return pSuccessor;
 }
 
-void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nRank)
+void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot)
 {
     const double x = animal.m_dX;
     const double y = animal.m_dY;
@@ -166,6 +257,7 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nRank)
         PerceiveEveryLifeform(animal);
         return;
     }
+    const std::int32_t nRank = m_slots[static_cast<std::size_t>(nSlot)].nRank;
     const LifeformGrid::Found food = m_food.FindNearest(x, y, nRank);
     const LifeformGrid::Found other = m_animals.FindNearest(x, y, nRank);
     // With nothing of a class in sight, the literal perception keeps the first
@@ -180,11 +272,11 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nRank)
     animal.Act();
     // Act changes at most the animal, the food it ate or turned to (whose x
     // DirectionFrom may nudge), and the partner it turned to or mated with.
-    Refresh(nRank);
+    Refresh(nSlot);
     if (food.pLifeform != nullptr)
-        Refresh(food.nRank);
+        Refresh(food.nTag);
     if (other.pLifeform != nullptr)
-        Refresh(other.nRank);
+        Refresh(other.nTag);
 }
 
 void IndexedPass::PerceiveEveryLifeform(CAnimal& animal)
@@ -195,11 +287,15 @@ void IndexedPass::PerceiveEveryLifeform(CAnimal& animal)
     RefreshAll();
 }
 
-void IndexedPass::RemoveDead(std::int32_t nRank, LifeformNode* pPredecessor)
+void IndexedPass::RemoveDead(std::size_t nTurn, LifeformNode* pPredecessor)
 {
-    Entry& entry = EntryOf(nRank);
+    const std::int32_t nSlot = m_turns[nTurn];
+    Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
     GridOf(entry).Remove(entry.nItem);
     entry.nItem = LifeformGrid::NO_ITEM;
+    entry.pLifeform = nullptr;
+    m_freeSlots.push_back(nSlot);
+    m_turns[nTurn] = NO_SLOT;
     m_pList->RemoveAfter(pPredecessor);
     m_pKnownHead = m_pList->m_pHead;
 }

@@ -19,9 +19,16 @@ struct LifeformNode;
 // changed (the lifeform itself, the food it ate, the target it turned to,
 // its partner, and the newborns at the head of the list).
 //
-// Ranks follow list order: the lifeforms found at the start get 0, 1, 2, ...
-// from the head, and each newborn, linked in at the head, one less than the
-// newborn before it (-1, -2, ...).
+// The index outlives the pass: the next pass over the same list walks the
+// list once against it, taking in whatever changed in between (moves, energy,
+// births and deaths of the pass before), and builds it afresh only when the
+// list no longer holds what it describes, or when so many lifeforms have come
+// and gone that its memory no longer follows list order.
+//
+// Ranks follow list order: the lifeforms found when the index is built get
+// 0, 1, 2, ... from the head, and each newborn, linked in at the head, one
+// less than the newborn before it (-1, -2, ...), in this pass and the later
+// ones.
 class IndexedPass {
 public:
     IndexedPass() = default;
@@ -37,43 +44,63 @@ private:
     // does nothing; an animal's perception is answered by the grids.
     enum class Turn : std::uint8_t { Food, Animal };
 
-    // What the pass knows of one lifeform: what its grid item holds, kept
+    // What the index knows of one lifeform: what its grid item holds, kept
     // here as well so that a turn which changed neither its position nor
-    // raised its energy leaves the grid untouched.
+    // raised its energy leaves the grid untouched. Slots stay with their
+    // lifeform while it is indexed; the grids name lifeforms by slot.
     struct Entry {
         CLifeform* pLifeform;
         double dX;
         double dY;
         std::int32_t nEnergyBound;
-        std::int32_t nItem;
+        std::int32_t nItem; // NO_ITEM while the slot is free
+        std::int32_t nRank;
         bool bFoodGrid; // perceived as food (kind KIND_FOOD), else as an animal
         Turn turn;
     };
 
-    Entry& EntryOf(std::int32_t nRank);
-    std::int32_t RankOf(std::size_t nEntry) const;
+    static constexpr std::int32_t NO_SLOT = -1;
 
-    bool IndexList();
-    void AddEntry(CLifeform* pLifeform, Turn turn);
+    // The turn of a lifeform of either class that the grids know; false for
+    // any other class.
+    static bool TurnOf(const CLifeform& lifeform, Turn& turn);
+    bool Reconcile();
+    bool IsWorn() const;
+    bool Rebuild();
+    std::int32_t NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t nRank);
     LifeformGrid& GridOf(const Entry& entry);
-    void Refresh(std::int32_t nRank);
+    LifeformGrid::Member MemberOf(std::int32_t nSlot) const;
+    void Refresh(std::int32_t nSlot);
     void RefreshAll();
     void AdmitNewborns(LifeformNode*& pPredecessor);
     // Gives the node its turn; returns its successor as read after Act.
-    LifeformNode* TakeTurn(LifeformNode* pNode, std::int32_t nRank, LifeformNode*& pPredecessor);
-    void PerceiveAndAct(CAnimal& animal, std::int32_t nRank);
+    LifeformNode* TakeTurn(LifeformNode* pNode, std::size_t nTurn, LifeformNode*& pPredecessor);
+    void PerceiveAndAct(CAnimal& animal, std::int32_t nSlot);
     void PerceiveEveryLifeform(CAnimal& animal);
-    void RemoveDead(std::int32_t nRank, LifeformNode* pPredecessor);
+    void RemoveDead(std::size_t nTurn, LifeformNode* pPredecessor);
 
+    // The list the index describes as it stood at the end of the last pass;
+    // null when there is none.
+    CLifeformList* m_pIndexed = nullptr;
     CLifeformList* m_pList = nullptr;
-    // The lifeforms found at the start, by rank, then the newborns.
-    std::vector<Entry> m_entries;
-    std::int32_t m_nFoundAtStart = 0;
+    std::vector<Entry> m_slots;
+    std::vector<std::int32_t> m_freeSlots;
+    // The slots of the lifeforms that take a turn in this pass, in list
+    // order; NO_SLOT once removed.
+    std::vector<std::int32_t> m_turns;
+    std::vector<std::int32_t> m_nextTurns;
+    // The slots of the lifeforms born in this pass, oldest first.
+    std::vector<std::int32_t> m_newborns;
+    std::vector<LifeformNode*> m_newbornNodes;
+    std::int32_t m_nNextNewbornRank = -1;
+    // Lifeforms indexed when the index was last built, and admitted since.
+    std::size_t m_nBuiltFor = 0;
+    std::size_t m_nAdmitted = 0;
+    bool m_bForeignNewborn = false;
     LifeformGrid m_food;
     LifeformGrid m_animals;
     std::vector<LifeformGrid::Member> m_foodMembers;
     std::vector<LifeformGrid::Member> m_animalMembers;
     std::vector<std::int32_t> m_items;
-    std::vector<LifeformNode*> m_newborns;
     LifeformNode* m_pKnownHead = nullptr;
 };

@@ -56,6 +56,7 @@ struct LifeformGrid::Candidate {
     std::int32_t nLeast;
     std::int32_t nRank;
     CLifeform* pLifeform;
+    std::int32_t nTag;
 };
 
 struct LifeformGrid::Search {
@@ -69,6 +70,7 @@ struct LifeformGrid::Search {
     std::int32_t nBestRank = NO_RANK;
     std::int32_t nBestDistance = DISTANCE_FAR;
     CLifeform* pBest = nullptr;
+    std::int32_t nBestTag = NO_ITEM;
     // Candidates wait here until their ring has been scanned, so that the
     // likeliest winners are asked first and the others need not be asked.
     std::array<Candidate, 32> candidates{};
@@ -141,12 +143,14 @@ void LifeformGrid::Build(const std::vector<Member>& members, std::vector<std::in
     for (std::size_t c = 0; c < nCells; ++c)
         m_cellStart[c + 1] += m_cellStart[c];
     m_items.resize(members.size());
+    m_nFreeItem = NO_ITEM;
+    m_nLive = members.size();
     itemOfMember.resize(members.size());
     for (std::size_t i = 0; i < members.size(); ++i) {
         const std::int32_t nSlot = m_cellStart[static_cast<std::size_t>(m_cellOfMember[i])]++;
         const Member& member = members[i];
-        m_items[static_cast<std::size_t>(nSlot)] = {member.dX, member.dY, member.pLifeform, member.nEnergy, member.nRank,
-                                                     NO_ITEM};
+        m_items[static_cast<std::size_t>(nSlot)] = {member.dX,    member.dY, member.pLifeform, member.nEnergy,
+                                                     member.nRank, NO_ITEM,   member.nTag};
         itemOfMember[i] = nSlot;
     }
 
@@ -167,31 +171,65 @@ void LifeformGrid::Build(const std::vector<Member>& members, std::vector<std::in
 
 std::int32_t LifeformGrid::Insert(const Member& member)
 {
-    const std::int32_t nCell = CellOf(member.dX, member.dY);
-    const auto nItem = static_cast<std::int32_t>(m_items.size());
-    std::int32_t& nHead = m_cells[static_cast<std::size_t>(nCell)].nHead;
-    m_items.push_back({member.dX, member.dY, member.pLifeform, member.nEnergy, member.nRank, nHead});
-    nHead = nItem;
-    RaiseEnergyBound(nCell, member.nEnergy);
+    std::int32_t nItem = m_nFreeItem;
+    if (nItem != NO_ITEM) {
+        m_nFreeItem = m_items[static_cast<std::size_t>(nItem)].nNext;
+    } else {
+        nItem = static_cast<std::int32_t>(m_items.size());
+        m_items.emplace_back();
+    }
+    m_items[static_cast<std::size_t>(nItem)] = {member.dX,    member.dY, member.pLifeform, member.nEnergy,
+                                                member.nRank, NO_ITEM,   member.nTag};
+    LinkIntoCell(nItem, CellOf(member.dX, member.dY));
+    ++m_nLive;
     return nItem;
 }
 
 void LifeformGrid::Remove(std::int32_t nItem)
 {
-    m_items[static_cast<std::size_t>(nItem)].nEnergy = std::numeric_limits<std::int32_t>::min();
+    Item& item = m_items[static_cast<std::size_t>(nItem)];
+    UnlinkFromCell(nItem, CellOf(item.dX, item.dY));
+    item.pLifeform = nullptr;
+    item.nNext = m_nFreeItem;
+    m_nFreeItem = nItem;
+    --m_nLive;
 }
 
-std::int32_t LifeformGrid::Update(std::int32_t nItem, const Member& member)
+void LifeformGrid::Update(std::int32_t nItem, const Member& member)
 {
     Item& item = m_items[static_cast<std::size_t>(nItem)];
+    const std::int32_t nOldCell = CellOf(item.dX, item.dY);
     const std::int32_t nCell = CellOf(member.dX, member.dY);
-    if (nCell != CellOf(item.dX, item.dY)) {
-        Remove(nItem);
-        return Insert(member);
+    item.dX = member.dX;
+    item.dY = member.dY;
+    item.pLifeform = member.pLifeform;
+    item.nEnergy = member.nEnergy;
+    item.nRank = member.nRank;
+    item.nTag = member.nTag;
+    if (nCell != nOldCell) {
+        UnlinkFromCell(nItem, nOldCell);
+        LinkIntoCell(nItem, nCell);
+    } else {
+        RaiseEnergyBound(nCell, member.nEnergy);
     }
-    item = {member.dX, member.dY, member.pLifeform, member.nEnergy, member.nRank, item.nNext};
-    RaiseEnergyBound(nCell, member.nEnergy);
-    return nItem;
+}
+
+void LifeformGrid::LinkIntoCell(std::int32_t nItem, std::int32_t nCell)
+{
+    std::int32_t& nHead = m_cells[static_cast<std::size_t>(nCell)].nHead;
+    m_items[static_cast<std::size_t>(nItem)].nNext = nHead;
+    nHead = nItem;
+    RaiseEnergyBound(nCell, m_items[static_cast<std::size_t>(nItem)].nEnergy);
+}
+
+void LifeformGrid::UnlinkFromCell(std::int32_t nItem, std::int32_t nCell)
+{
+    // A cell holds a handful of items: walking to the predecessor costs less
+    // than keeping a backward link in every item.
+    std::int32_t* pLink = &m_cells[static_cast<std::size_t>(nCell)].nHead;
+    while (*pLink != nItem)
+        pLink = &m_items[static_cast<std::size_t>(*pLink)].nNext;
+    *pLink = m_items[static_cast<std::size_t>(nItem)].nNext;
 }
 
 bool LifeformGrid::Covers(double x, double y) const
@@ -202,7 +240,7 @@ bool LifeformGrid::Covers(double x, double y) const
 LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, std::int32_t nSelfRank) const
 {
     Search search{x, y, nSelfRank, ColumnOf(x), RowOf(y), 0.0};
-    if (m_items.empty() || m_nMaxEnergy < 0)
+    if (m_nLive == 0 || m_nMaxEnergy < 0)
         return {};
     search.dReach = std::min<double>(DISTANCE_FAR - 1, m_nMaxEnergy);
     PrefetchAround(search);
@@ -221,7 +259,7 @@ LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, std::int32_t n
     }
     if (!search.HasBest())
         return {};
-    return {search.pBest, search.nBestRank};
+    return {search.pBest, search.nBestRank, search.nBestTag};
 }
 
 void LifeformGrid::Resolve(Search& search) const
@@ -248,6 +286,7 @@ void LifeformGrid::Resolve(Search& search) const
         search.nBestRank = candidate.nRank;
         search.nBestDistance = nDistance;
         search.pBest = candidate.pLifeform;
+        search.nBestTag = candidate.nTag;
         search.dReach = std::min<double>(search.dReach, nDistance);
     }
     search.nCandidates = 0;
@@ -327,8 +366,7 @@ void LifeformGrid::ScanCell(Search& search, std::int32_t nColumn, std::int32_t n
 
 void LifeformGrid::Consider(Search& search, const Item& item) const
 {
-    // Beyond its own energy a lifeform reads DISTANCE_FAR; removed items have
-    // the lowest energy of all.
+    // Beyond its own energy a lifeform reads DISTANCE_FAR.
     const double dCap = std::min<double>(search.dReach, item.nEnergy);
     if (dCap < 0.0 || item.nRank == search.nSelfRank)
         return;
@@ -339,7 +377,7 @@ void LifeformGrid::Consider(Search& search, const Item& item) const
         return;
     // A whole number that DistanceTo cannot read below.
     const Candidate candidate{static_cast<std::int32_t>(std::floor(std::sqrt(dSquared) - MARGIN)), item.nRank,
-                              item.pLifeform};
+                              item.pLifeform, item.nTag};
     if (candidate.nLeast > dCap || !search.CouldWin(candidate))
         return;
     if (search.nCandidates == search.candidates.size())

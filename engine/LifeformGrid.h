@@ -18,26 +18,31 @@ class CLifeform;
 // upper bound) but must be updated whenever the energy rises above it.
 //
 // Cells cover a box around the field; positions beyond the box fall into its
-// outermost cells. Removed items stay linked, never answering, until the next
-// Build.
+// outermost cells. An item keeps its number from Insert (or Build) until it
+// is removed, whatever cells it moves through, so that the owner can keep it
+// from one step to the next; the number of a removed item is given to a later
+// one.
 class LifeformGrid {
 public:
     static constexpr std::int32_t NO_ITEM = -1;
     static constexpr std::int32_t NO_RANK = std::numeric_limits<std::int32_t>::min();
 
     // A lifeform as filed: its position and energy as the owner read them,
-    // and its rank in list order (smaller is nearer the head).
+    // its rank in list order (smaller is nearer the head), and a number of
+    // the owner's own by which an answer names it.
     struct Member {
         CLifeform* pLifeform;
         double dX;
         double dY;
         std::int32_t nEnergy;
         std::int32_t nRank;
+        std::int32_t nTag;
     };
 
     struct Found {
         CLifeform* pLifeform = nullptr;
         std::int32_t nRank = NO_RANK;
+        std::int32_t nTag = NO_ITEM;
     };
 
     // Empties the grid and fills it with the members, choosing the cell size
@@ -47,12 +52,15 @@ public:
     // Files a member; returns its item.
     std::int32_t Insert(const Member& member);
 
-    // Takes the item out of every later answer.
+    // Takes the item out of the grid.
     void Remove(std::int32_t nItem);
 
-    // Files the item's lifeform anew as the member describes it; returns the
-    // item that now holds it, a new one when it has changed cells.
-    std::int32_t Update(std::int32_t nItem, const Member& member);
+    // Files the item's lifeform anew as the member describes it, under the
+    // same item.
+    void Update(std::int32_t nItem, const Member& member);
+
+    // The number of items filed.
+    std::size_t Count() const { return m_nLive; }
 
     // True when an observer at (x, y) lies in the grid's inner cells, where
     // FindNearest can bound the distance of every ring of cells around it.
@@ -68,9 +76,10 @@ private:
         double dX;
         double dY;
         CLifeform* pLifeform;
-        std::int32_t nEnergy; // the lowest value once removed
+        std::int32_t nEnergy;
         std::int32_t nRank;
-        std::int32_t nNext;
+        std::int32_t nNext; // the next item of its cell, or of the free ones
+        std::int32_t nTag;
     };
 
     struct Cell {
@@ -86,6 +95,8 @@ private:
     std::int32_t RowOf(double y) const;
     std::int32_t CellOf(double x, double y) const;
     void RaiseEnergyBound(std::int32_t nCell, std::int32_t nEnergy);
+    void LinkIntoCell(std::int32_t nItem, std::int32_t nCell);
+    void UnlinkFromCell(std::int32_t nItem, std::int32_t nCell);
     double ColumnLeft(std::int32_t nColumn) const;
     double RowTop(std::int32_t nRow) const;
     double GapSquaredToCell(const Search& search, std::int32_t nColumn, std::int32_t nRow) const;
@@ -102,6 +113,8 @@ private:
     std::vector<Cell> m_cells;
     std::int32_t m_nMaxEnergy = 0; // upper bound over all cells
     std::vector<Item> m_items;
+    std::int32_t m_nFreeItem = NO_ITEM;
+    std::size_t m_nLive = 0;
     std::vector<std::int32_t> m_cellOfMember;
     std::vector<std::int32_t> m_cellStart;
 };

@@ -11,12 +11,19 @@
 //
 // Reported per step (the benchmark's time) and per lifeform: "per_lifeform"
 // is the CPU time divided by the lifeforms that took a turn; "lifeforms" is
-// the population per step.
+// the population per step. At the end the run prints how much more an
+// indexed turn costs at 1,000,000 lifeforms than at 10,000, both measured in
+// this run (the medians when repeated).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "CLifeformList.h"
 #include "FastStep.h"
@@ -86,11 +93,75 @@ void Register(const char* pszName, StepFunction step, std::initializer_list<Size
             ->Unit(benchmark::kMillisecond);
 }
 
+constexpr const char* INDEXED = "Step/indexed";
+constexpr const char* SMALL = "10000";
+constexpr const char* LARGE = "1000000";
+
 // The literal step is quadratic: at 50,000 lifeforms one step takes seconds.
 const bool g_bRegistered = [] {
     Register("Step/literal", &SimulateStep, {{1000, 100}, {10000, 3}, {50000, 1}});
-    Register("Step/indexed", &SimulateStepFast, {{1000, 150}, {10000, 150}, {50000, 100}, {200000, 50}});
+    Register(INDEXED, &SimulateStepFast,
+             {{1000, 150}, {10000, 150}, {50000, 100}, {200000, 50}, {1000000, 20}});
     return true;
 }();
 
+// The console output, noting the time per lifeform of each indexed size:
+// the median over the repetitions when the run gives one, else the median of
+// the single runs it saw.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("per_lifeform");
+            if (run.run_name.function_name != INDEXED || run.error_occurred || it == run.counters.end())
+                continue;
+            if (run.run_type == Run::RT_Iteration)
+                m_singles[run.run_name.args].push_back(it->second.value);
+            else if (run.aggregate_name == "median")
+                m_medians[run.run_name.args] = it->second.value;
+        }
+    }
+
+    void PrintRatio() const
+    {
+        const double dSmall = PerLifeform(SMALL);
+        const double dLarge = PerLifeform(LARGE);
+        if (dSmall > 0 && dLarge > 0)
+            std::printf("%s per lifeform, 1,000,000 against 10,000 lifeforms: %.1f ns / %.1f ns = %.2fx\n", INDEXED,
+                        dLarge * 1e9, dSmall * 1e9, dLarge / dSmall);
+    }
+
+private:
+    double PerLifeform(const std::string& strSize) const
+    {
+        if (const auto it = m_medians.find(strSize); it != m_medians.end())
+            return it->second;
+        const auto it = m_singles.find(strSize);
+        if (it == m_singles.end())
+            return 0.0;
+        std::vector<double> values = it->second;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+
+    std::map<std::string, double> m_medians;
+    std::map<std::string, std::vector<double>> m_singles;
+};
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio();
+    benchmark::Shutdown();
+    return 0;
+}

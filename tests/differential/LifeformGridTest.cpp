@@ -42,7 +42,7 @@ void PrintTo(const GridCase& gridCase, std::ostream* pOut) { *pOut << gridCase.p
 
 LifeformGrid::Member MemberOf(CLifeform& lifeform, std::int32_t nRank)
 {
-    return {&lifeform, lifeform.m_dX, lifeform.m_dY, lifeform.m_nEnergy, nRank};
+    return {&lifeform, lifeform.m_dX, lifeform.m_dY, lifeform.m_nEnergy, nRank, nRank};
 }
 
 class GridFixture : public testing::TestWithParam<GridCase> {
@@ -195,15 +195,15 @@ TEST_P(GridFixture, FollowsMovesEnergyChangesRemovalsAndBirths)
         switch (Whole(0, 5)) {
         case 0: // moved a little, perhaps into the next cell
             m_food[i]->m_dX += Uniform(-3.0, 3.0);
-            m_items[i] = m_grid.Update(nItem, MemberOf(*m_food[i], m_ranks[i]));
+            m_grid.Update(nItem, MemberOf(*m_food[i], m_ranks[i]));
             break;
         case 1: // moved anywhere
             Place(*m_food[i], gridCase.positions);
-            m_items[i] = m_grid.Update(nItem, MemberOf(*m_food[i], m_ranks[i]));
+            m_grid.Update(nItem, MemberOf(*m_food[i], m_ranks[i]));
             break;
         case 2: // eaten or grown
             m_food[i]->m_nEnergy = DrawEnergy(gridCase.energies);
-            m_items[i] = m_grid.Update(nItem, MemberOf(*m_food[i], m_ranks[i]));
+            m_grid.Update(nItem, MemberOf(*m_food[i], m_ranks[i]));
             break;
         case 3:
             m_grid.Remove(nItem);
