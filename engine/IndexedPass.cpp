@@ -170,6 +170,12 @@ std::int32_t IndexedPass::NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t 
     return nSlot;
 }
 
+void IndexedPass::PrefetchSlot(std::int32_t nSlot) const
+{
+    if (nSlot != NO_SLOT)
+        __builtin_prefetch(&m_slots[static_cast<std::size_t>(nSlot)]);
+}
+
 LifeformGrid& IndexedPass::GridOf(const Entry& entry) { return entry.bFoodGrid ? m_food : m_animals; }
 
 LifeformGrid::Member IndexedPass::MemberOf(std::int32_t nSlot) const
@@ -200,8 +206,6 @@ void IndexedPass::RefreshAll()
 void IndexedPass::AdmitNewborns(LifeformNode*& pPredecessor)
 {
     LifeformNode* pHead = m_pList->m_pHead;
-    if (pHead == m_pKnownHead)
-        return;
     m_newbornNodes.clear();
     for (LifeformNode* pNode = pHead; pNode != m_pKnownHead; pNode = pNode->pNext)
         m_newbornNodes.push_back(pNode);
@@ -231,12 +235,14 @@ LifeformNode* IndexedPass::TakeTurn(LifeformNode* pNode, std::size_t nTurn, Life
     const Turn turn = m_slots[static_cast<std::size_t>(nSlot)].turn;
     lifeform.Step();
     Refresh(nSlot);
-    AdmitNewborns(pPredecessor);
+    if (m_pList->m_pHead != m_pKnownHead)
+        AdmitNewborns(pPredecessor);
     if (turn == Turn::Animal)
         PerceiveAndAct(static_cast<CAnimal&>(lifeform), nSlot);
     else
         lifeform.Act();
-    AdmitNewborns(pPredecessor);
+    if (m_pList->m_pHead != m_pKnownHead)
+        AdmitNewborns(pPredecessor);
     // Read after Act, as the literal step does.
     LifeformNode* pSuccessor = pNode->pNext;
     if (FailsSurvival(lifeform))
@@ -245,6 +251,7 @@ LifeformNode* IndexedPass::TakeTurn(LifeformNode* pNode, std::size_t nTurn, Life
         pPredecessor = pNode;
     return pSuccessor;
 }
+
 
 void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot)
 {
@@ -257,9 +264,17 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot)
         PerceiveEveryLifeform(animal);
         return;
     }
+    // Both searches wait on memory: ask for everything they will read first
+    // at once, rather than one cell after the other.
+    m_food.PrefetchCells(x, y);
+    m_animals.PrefetchCells(x, y);
+    m_food.PrefetchItems(x, y);
+    m_animals.PrefetchItems(x, y);
     const std::int32_t nRank = m_slots[static_cast<std::size_t>(nSlot)].nRank;
     const LifeformGrid::Found food = m_food.FindNearest(x, y, nRank);
     const LifeformGrid::Found other = m_animals.FindNearest(x, y, nRank);
+    PrefetchSlot(food.nTag);
+    PrefetchSlot(other.nTag);
     // With nothing of a class in sight, the literal perception keeps the first
     // of that class at DISTANCE_FAR. Act ignores that distance, and so a
     // null pointer does the same, unless the animal's range reaches beyond it.

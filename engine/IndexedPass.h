@@ -68,10 +68,13 @@ private:
     bool IsWorn() const;
     bool Rebuild();
     std::int32_t NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t nRank);
+    void PrefetchSlot(std::int32_t nSlot) const;
     LifeformGrid& GridOf(const Entry& entry);
     LifeformGrid::Member MemberOf(std::int32_t nSlot) const;
     void Refresh(std::int32_t nSlot);
     void RefreshAll();
+    // Indexes the lifeforms linked in at the head since the last call; only
+    // called when the head has changed.
     void AdmitNewborns(LifeformNode*& pPredecessor);
     // Gives the node its turn; returns its successor as read after Act.
     LifeformNode* TakeTurn(LifeformNode* pNode, std::size_t nTurn, LifeformNode*& pPredecessor);

@@ -19,8 +19,8 @@ constexpr double BOX_HEIGHT = 736.0;
 constexpr double FIELD_AREA = 640.0 * 480.0;
 
 // Items per cell aimed at, on average over the field.
-constexpr double CELL_OCCUPANCY = 8.0;
-constexpr double MIN_CELL = 2.0;
+constexpr double CELL_OCCUPANCY = 2.0;
+constexpr double MIN_CELL = 1.0;
 constexpr double MAX_CELL = 64.0;
 
 // Slack on every pruning bound. A computed distance differs from the exact
@@ -60,6 +60,12 @@ struct LifeformGrid::Candidate {
 };
 
 struct LifeformGrid::Search {
+    Search(double x, double y, std::int32_t nSelf, std::int32_t nObserverColumn, std::int32_t nObserverRow,
+           double dStartReach)
+        : dX(x), dY(y), nSelfRank(nSelf), nColumn(nObserverColumn), nRow(nObserverRow), dReach(dStartReach)
+    {
+    }
+
     double dX;
     double dY;
     std::int32_t nSelfRank;
@@ -73,7 +79,8 @@ struct LifeformGrid::Search {
     std::int32_t nBestTag = NO_ITEM;
     // Candidates wait here until their ring has been scanned, so that the
     // likeliest winners are asked first and the others need not be asked.
-    std::array<Candidate, 32> candidates{};
+    // Filled from the front; the rest is never read, so it is left as it is.
+    std::array<Candidate, 32> candidates;
     std::size_t nCandidates = 0;
     std::size_t nClosest = 0;
 
@@ -239,11 +246,9 @@ bool LifeformGrid::Covers(double x, double y) const
 
 LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, std::int32_t nSelfRank) const
 {
-    Search search{x, y, nSelfRank, ColumnOf(x), RowOf(y), 0.0};
     if (m_nLive == 0 || m_nMaxEnergy < 0)
         return {};
-    search.dReach = std::min<double>(DISTANCE_FAR - 1, m_nMaxEnergy);
-    PrefetchAround(search);
+    Search search(x, y, nSelfRank, ColumnOf(x), RowOf(y), std::min<double>(DISTANCE_FAR - 1, m_nMaxEnergy));
 
     // Every cell of ring k lies at least (k - 1) cells plus the observer's
     // own gap to the edge of its cell away from it.
@@ -292,27 +297,39 @@ void LifeformGrid::Resolve(Search& search) const
     search.nCandidates = 0;
 }
 
-void LifeformGrid::PrefetchAround(const Search& search) const
+void LifeformGrid::PrefetchCells(double x, double y) const
 {
-    // The cells next to the observer are nearly always scanned: ask memory
-    // for all of them, and then for the first items of each, at once rather
-    // than one after the other.
-    const std::int32_t nFirstColumn = std::max(search.nColumn - 1, 0);
-    const std::int32_t nLastColumn = std::min(search.nColumn + 1, m_nColumns - 1);
-    const std::int32_t nFirstRow = std::max(search.nRow - 1, 0);
-    const std::int32_t nLastRow = std::min(search.nRow + 1, m_nRows - 1);
+    ForCellsAround(x, y, [this](std::size_t nCell) { __builtin_prefetch(&m_cells[nCell]); });
+}
+
+void LifeformGrid::PrefetchItems(double x, double y) const
+{
+    // Build lays a cell's items side by side, and a cell holds a few of
+    // them: the line after the first item's usually holds the rest.
+    ForCellsAround(x, y, [this](std::size_t nCell) {
+        const std::int32_t nHead = m_cells[nCell].nHead;
+        if (nHead != NO_ITEM) {
+            const char* pItem = reinterpret_cast<const char*>(&m_items[static_cast<std::size_t>(nHead)]);
+            __builtin_prefetch(pItem);
+            __builtin_prefetch(pItem + 64);
+        }
+    });
+}
+
+template <class Visit>
+void LifeformGrid::ForCellsAround(double x, double y, Visit visit) const
+{
+    if (m_cells.empty())
+        return;
+    const std::int32_t nColumn = ColumnOf(x);
+    const std::int32_t nRow = RowOf(y);
+    const std::int32_t nFirstColumn = std::max(nColumn - 1, 0);
+    const std::int32_t nLastColumn = std::min(nColumn + 1, m_nColumns - 1);
+    const std::int32_t nFirstRow = std::max(nRow - 1, 0);
+    const std::int32_t nLastRow = std::min(nRow + 1, m_nRows - 1);
     for (std::int32_t r = nFirstRow; r <= nLastRow; ++r)
         for (std::int32_t c = nFirstColumn; c <= nLastColumn; ++c)
-            __builtin_prefetch(&m_cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nColumns) +
-                                        static_cast<std::size_t>(c)]);
-    for (std::int32_t r = nFirstRow; r <= nLastRow; ++r)
-        for (std::int32_t c = nFirstColumn; c <= nLastColumn; ++c) {
-            const std::int32_t nHead = m_cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nColumns) +
-                                               static_cast<std::size_t>(c)]
-                                           .nHead;
-            if (nHead != NO_ITEM)
-                __builtin_prefetch(&m_items[static_cast<std::size_t>(nHead)]);
-        }
+            visit(static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nColumns) + static_cast<std::size_t>(c));
 }
 
 void LifeformGrid::ScanRing(Search& search, std::int32_t nRing) const

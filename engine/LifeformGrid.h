@@ -66,6 +66,12 @@ public:
     // FindNearest can bound the distance of every ring of cells around it.
     bool Covers(double x, double y) const;
 
+    // Ask memory for what a search from (x, y) will read first: the cells
+    // around it, and once those have come, their first items. A search
+    // runs without, only slower.
+    void PrefetchCells(double x, double y) const;
+    void PrefetchItems(double x, double y) const;
+
     // The lifeform that an observer at (x, y) perceives as the nearest of the
     // filed ones other than the one of rank nSelfRank; none when every one
     // reads DISTANCE_FAR. The observer must be covered.
@@ -100,7 +106,8 @@ private:
     double ColumnLeft(std::int32_t nColumn) const;
     double RowTop(std::int32_t nRow) const;
     double GapSquaredToCell(const Search& search, std::int32_t nColumn, std::int32_t nRow) const;
-    void PrefetchAround(const Search& search) const;
+    template <class Visit>
+    void ForCellsAround(double x, double y, Visit visit) const;
     void ScanRing(Search& search, std::int32_t nRing) const;
     void ScanCell(Search& search, std::int32_t nColumn, std::int32_t nRow) const;
     void Consider(Search& search, const Item& item) const;
