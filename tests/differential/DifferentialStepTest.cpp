@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 
+#include "CFood.h"
+#include "CLifeform.h"
 #include "CLifeformList.h"
 #include "DifferentialScenario.h"
 #include "FastStep.h"
 #include "PopulationComparison.h"
+#include "PopulationSeeding.h"
 #include "SimRandom.h"
 #include "SimulationStep.h"
 
@@ -37,6 +42,16 @@ public:
     {
         SetSimRandomState(m_nRandomState);
         step(m_list);
+        m_nRandomState = GetSimRandomState();
+    }
+
+    // Changes the population from outside a step, drawing from this run's
+    // own stretch of the random sequence.
+    template <class Change>
+    void Apply(Change change)
+    {
+        SetSimRandomState(m_nRandomState);
+        change(m_list, &m_params);
         m_nRandomState = GetSimRandomState();
     }
 
@@ -76,5 +91,109 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, DifferentialStepTest, testing::ValuesIn(Diff
                          [](const testing::TestParamInfo<DifferentialScenario>& scenarioInfo) {
                              return std::string(scenarioInfo.param.pszName);
                          });
+
+// Between two steps the list or its lifeforms may change in ways no step
+// makes: the indexed step keeps its index from the step before and must
+// notice every such change before it answers a perception from it.
+struct BetweenSteps {
+    const char* pszName;
+    std::function<void(CLifeformList&, SimParameters*)> change;
+};
+
+void PrintTo(const BetweenSteps& between, std::ostream* pOut) { *pOut << between.pszName; }
+
+CLifeform& LifeformAt(CLifeformList& list, std::int32_t nIndex)
+{
+    return *list.GetNodeAt(nIndex % list.m_nCount)->pLifeform;
+}
+
+// A population that grows, eats, mates and dies, with food dense enough that
+// most perceptions find something.
+const DifferentialScenario BUSY = {"Busy", Layout::Interleaved, {40, 400, 300, 300, 25, 25, 25, 0}, 40, 300, 41, 60};
+
+class BetweenStepsTest : public testing::TestWithParam<BetweenSteps> {};
+
+TEST_P(BetweenStepsTest, IndexedStepSeesChangesMadeBetweenSteps)
+{
+    ScenarioRun literal(BUSY);
+    ScenarioRun indexed(BUSY);
+    for (std::int32_t nStep = 1; nStep <= BUSY.nSteps; ++nStep) {
+        literal.Advance(SimulateStep);
+        indexed.Advance(SimulateStepFast);
+        ASSERT_GT(literal.Count(), 0) << "the population died out at step " << nStep;
+        literal.Apply(GetParam().change);
+        indexed.Apply(GetParam().change);
+        ASSERT_EQ(indexed.RandomState(), literal.RandomState()) << "random state after the change at step " << nStep;
+        ASSERT_EQ(FirstDifference(literal.View(), indexed.View()), "") << "after the change at step " << nStep;
+    }
+}
+
+// Steps an unrelated population with the indexed step, leaving the random
+// source as it was: the index then describes that one.
+void StepAnotherList(CLifeformList&, SimParameters*)
+{
+    const std::uint32_t nState = GetSimRandomState();
+    SimParameters params;
+    CLifeformList other;
+    SeedPopulation(other, &params, 3, 20);
+    SimulateStepFast(other);
+    ClearPopulation(other);
+    SetSimRandomState(nState);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, BetweenStepsTest,
+    testing::Values(
+        BetweenSteps{"NothingChanges", [](CLifeformList&, SimParameters*) {}},
+        BetweenSteps{"LifeformsMove",
+                     [](CLifeformList& list, SimParameters*) {
+                         for (std::int32_t i = 0; i < 5; ++i) {
+                             CLifeform& lifeform = LifeformAt(list, 7 * i + list.m_nCount / 3);
+                             lifeform.m_dX = (lifeform.m_dX + 137.0) - (i % 2) * 400.0;
+                             lifeform.m_dY = 479.0 - lifeform.m_dY;
+                         }
+                     }},
+        BetweenSteps{"MovedAwayAndBackAgain",
+                     [](CLifeformList& list, SimParameters*) {
+                         // Food plants stand on whole numbers: each moves off
+                         // by a half, and back to where it was the next time.
+                         for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
+                             double& dX = pNode->pLifeform->m_dX;
+                             if (pNode->pLifeform->m_nKind == KIND_FOOD)
+                                 dX += std::floor(dX) == dX ? 0.5 : -0.5;
+                         }
+                     }},
+        BetweenSteps{"EnergiesRiseAndFall",
+                     [](CLifeformList& list, SimParameters*) {
+                         for (std::int32_t i = 0; i < 6; ++i)
+                             LifeformAt(list, 11 * i).m_nEnergy = i % 2 == 0 ? 900 : 1;
+                     }},
+        BetweenSteps{"FoodTakesAnAnimalKind",
+                     [](CLifeformList& list, SimParameters*) {
+                         for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext)
+                             if (pNode->pLifeform->m_nKind == KIND_FOOD) {
+                                 pNode->pLifeform->m_nKind = KIND_SEX_A;
+                                 return;
+                             }
+                     }},
+        BetweenSteps{"LifeformLinkedInMidList",
+                     [](CLifeformList& list, SimParameters* pParams) {
+                         auto* pFood = new CFood(&list);
+                         pFood->SetParams(pParams);
+                         pFood->m_nEnergy = 150;
+                         list.Insert(new LifeformNode{pFood, nullptr}, list.m_nCount / 2 + 1);
+                     }},
+        BetweenSteps{"LifeformRemovedMidList",
+                     [](CLifeformList& list, SimParameters*) { list.RemoveAt(list.m_nCount / 2); }},
+        // The new lifeforms may well take the addresses of the old ones.
+        BetweenSteps{"ClearedAndSeededAgain",
+                     [](CLifeformList& list, SimParameters* pParams) {
+                         const std::int32_t nCount = list.m_nCount;
+                         ClearPopulation(list);
+                         SeedPopulation(list, pParams, static_cast<std::uint32_t>(nCount / 10),
+                                        static_cast<std::uint32_t>(nCount - nCount / 10));
+                     }},
+        BetweenSteps{"AnotherListStepped", StepAnotherList}),
+    [](const testing::TestParamInfo<BetweenSteps>& changeInfo) { return std::string(changeInfo.param.pszName); });
 
 } // namespace

@@ -40,9 +40,12 @@ struct GridCase {
 
 void PrintTo(const GridCase& gridCase, std::ostream* pOut) { *pOut << gridCase.pszName; }
 
+// Tags apart from ranks, so that an answer that names the wrong one shows.
+std::int32_t TagOfRank(std::int32_t nRank) { return 3 * nRank + 1000; }
+
 LifeformGrid::Member MemberOf(CLifeform& lifeform, std::int32_t nRank)
 {
-    return {&lifeform, lifeform.m_dX, lifeform.m_dY, lifeform.m_nEnergy, nRank, nRank};
+    return {&lifeform, lifeform.m_dX, lifeform.m_dY, lifeform.m_nEnergy, nRank, TagOfRank(nRank)};
 }
 
 class GridFixture : public testing::TestWithParam<GridCase> {
@@ -164,6 +167,7 @@ protected:
             ASSERT_EQ(found.pLifeform, pExpected) << "observer at (" << observer.m_dX << ", " << observer.m_dY << ")";
             if (pExpected != nullptr) {
                 ASSERT_EQ(found.nRank, RankOf(pExpected)) << "the rank belongs to another lifeform";
+                ASSERT_EQ(found.nTag, TagOfRank(found.nRank)) << "the tag belongs to another lifeform";
             }
         }
     }
