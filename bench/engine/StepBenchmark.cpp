@@ -67,8 +67,8 @@ private:
 void BM_Step(benchmark::State& state, StepFunction step)
 {
     SteadyPopulation population(state.range(0));
-    // One untimed step first: the indexed step's buffers grow to the
-    // population's size on their first use and are reused from then on.
+    // One untimed step first: the indexed step builds its index on its
+    // first use and keeps it from then on, as in a run.
     population.Step(step);
     std::int64_t nTurns = 0;
     for (auto _ : state)
