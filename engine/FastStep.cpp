@@ -8,7 +8,8 @@ void SimulateStepFast(CLifeformList& list)
 {
     if (list.m_nCount == 0)
         return;
-    // Kept per thread so that its buffers outlive one step.
+    // Kept per thread: its index of the list outlives one step, so that the
+    // next step over the same list need not build it again.
     thread_local IndexedPass t_pass;
     if (!t_pass.Run(list))
         SimulateStep(list);
