@@ -49,6 +49,9 @@ cmake --build "$BUILD" -j "$JOBS" --target zolvane zolvane-sim zolvane-sweep zol
 ROOT=$BUILD/deb-root
 rm -rf "$ROOT"
 DESTDIR=$ROOT cmake --install "$BUILD" --strip >/dev/null
+# What cmake's strip keeps that a package has no use for: the compilers'
+# version notes.
+strip --remove-section=.comment --remove-section=.note "$ROOT"/usr/bin/*
 DOC=$ROOT/usr/share/doc/zolvane
 install -d "$DOC"
 install -m 644 "$PACKAGING/copyright" "$DOC/copyright"
