@@ -3,7 +3,14 @@
 #                 builds and runs every test again with AddressSanitizer,
 #                 LeakSanitizer and UndefinedBehaviorSanitizer (test-asan);
 #                 runs each fuzz target for 10 s from the seeds (fuzz-short)
+#                 runs a sweep as a Slurm job array on a one-node cluster
+#                 started on this machine (test-cluster; root)
 # make test-asan  only the sanitizer build and its test run
+# make test-cluster  only the Slurm test
+# make package    builds the Debian package $(PACKAGE_DIR)/zolvane_VERSION_ARCH.deb
+# make test-package  builds the package, installs it into this machine with
+#                 apt-get, checks that it works and purges it again (root;
+#                 called by .ci/run, not by make test: it changes the machine)
 # make fuzz       runs each libFuzzer target for FUZZ_SECONDS (default 60),
 #                 after replaying the inputs kept from earlier runs
 # make bench      runs the benchmarks
@@ -15,6 +22,7 @@
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
+PACKAGE_DIR ?= build-package
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
@@ -22,7 +30,8 @@ FUZZ_SHORT_SECONDS ?= 10
 FUZZ_TARGETS := zolvane-fuzz-record zolvane-fuzz-steps
 
 .PHONY: all deps configure build run test test-normal bench clean \
-        asan-configure asan-build test-asan fuzz-configure fuzz-build fuzz fuzz-short
+        asan-configure asan-build test-asan fuzz-configure fuzz-build fuzz fuzz-short \
+        test-cluster package test-package
 
 all: build
 
@@ -42,11 +51,12 @@ run: build
 	  $(BUILD_DIR)/tools/zolvane-sim; \
 	fi
 
-# The three stages run one after the other, also under make -j.
+# The stages run one after the other, also under make -j.
 test:
 	@$(MAKE) --no-print-directory test-normal
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz-short
+	@$(MAKE) --no-print-directory test-cluster
 
 test-normal: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -86,8 +96,23 @@ soak: asan-configure
 	@cmake --build $(ASAN_DIR) -j $(JOBS) --target zolvane-sim
 	@bash scripts/soak.sh $(ASAN_DIR)/tools/zolvane-sim "$(SOAK_STEPS)" $(SOAK_OPTIONS)
 
+# Slurm and munge are installed only for this test, not for make run.
+test-cluster: configure
+	@bash scripts/install-deps.sh packages-cluster.txt
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zolvane-sweep
+	@bash tests/cluster/slurm_test.sh $(BUILD_DIR)/tools/zolvane-sweep
+
+package:
+	@bash scripts/install-deps.sh packages.txt packages-package.txt
+	@bash packaging/build-deb.sh $(PACKAGE_DIR) $(JOBS)
+
+# The packaged zolvane-sim must run exactly as the one of the usual build.
+test-package: package configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zolvane-sim
+	@bash packaging/test-package.sh $(PACKAGE_DIR)/zolvane_*.deb $(BUILD_DIR)/tools/zolvane-sim
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/zolvane-bench-*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing.
+# Installs the Debian packages of the given lists in scripts/ that are
+# missing (default: packages.txt, what building and testing need; the
+# package and cluster tests have lists of their own).
 # Does nothing (and needs no network) when everything is there already.
 set -euo pipefail
 cd "$(dirname "$0")"
+(($# > 0)) || set -- packages.txt
 
 missing=()
-while read -r pkg; do
-  [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$pkg")
-  fi
-done < packages.txt
+for list in "$@"; do
+  while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done < "$list"
+done
 
 if ((${#missing[@]} == 0)); then
   exit 0

@@ -15,8 +15,9 @@ set -euo pipefail
 SWEEP=$(realpath "${1:?usage: slurm_test.sh PATH-TO-ZOLVANE-SWEEP}")
 README=$(cd "$(dirname "$0")/../.." && pwd)/README.md
 # A sweep of 3 x 3 runs, small enough to leave the cluster's start-up as
-# the larger part of the test.
-SWEEP_OPTIONS=(--food-raise-speed 0:20:10 --seeds 1:3 --steps 400 --max-population 3000)
+# the larger part of the test; one of them (food raise speed 60, seed 3)
+# stops at the population limit.
+SWEEP_OPTIONS=(--food-raise-speed 0:60:30 --seeds 1:3 --steps 400 --max-population 300)
 WAIT_SECONDS=120
 
 fail() {
@@ -156,4 +157,11 @@ cmp "$RUNS/summary.csv" "$WORK/threads/summary.csv" ||
 for csv in "$WORK/threads"/*.csv; do
     cmp "$csv" "$RUNS/$(basename "$csv")" || fail "$(basename "$csv") differs between Slurm and threads"
 done
-echo "slurm_test: passed ($RUN_COUNT runs as a job array of job $JOB_ID)"
+# The README warns that a run stopped at the population limit counts as a
+# failed task (exit status 3) while its CSV is whole: the summary marks it.
+AT_LIMIT=$(awk -F, 'NR > 1 && $NF == 1' "$RUNS/summary.csv" | wc -l)
+[ "$AT_LIMIT" -ge 1 ] || fail "no run of the sweep stopped at the population limit"
+FAILED_TASKS=$(scontrol --oneliner show job "$JOB_ID" | grep -c 'JobState=FAILED .*ExitCode=3:0' || true)
+[ "$FAILED_TASKS" -eq "$AT_LIMIT" ] ||
+    fail "$FAILED_TASKS tasks failed with status 3, but $AT_LIMIT runs stopped at the limit: $(scontrol show job "$JOB_ID")"
+echo "slurm_test: passed ($RUN_COUNT runs as a job array of job $JOB_ID, $AT_LIMIT stopped at the limit, in $SECONDS s)"
