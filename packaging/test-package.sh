@@ -48,8 +48,14 @@ trap cleanup EXIT
 # --- The package as a file ------------------------------------------------------
 echo "package: $(basename "$DEB"), $(stat -c %s "$DEB") bytes"
 dpkg-deb -f "$DEB" Depends | sed 's/^/depends: /'
-lintian --tag-display-limit 0 "$DEB" >"$WORK/lintian.txt" 2>&1 || true
-sed 's/^/lintian: /' "$WORK/lintian.txt"
+# Lintian's note that it runs as root goes to standard error, not with the tags.
+lintian --tag-display-limit 0 "$DEB" >"$WORK/lintian.txt" 2>"$WORK/lintian-notes.txt" ||
+    grep -q '^E: ' "$WORK/lintian.txt" || fail "lintian did not run: $(cat "$WORK/lintian-notes.txt")"
+if [ -s "$WORK/lintian.txt" ]; then
+    sed 's/^/lintian: /' "$WORK/lintian.txt"
+else
+    echo "lintian: no errors, no warnings"
+fi
 ! grep -q '^E: ' "$WORK/lintian.txt" || fail "lintian reports errors"
 dpkg-deb -x "$DEB" "$WORK/tree"
 appstreamcli validate-tree --no-net "$WORK/tree" >"$WORK/appstream.txt" 2>&1 ||
