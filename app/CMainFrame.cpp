@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
 #include <QToolBar>
 
 #include "AppNames.h"
@@ -19,6 +20,7 @@
 #include "CAboutBox.h"
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
+#include "FormScrollArea.h"
 
 namespace {
 constexpr char IDLE_MESSAGE[] = "Bereit";
@@ -49,7 +51,7 @@ CMainFrame::CMainFrame(QWidget* pParent)
     , m_commands(this)
 {
     setWindowIcon(AppResources::AppIcon());
-    setCentralWidget(m_pView);
+    setCentralWidget(new FormScrollArea(m_pView, this));
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
@@ -62,7 +64,7 @@ CMainFrame::CMainFrame(QWidget* pParent)
         statusBar()->showMessage(strText);
     });
     UpdateCaption();
-    SizeToScreenDefault();
+    SizeToFitScreen();
 }
 
 CMainFrame::~CMainFrame()
@@ -231,15 +233,62 @@ void CMainFrame::UpdateCaption()
     setWindowTitle(m_pDocument->GetTitle() + QStringLiteral(" - ") + AppNames::TITLE);
 }
 
-void CMainFrame::SizeToScreenDefault()
+// The form's natural size with menu, toolbar and status bar around it, as
+// far as the screen's available area allows; the form scrolls in whatever
+// is left out. The view's initial update then shrinks the frame to the form
+// as ever, which here changes nothing.
+void CMainFrame::SizeToFitScreen()
 {
-    // A roomy first size, as a window system gives a new window; the view's
-    // initial update then shrinks the frame to the form.
-    QSize size = sizeHint();
-    if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {
-        size = size.expandedTo(pScreen->availableSize() * 3 / 4);
+    const QScreen* pScreen = screen();
+    if (pScreen == nullptr) {
+        resize(sizeHint());
+        return;
     }
-    resize(size);
+    const auto* pClient = static_cast<const FormScrollArea*>(centralWidget());
+    const QSize bars = sizeHint() - pClient->sizeHint();
+    const QSize room = pScreen->availableGeometry().size() - FrameMarginsSize() - bars;
+    resize(bars + pClient->FittingClientSize(room));
+}
+
+// What the window manager's decorations add around the window, once known.
+QSize CMainFrame::FrameMarginsSize() const
+{
+    const QSize frame = frameGeometry().size();
+    return (frame - size()).expandedTo(QSize(0, 0));
+}
+
+// Once shown, with its decorations, the whole window lies on its screen:
+// made smaller where it is larger than the available area, then moved in.
+void CMainFrame::KeepOnScreen()
+{
+    const QScreen* pScreen = screen();
+    if (pScreen == nullptr)
+        return;
+    const QRect available = pScreen->availableGeometry();
+    if (available.contains(frameGeometry()))
+        return;
+    const QSize frame = frameGeometry().size();
+    if (frame.width() > available.width() || frame.height() > available.height()) {
+        const auto* pClient = static_cast<const FormScrollArea*>(centralWidget());
+        const QSize bars = size() - pClient->size();
+        resize(bars + pClient->FittingClientSize(available.size() - FrameMarginsSize() - bars));
+    }
+    QRect placed = frameGeometry();
+    placed.moveLeft(std::clamp(placed.left(), available.left(),
+                               std::max(available.left(), available.right() + 1 - placed.width())));
+    placed.moveTop(std::clamp(placed.top(), available.top(),
+                              std::max(available.top(), available.bottom() + 1 - placed.height())));
+    move(placed.topLeft());
+}
+
+void CMainFrame::showEvent(QShowEvent* pEvent)
+{
+    QMainWindow::showEvent(pEvent);
+    if (!m_bShownOnce) {
+        m_bShownOnce = true;
+        // After the window manager has placed and framed the window.
+        QMetaObject::invokeMethod(this, &CMainFrame::KeepOnScreen, Qt::QueuedConnection);
+    }
 }
 
 void CMainFrame::OnFileNew()

@@ -54,6 +54,7 @@ public slots:
 protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
 
 private:
     void CreateMenus();
@@ -64,7 +65,9 @@ private:
     void UpdateCaption();
     void ReportError(const QString& strMessage);
     QString PromptForFileName(bool bOpen);
-    void SizeToScreenDefault();
+    void SizeToFitScreen();
+    QSize FrameMarginsSize() const;
+    void KeepOnScreen();
 
     std::unique_ptr<CvivarixDoc> m_pDocument;
     CvivarixView* m_pView;
@@ -74,4 +77,5 @@ private:
     QLabel* m_pIdleLabel = nullptr;
     QLabel* m_apIndicators[3] = {};
     QTimer m_indicatorTimer;
+    bool m_bShownOnce = false;
 };

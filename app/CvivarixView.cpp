@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 #include "AppNames.h"
 #include "CLifeformList.h"
@@ -18,6 +20,7 @@
 #include "EditNumber.h"
 #include "FastStep.h"
 #include "FormCheckBox.h"
+#include "FormScrollArea.h"
 #include "FormTemplate.h"
 #include "PopulationSeeding.h"
 #include "SimParameters.h"
@@ -134,10 +137,13 @@ std::int32_t CvivarixView::GetPopulationLimit() const
 void CvivarixView::CreateControls()
 {
     const QFont dialogFont = FormLayout::DialogFont();
+    std::vector<std::pair<QLabel*, int>> captions;
     for (const FormControl& control : FormTemplate::Controls()) {
         QWidget* pWidget = CreateControl(control);
         if (control.nId != -1)
             pWidget->setObjectName(QString::fromLatin1(control.pszName));
+        if (control.nBuddyId != 0)
+            captions.emplace_back(static_cast<QLabel*>(pWidget), control.nBuddyId);
         if (pWidget == &m_world) {
             PlaceBorder(pWidget, m_layout.WorldRect());
         } else if (pWidget == &m_diagram) {
@@ -158,6 +164,18 @@ void CvivarixView::CreateControls()
     m_pSegmentationLevelSlider = Control<QSlider>(FormTemplate::IDC_SEGMENTATION_LEVEL);
     m_pRandomizeCheck = Control<QCheckBox>(FormTemplate::IDC_RANDOMIZE);
     m_pDisableViewCheck = Control<QCheckBox>(FormTemplate::IDC_DISABLE_VIEW);
+    // A caption may come before the control it names, so they meet once all exist.
+    for (const auto& [pCaption, nBuddyId] : captions)
+        NameByCaption(pCaption, nBuddyId);
+}
+
+// A screen reader announces an edit box or a slider by the static text that
+// labels it on the form.
+void CvivarixView::NameByCaption(QLabel* pCaption, int nBuddyId)
+{
+    QWidget* pBuddy = Control<QWidget>(nBuddyId);
+    pCaption->setBuddy(pBuddy);
+    pBuddy->setAccessibleName(pCaption->text());
 }
 
 QWidget* CvivarixView::CreateControl(const FormControl& control)
@@ -493,9 +511,22 @@ void CvivarixView::ShrinkFrameToFit()
     QWidget* pFrame = window();
     if (pFrame->layout())
         pFrame->layout()->activate();
-    const QSize excess = (size() - sizeHint()).expandedTo(QSize(0, 0));
+    const QSize excess = ExcessOfClientArea();
     if (!excess.isNull())
         pFrame->resize(pFrame->size() - excess);
+}
+
+// What the frame's client area has beyond the form. In a scroll area the
+// form keeps its own size; the room is the viewport without scroll bars,
+// of which the form needs its own size plus the bars of a side it cuts.
+QSize CvivarixView::ExcessOfClientArea() const
+{
+    QWidget* pViewport = parentWidget();
+    const auto* pScrollArea = pViewport ? qobject_cast<FormScrollArea*>(pViewport->parentWidget()) : nullptr;
+    if (pScrollArea == nullptr || pScrollArea->viewport() != pViewport)
+        return (size() - sizeHint()).expandedTo(QSize(0, 0));
+    const QSize room = pScrollArea->maximumViewportSize();
+    return room - pScrollArea->FittingClientSize(room);
 }
 
 void CvivarixView::Warn(const QString& text)

@@ -13,6 +13,7 @@
 
 class CvivarixDoc;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QSlider;
 struct FormControl;
@@ -96,6 +97,7 @@ private:
     QWidget* CreateControl(const FormControl& control);
     void PlaceBorder(QWidget* pDisplay, const QRect& outer);
     void StackAndTabInTemplateOrder();
+    void NameByCaption(QLabel* pCaption, int nBuddyId);
     void ConnectControls();
     void ConnectSlider(QSlider* pSlider, void (CvivarixView::*handler)());
     template <class Widget>
@@ -107,6 +109,7 @@ private:
     void StopAtPopulationLimit();
     void Warn(const QString& text);
     void ShrinkFrameToFit();
+    QSize ExcessOfClientArea() const;
     static void ShowWarningBox(QWidget* pParent, const QString& text);
     static void ShowNoticeBox(QWidget* pParent, const QString& text);
 

@@ -12,6 +12,7 @@ struct FormControl {
     Kind kind;
     const char* pszCaption;
     DialogRect rect;
+    int nBuddyId = 0; // for a static text: the control it names, 0 for none
 };
 
 // Form 101, the control panel: its controls in template order, which is also

@@ -10,6 +10,9 @@
 // area's top-left corner falls on the image's first pixel, and nothing drawn
 // outside the area reaches the target. The image starts filled with the
 // target's background colour, which is also the colour of opaque text cells.
+// On a target with more device pixels than units (a high-density screen) the
+// image has the target's device resolution, so that what is drawn is as
+// sharp as the screen allows; at one pixel a unit it is the area's size.
 //
 // When the image cannot be made (an empty or impossibly large area) the
 // drawing calls do nothing and nothing is copied: the paint still ends.
@@ -25,7 +28,8 @@ public:
     bool IsReady() const { return m_memDC.isActive(); }
 
 private:
-    static QImage MakeBuffer(const CRect& rcArea);
+    static qreal DeviceRatio(const QPainter* pTargetDC);
+    static QImage MakeBuffer(const CRect& rcArea, qreal dRatio);
 
     QPainter* m_pTargetDC;
     CRect m_rcArea;

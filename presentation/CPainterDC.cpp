@@ -50,6 +50,9 @@ void CPainterDC::AttachPainter(QPainter* pPainter)
     m_pPainter->setPen(m_pen);
     m_pPainter->setBrush(m_pResources->Brush(m_crBrush));
     m_pPainter->setBackgroundMode(Qt::TransparentMode);
+    // The pre-rendered shapes and text are made at one pixel a unit, and a
+    // high-density device would show them enlarged, pixel by pixel.
+    m_bDeviceScaled = pPainter->device() != nullptr && pPainter->device()->devicePixelRatio() != 1.0;
 }
 
 CBrush* CPainterDC::SelectObject(CBrush* pBrush)
@@ -102,7 +105,9 @@ bool CPainterDC::Ellipse(int x1, int y1, int x2, int y2)
     const int nHeight = std::max(y1, y2) - nTop;
     if (nWidth == 0 || nHeight == 0)
         return true;
-    if (m_bSprites && EllipseSprites::Fits(nWidth, nHeight))
+    if (m_bDeviceScaled)
+        DrawEllipseScaled(nLeft, nTop, nWidth, nHeight);
+    else if (m_bSprites && EllipseSprites::Fits(nWidth, nHeight))
         m_pPainter->drawImage(nLeft, nTop, m_pResources->Ellipses().Get(nWidth, nHeight, m_crBrush, PEN_COLOR));
     else
         DrawEllipseDirect(nLeft, nTop, nWidth, nHeight);
@@ -124,6 +129,14 @@ void CPainterDC::DrawEllipseDirect(int nLeft, int nTop, int nWidth, int nHeight)
         m_pPainter->fillRect(SpanRect(nLeft, nTop + y, row.nFillStart, row.nFillEnd), fill);
         m_pPainter->fillRect(SpanRect(nLeft, nTop + y, row.nFillEnd, row.nFigureEnd), outline);
     }
+}
+
+// At a device's own resolution: the outline runs through the centres of the
+// box's outer units, where the unscaled shape has its one-pixel outline.
+void CPainterDC::DrawEllipseScaled(int nLeft, int nTop, int nWidth, int nHeight)
+{
+    m_pPainter->setBrush(m_pResources->Brush(m_crBrush));
+    m_pPainter->drawEllipse(QRectF(nLeft + 0.5, nTop + 0.5, nWidth - 1, nHeight - 1));
 }
 
 void CPainterDC::FillRect(const CRect* lpRect, CBrush* pBrush)
@@ -222,7 +235,7 @@ const PainterFonts::Entry& CPainterDC::CurrentFont()
 
 void CPainterDC::DrawTextLine(int x, int y, std::string_view line, const PainterFonts::Entry& font)
 {
-    if (m_bSprites)
+    if (m_bSprites && !m_bDeviceScaled)
         m_pPainter->drawImage(x, y, m_pResources->Texts().Get(font, m_crBackground, line));
     else
         TextSprites::DrawLine(*m_pPainter, x, y, ToQString(line), font, m_crBackground);

@@ -23,6 +23,10 @@ class QPainter;
 // draws nothing. So the inverted box (x, y, x - 1, y - 1) of a food plant
 // of size 0 shows as the single outline pixel (x - 1, y - 1).
 //
+// On a device of more than one pixel a unit (a high-density screen) shapes
+// and text are drawn at the device's resolution instead, sharp but not
+// pixel for pixel the same.
+//
 // Without a painter every drawing call does nothing.
 class CPainterDC : public CDC {
 public:
@@ -61,6 +65,7 @@ private:
     const PainterFonts::Entry& CurrentFont();
     void DrawTextLine(int x, int y, std::string_view line, const PainterFonts::Entry& font);
     void DrawEllipseDirect(int nLeft, int nTop, int nWidth, int nHeight);
+    void DrawEllipseScaled(int nLeft, int nTop, int nWidth, int nHeight);
     void AddLinePixels(const CPoint& ptFrom, const CPoint& ptTo);
 
     QPainter* m_pPainter = nullptr;
@@ -72,6 +77,7 @@ private:
     int m_nFontTenths = 0;
     CPoint m_ptCurrent;
     bool m_bSprites = true;
+    bool m_bDeviceScaled = false; // the device has more than one pixel a unit
     QPen m_pen;
     std::vector<QPoint> m_linePixels;
     std::unique_ptr<PaintResources> m_pOwnResources;
