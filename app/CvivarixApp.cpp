@@ -43,10 +43,14 @@ QString CvivarixApp::ParseCommandLine()
 
 bool CvivarixApp::InitInstance()
 {
+    // The command line comes first, and the registration only once the
+    // program has started: --help, --version, a bad option or a file that
+    // cannot be opened leave nothing behind in the user's folders.
+    if (!ProcessShellCommand(ParseCommandLine()))
+        return false;
     // Failures to register are ignored: the program works without it.
     ShellRegistration(applicationFilePath()).RegisterShellFileTypes();
-
-    return ProcessShellCommand(ParseCommandLine());
+    return true;
 }
 
 bool CvivarixApp::ProcessShellCommand(const QString& strFile)

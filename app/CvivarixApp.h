@@ -14,10 +14,10 @@ public:
     CvivarixApp(int& argc, char** argv);
     ~CvivarixApp() override;
 
-    // Start-up: registers the document type, reads the command line and
-    // carries it out. False when the program is to end at once because the
-    // file named on the command line could not be opened (the user has been
-    // told).
+    // Start-up: reads the command line, carries it out, and then registers
+    // the document type. False when the program is to end at once because
+    // the file named on the command line could not be opened (the user has
+    // been told).
     bool InitInstance();
     // Creates and shows the main window with a new document (strFile empty)
     // or with that file; false, and no window, when the file cannot be opened.

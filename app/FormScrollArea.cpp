@@ -11,6 +11,9 @@ FormScrollArea::FormScrollArea(QWidget* pForm, QWidget* pParent)
     setWidgetResizable(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWidget(pForm);
+    // The tab chain runs through the form's controls alone, as the template
+    // orders it; a control reached by the keyboard is scrolled into view.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 QSize FormScrollArea::sizeHint() const

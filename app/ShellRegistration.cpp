@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include "AppNames.h"
@@ -16,6 +17,9 @@ constexpr int ICON_SIZES[] = {16, 32, 48, 64, 128};
 constexpr char APP_ICON[] = "zolvane";
 constexpr char DOC_ICON[] = "application-x-zolvane";
 constexpr char TEMPLATE_NAME[] = "Zolvane.sim";
+constexpr char ENTRY_NAME[] = "zolvane.desktop";
+// The templates once made, so that one the user removed is not made again.
+constexpr char TEMPLATES_MADE_KEY[] = "Shell/TemplatesMade";
 constexpr int CACHE_TOOL_TIMEOUT_MS = 10000;
 
 QByteArray ReadResource(const QString& strName)
@@ -46,6 +50,49 @@ QString QuoteExecArgument(const QString& strArgument)
     // itself written twice.
     strQuoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     return QLatin1Char('"') + strQuoted + QLatin1Char('"');
+}
+
+// A desktop-entry string value with its escapes \s, \n, \t, \r and \\ undone.
+QString UnescapeEntryValue(const QString& strValue)
+{
+    QString strPlain;
+    for (qsizetype i = 0; i < strValue.size(); ++i) {
+        const QChar c = strValue.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == strValue.size()) {
+            strPlain += c;
+            continue;
+        }
+        const QChar next = strValue.at(++i);
+        switch (next.unicode()) {
+        case 's': strPlain += QLatin1Char(' '); break;
+        case 'n': strPlain += QLatin1Char('\n'); break;
+        case 't': strPlain += QLatin1Char('\t'); break;
+        case 'r': strPlain += QLatin1Char('\r'); break;
+        default: strPlain += next; break;
+        }
+    }
+    return strPlain;
+}
+
+// The first argument of an Exec command: up to the first space, or in
+// double quotes with a backslash taking the next character as it is; "%%"
+// stands for "%". The reverse of QuoteExecArgument.
+QString FirstExecArgument(const QString& strCommand)
+{
+    const QString strTrimmed = strCommand.trimmed();
+    QString strArgument;
+    if (!strTrimmed.startsWith(QLatin1Char('"'))) {
+        strArgument = strTrimmed.section(QLatin1Char(' '), 0, 0);
+    } else {
+        for (qsizetype i = 1; i < strTrimmed.size() && strTrimmed.at(i) != QLatin1Char('"'); ++i) {
+            if (strTrimmed.at(i) == QLatin1Char('\\') && i + 1 < strTrimmed.size()) {
+                ++i;
+            }
+            strArgument += strTrimmed.at(i);
+        }
+    }
+    strArgument.replace(QLatin1String("%%"), QLatin1String("%"));
+    return strArgument;
 }
 
 // "$HOME/Vorlagen" from a line XDG_TEMPLATES_DIR="$HOME/Vorlagen" of
@@ -127,7 +174,7 @@ QList<ShellRegistration::FileToWrite> ShellRegistration::FilesToWrite() const {
             aFiles.append({strPath, content});
         }
     };
-    addResource(strData + QStringLiteral("/applications/zolvane.desktop"), DesktopEntry().toUtf8());
+    addResource(strData + QStringLiteral("/applications/") + ENTRY_NAME, DesktopEntry().toUtf8());
     addResource(strData + QStringLiteral("/mime/packages/zolvane.xml"),
                 ReadResource(QStringLiteral("zolvane-mime.xml")));
     for (int nSize : ICON_SIZES) {
@@ -142,12 +189,12 @@ QList<ShellRegistration::FileToWrite> ShellRegistration::FilesToWrite() const {
     const QString strKdeTemplates = strData + QStringLiteral("/templates/");
     const QString strLink = QStringLiteral("[Desktop Entry]\nType=Link\nName=%1\nURL=.source/%2\nIcon=%3\n")
                                 .arg(AppNames::FILE_TYPE_NAME, TEMPLATE_NAME, DOC_ICON);
-    aFiles.append({strKdeTemplates + QStringLiteral("zolvane.desktop"), strLink.toUtf8()});
-    aFiles.append({strKdeTemplates + QStringLiteral(".source/") + TEMPLATE_NAME, QByteArray()});
+    aFiles.append({strKdeTemplates + QStringLiteral("zolvane.desktop"), strLink.toUtf8(), Part::Template});
+    aFiles.append({strKdeTemplates + QStringLiteral(".source/") + TEMPLATE_NAME, QByteArray(), Part::Template});
     // Other file managers offer whatever lies in the templates folder.
     const QString strTemplates = TemplatesFolder();
     if (!strTemplates.isEmpty()) {
-        aFiles.append({strTemplates + QLatin1Char('/') + TEMPLATE_NAME, QByteArray(), true});
+        aFiles.append({strTemplates + QLatin1Char('/') + TEMPLATE_NAME, QByteArray(), Part::Template, true});
     }
     return aFiles;
 }
@@ -187,12 +234,83 @@ void ShellRegistration::RefreshCaches(const QStringList& astrWritten)
 
 QStringList ShellRegistration::RegisterShellFileTypes()
 {
+    const bool bMayRegister = MayRegister();
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, AppNames::ORGANIZATION,
+                       AppNames::APPLICATION);
+    QStringList astrTemplatesMade = settings.value(QLatin1String(TEMPLATES_MADE_KEY)).toStringList();
+    const qsizetype nMadeBefore = astrTemplatesMade.size();
     QStringList astrWritten;
     for (const FileToWrite& file : FilesToWrite()) {
+        if (file.part == Part::Registration && !bMayRegister) {
+            continue;
+        }
+        const bool bTemplate = file.part == Part::Template;
+        if (bTemplate && astrTemplatesMade.contains(file.strPath) && !QFileInfo::exists(file.strPath)) {
+            continue; // the user removed it
+        }
         if (WriteIfChanged(file)) {
             astrWritten.append(file.strPath);
         }
+        if (bTemplate && !astrTemplatesMade.contains(file.strPath) && QFileInfo::exists(file.strPath)) {
+            astrTemplatesMade.append(file.strPath);
+        }
+    }
+    if (astrTemplatesMade.size() != nMadeBefore) {
+        settings.setValue(QLatin1String(TEMPLATES_MADE_KEY), astrTemplatesMade);
     }
     RefreshCaches(astrWritten);
     return astrWritten;
+}
+
+QStringList ShellRegistration::DataDirs()
+{
+    QString strDirs = FromEnvironment("XDG_DATA_DIRS");
+    if (strDirs.isEmpty()) {
+        strDirs = QStringLiteral("/usr/local/share:/usr/share");
+    }
+    return strDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+bool ShellRegistration::IsInstalledProgram(const QString& strProgram)
+{
+    const QDir folder = QFileInfo(strProgram).absoluteDir();
+    return QFileInfo::exists(folder.filePath(QStringLiteral("../share/applications/") + ENTRY_NAME));
+}
+
+QString ShellRegistration::ProgramOfEntry(const QString& strEntry)
+{
+    static const QRegularExpression exec(QStringLiteral("^Exec=(.*)$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = exec.match(strEntry);
+    if (!match.hasMatch()) {
+        return QString();
+    }
+    const QString strProgram = FirstExecArgument(UnescapeEntryValue(match.captured(1)));
+    if (strProgram.isEmpty() || QFileInfo(strProgram).isAbsolute()) {
+        return strProgram;
+    }
+    return QStandardPaths::findExecutable(strProgram);
+}
+
+// The entry the desktop uses is the first zolvane.desktop on its search
+// path; whoever's program that names owns the type, unless the program is gone.
+bool ShellRegistration::MayRegister() const
+{
+    QStringList astrFolders{DataHome()};
+    astrFolders += DataDirs();
+    for (const QString& strFolder : astrFolders) {
+        QFile entry(strFolder + QStringLiteral("/applications/") + ENTRY_NAME);
+        if (!entry.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QFileInfo owner(ProgramOfEntry(QString::fromUtf8(entry.readAll())));
+        if (!owner.isFile() || !owner.isExecutable()) {
+            return true; // nothing left to start: repaired
+        }
+        const bool bUsersEntry = strFolder == DataHome();
+        if (owner.canonicalFilePath() == QFileInfo(m_strExecutable).canonicalFilePath()) {
+            return bUsersEntry; // an installed entry of this very program needs no copy
+        }
+        return bUsersEntry && IsInstalledProgram(m_strExecutable) && !IsInstalledProgram(owner.filePath());
+    }
+    return true;
 }

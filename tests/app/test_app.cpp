@@ -173,21 +173,38 @@ private slots:
         QVERIFY(pProgram->readAllStandardOutput().contains("1.0.0.1"));
     }
 
-    // The program registers ".sim" for its user at start-up, before it looks
-    // at the command line, and a second start adds nothing.
+    // The command line is read before anything is written: asking for help
+    // or the version, a bad option and a file that cannot be opened leave
+    // the user's folders as they were.
+    void startsThatEndWriteNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("help") << QStringList{"--help"};
+        QTest::newRow("version") << QStringList{"--version"};
+        QTest::newRow("unknown option") << QStringList{"--no-such-option"};
+        QTest::newRow("missing file") << QStringList{"missing.sim"};
+    }
+
+    void startsThatEndWriteNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess* pProgram = RunProgram(arguments);
+        QVERIFY2(pProgram->waitForFinished(60000), "zolvane kept running");
+        QCOMPARE(pProgram->exitStatus(), QProcess::NormalExit);
+        for (const char* pszFolder : {"home/data", "home/config"})
+            QCOMPARE(Snapshot(m_pFilesDir->filePath(pszFolder)), (std::map<QString, QByteArray>{}));
+    }
+
+    // A program that has started registers ".sim" for its user.
     void startRegistersTheFileType()
     {
-        const QString strDataHome = m_pFilesDir->filePath("home/data");
-        QProcess* pFirst = RunProgram({FilePath("missing.sim")});
-        QVERIFY(pFirst->waitForFinished(60000));
-        QFile entry(strDataHome + "/applications/zolvane.desktop");
-        QVERIFY(entry.open(QIODevice::ReadOnly));
-        QVERIFY(entry.readAll().contains("\nExec=" + QByteArray(ZOLVANE_EXECUTABLE) + " %f\n"));
-        const auto afterFirst = Snapshot(strDataHome);
-
-        QProcess* pSecond = RunProgram({FilePath("missing.sim")});
-        QVERIFY(pSecond->waitForFinished(60000));
-        QVERIFY(Snapshot(strDataHome) == afterFirst);
+        QProcess* pProgram = RunProgram({});
+        QFile entry(m_pFilesDir->filePath("home/data/applications/zolvane.desktop"));
+        QTRY_VERIFY_WITH_TIMEOUT(entry.exists(), 60000);
+        QTRY_VERIFY(entry.open(QIODevice::ReadOnly) &&
+                    entry.readAll().contains("\nExec=" + QByteArray(ZOLVANE_EXECUTABLE) + " %f\n"));
+        pProgram->kill();
+        pProgram->waitForFinished();
     }
 };
 

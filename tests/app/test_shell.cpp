@@ -1,10 +1,12 @@
 // The desktop registration of ".sim" files for the current user, in a
 // temporary XDG data folder: what is written, that a second start writes
-// nothing, the Exec line's quoting, the caches and the New-menu template.
+// nothing, the Exec line's quoting, the caches, the New-menu template, and
+// whose registration is left alone.
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,13 @@ QStringList Relative(const QString& strFolder, QStringList astrPaths)
     return astrPaths;
 }
 
+bool WriteFile(const QString& strPath, const QByteArray& content)
+{
+    QFile file(strPath);
+    return QDir().mkpath(QFileInfo(strPath).absolutePath()) && file.open(QIODevice::WriteOnly) &&
+           file.write(content) == content.size();
+}
+
 QString ExecLine(const QString& strEntry)
 {
     for (const QString& strLine : strEntry.split(QLatin1Char('\n'))) {
@@ -60,19 +69,44 @@ class TestShell : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> m_pRoot;
 
+    QByteArray m_path = qgetenv("PATH");
+
     QString DataHome() const { return m_pRoot->filePath("data"); }
     QString Home() const { return m_pRoot->filePath("home"); }
+    QString SystemData() const { return m_pRoot->filePath("system"); }
+    QString UserEntry() const { return DataHome() + "/applications/zolvane.desktop"; }
+
+    // A program file of the given kind: "installed" lies in a prefix beside
+    // its entry, "build" in a build folder, "gone" does not exist.
+    QString MakeProgram(const QString& strKind, const QString& strName)
+    {
+        if (strKind == QLatin1String("gone"))
+            return m_pRoot->filePath(strName + "/bin/zolvane");
+        const bool bInstalled = strKind == QLatin1String("installed");
+        const QString strProgram = m_pRoot->filePath(strName + (bInstalled ? "/bin/zolvane" : "/app/zolvane"));
+        if (!WriteFile(strProgram, "#!/bin/sh\n"))
+            return QString();
+        QFile::setPermissions(strProgram, QFile::permissions(strProgram) | QFile::ExeOwner);
+        if (bInstalled && !WriteFile(m_pRoot->filePath(strName + "/share/applications/zolvane.desktop"),
+                                     "[Desktop Entry]\nExec=zolvane %f\n"))
+            return QString();
+        return strProgram;
+    }
 
 private slots:
-    // A fresh user for every test: data, config and home folders of its own.
+    // A fresh user for every test: data, config and home folders of its own,
+    // and system data folders with nothing in them.
     void init()
     {
         m_pRoot = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir().mkpath(Home()));
         qputenv("XDG_DATA_HOME", DataHome().toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", SystemData().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", m_pRoot->filePath("config").toLocal8Bit());
         qputenv("HOME", Home().toLocal8Bit());
+        qputenv("PATH", m_path);
         qunsetenv("XDG_TEMPLATES_DIR");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_pRoot->filePath("config"));
     }
 
     void writesEntryTypeIconsAndTemplate()
@@ -167,6 +201,93 @@ private slots:
         QFETCH(QString, executable);
         QFETCH(QString, line);
         QCOMPARE(ExecLine(ShellRegistration(executable).DesktopEntry()), line);
+    }
+
+    // What an entry starts is read back from its Exec line, however quoted.
+    void programOfEntry_data() { execLine_data(); }
+
+    void programOfEntry()
+    {
+        QFETCH(QString, executable);
+        QCOMPARE(ShellRegistration::ProgramOfEntry(ShellRegistration(executable).DesktopEntry()), executable);
+    }
+
+    // Who may write the entry, the type and the icons. The desktop finds the
+    // user's entry first, then the system's; an entry given by name is found
+    // on $PATH.
+    void keepsToItsOwn_data()
+    {
+        QTest::addColumn<QString>("running");  // the kind of program that starts
+        QTest::addColumn<QString>("owner");    // the kind of program the entry found names, "self" for the running one
+        QTest::addColumn<QString>("place");    // "user" or "system": where that entry lies
+        QTest::addColumn<bool>("registers");   // whether the running program writes its registration
+
+        QTest::newRow("build after build") << "build" << "build" << "user" << false;
+        QTest::newRow("build after installed") << "build" << "installed" << "user" << false;
+        QTest::newRow("installed after build") << "installed" << "build" << "user" << true;
+        QTest::newRow("installed after installed") << "installed" << "installed" << "user" << false;
+        QTest::newRow("program gone") << "build" << "gone" << "user" << true;
+        QTest::newRow("own entry") << "build" << "self" << "user" << true;
+        QTest::newRow("build, installed system entry") << "build" << "installed" << "system" << false;
+        QTest::newRow("installed, its own system entry") << "installed" << "self" << "system" << false;
+        QTest::newRow("system entry's program gone") << "build" << "gone" << "system" << true;
+    }
+
+    void keepsToItsOwn()
+    {
+        QFETCH(QString, running);
+        QFETCH(QString, owner);
+        QFETCH(QString, place);
+        QFETCH(bool, registers);
+
+        const QString strRunning = MakeProgram(running, "running");
+        const QString strOwner = owner == QLatin1String("self") ? strRunning : MakeProgram(owner, "owner");
+        QVERIFY(!strRunning.isEmpty() && !strOwner.isEmpty());
+        const QString strIcon = DataHome() + "/icons/hicolor/48x48/apps/zolvane.png";
+        QByteArray ownerEntry;
+        if (place == QLatin1String("user")) {
+            // The owner's whole registration, with one icon of its own.
+            ShellRegistration(strOwner).RegisterShellFileTypes();
+            QVERIFY(WriteFile(strIcon, "the owner's icon"));
+            ownerEntry = ReadAll(UserEntry());
+        } else {
+            // An installed entry names its program, found on $PATH.
+            QVERIFY(WriteFile(SystemData() + "/applications/zolvane.desktop", "[Desktop Entry]\nExec=zolvane %f\n"));
+            qputenv("PATH", QFileInfo(strOwner).absolutePath().toLocal8Bit() + ":" + m_path);
+        }
+
+        const QStringList astrWritten = ShellRegistration(strRunning).RegisterShellFileTypes();
+        const bool bEntryWritten = astrWritten.contains(UserEntry());
+        if (registers) {
+            QCOMPARE(ShellRegistration::ProgramOfEntry(QString::fromUtf8(ReadAll(UserEntry()))), strRunning);
+            QVERIFY(QImage(strIcon).size() == QSize(48, 48));
+            QCOMPARE(bEntryWritten, owner != QLatin1String("self"));
+        } else {
+            QVERIFY(!bEntryWritten);
+            QCOMPARE(ReadAll(UserEntry()), ownerEntry);
+            QCOMPARE(ReadAll(strIcon), QByteArray(place == QLatin1String("user") ? "the owner's icon" : ""));
+            QVERIFY(!QFile::exists(DataHome() + "/mime/packages/zolvane.xml") || place == QLatin1String("user"));
+        }
+    }
+
+    // Each template is made once; one the user has removed is not made again,
+    // while the rest of the registration is kept up.
+    void removedTemplatesStayAway()
+    {
+        const QString strFolder = m_pRoot->filePath("tpl");
+        qputenv("XDG_TEMPLATES_DIR", strFolder.toLocal8Bit());
+        const QStringList astrTemplates{strFolder + "/Zolvane.sim", DataHome() + "/templates/zolvane.desktop",
+                                        DataHome() + "/templates/.source/Zolvane.sim"};
+        const QStringList astrFirst = ShellRegistration(EXECUTABLE).RegisterShellFileTypes();
+        for (const QString& strTemplate : astrTemplates) {
+            QVERIFY2(astrFirst.contains(strTemplate), qPrintable(strTemplate));
+            QVERIFY(QFile::remove(strTemplate));
+        }
+        QVERIFY(QFile::remove(UserEntry()));
+
+        QCOMPARE(ShellRegistration(EXECUTABLE).RegisterShellFileTypes(), QStringList{UserEntry()});
+        for (const QString& strTemplate : astrTemplates)
+            QVERIFY2(!QFile::exists(strTemplate), qPrintable(strTemplate));
     }
 
     // The written entry passes the desktop's own validator, quoting included.
