@@ -201,8 +201,9 @@ private slots:
         QProcess* pProgram = RunProgram({});
         QFile entry(m_pFilesDir->filePath("home/data/applications/zolvane.desktop"));
         QTRY_VERIFY_WITH_TIMEOUT(entry.exists(), 60000);
-        QTRY_VERIFY(entry.open(QIODevice::ReadOnly) &&
-                    entry.readAll().contains("\nExec=" + QByteArray(ZOLVANE_EXECUTABLE) + " %f\n"));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray content = entry.readAll();
+        QVERIFY2(content.contains("\nExec=" + QByteArray(ZOLVANE_EXECUTABLE) + " %f\n"), content.constData());
         pProgram->kill();
         pProgram->waitForFinished();
     }
