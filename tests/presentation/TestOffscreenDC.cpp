@@ -26,6 +26,33 @@ struct Target {
 };
 
 QRect ToQRect(const CRect& rc) { return QRect(rc.left, rc.top, rc.Width(), rc.Height()); }
+
+// What the displays draw, each in its own part of a 100 x 80 area: an
+// animal's triangle, a food plant's disc and an energy number.
+const QRect SCENE_PARTS[] = {QRect(0, 0, 50, 40), QRect(50, 0, 50, 40), QRect(0, 40, 100, 40)};
+
+QImage RenderScene(qreal dRatio)
+{
+    QImage image = Blank(qCeil(100 * dRatio), qCeil(80 * dRatio), TARGET);
+    image.setDevicePixelRatio(dRatio);
+    QPainter painter(&image);
+    const CRect area{0, 0, 100, 80};
+    COffscreenDC dc(&painter, &area);
+    CBrush brush(GREEN);
+    dc.SelectObject(&brush);
+    const CPoint triangle[3] = {{8, 5}, {41, 17}, {13, 33}};
+    dc.Polygon(triangle, 3);
+    dc.Ellipse(60, 8, 83, 31);
+    dc.ExtTextOut(10, 50, ETO_OPAQUE, nullptr, "4096");
+    return image;
+}
+
+// A part of a picture in device pixels, from its rectangle in units.
+QImage DevicePart(const QImage& image, const QRect& part)
+{
+    const qreal r = image.devicePixelRatio();
+    return image.copy(QRectF(part.x() * r, part.y() * r, part.width() * r, part.height() * r).toAlignedRect());
+}
 } // namespace
 
 class TestOffscreenDC : public QObject {
@@ -141,6 +168,48 @@ private slots:
         QCOMPARE(cell.topLeft(), QPoint(20, 30));
         QVERIFY(CountColor(image, cell, BACKGROUND) > 0);
         QCOMPARE(CountColor(image, cell, BACKGROUND) + CountColor(image, cell, BLACK), cell.width() * cell.height());
+    }
+
+    // On a target of more device pixels than units the picture is drawn at
+    // the device's resolution: each thing where it is at one pixel a unit,
+    // but not as the unit picture's pixels enlarged.
+    void highDensityTargetsGetDeviceResolution_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("200 %") << 2.0;
+        QTest::newRow("150 %") << 1.5;
+    }
+
+    void highDensityTargetsGetDeviceResolution()
+    {
+        QFETCH(qreal, ratio);
+        const QImage unit = RenderScene(1.0);
+        const QImage dense = RenderScene(ratio);
+        QCOMPARE(CountColor(dense, dense.rect(), TARGET), 0); // every device pixel painted
+        QImage enlarged = unit.scaled(dense.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        enlarged.setDevicePixelRatio(ratio);
+        for (const QRect& part : SCENE_PARTS) {
+            const QRect unitInk = InkBounds(unit.copy(part), WHITE);
+            const QRect denseInk = InkBounds(DevicePart(dense, part), WHITE);
+            QVERIFY(!unitInk.isEmpty());
+            const QRect denseInUnits = QRectF(denseInk.x() / ratio, denseInk.y() / ratio, denseInk.width() / ratio,
+                                              denseInk.height() / ratio).toAlignedRect();
+            QVERIFY2(qAbs(denseInUnits.left() - unitInk.left()) <= 1 && qAbs(denseInUnits.top() - unitInk.top()) <= 1 &&
+                         qAbs(denseInUnits.right() - unitInk.right()) <= 1 &&
+                         qAbs(denseInUnits.bottom() - unitInk.bottom()) <= 1,
+                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(denseInUnits.x()).arg(denseInUnits.y())
+                                    .arg(denseInUnits.width()).arg(denseInUnits.height())));
+            // Edges at device resolution part from the enlarged unit pixels
+            // along every slanted or curved edge and every character.
+            const QImage densePart = DevicePart(dense, part);
+            const QImage enlargedPart = DevicePart(enlarged, part);
+            int nDiffering = 0;
+            for (int y = 0; y < densePart.height(); ++y) {
+                for (int x = 0; x < densePart.width(); ++x)
+                    nDiffering += At(densePart, x, y) != At(enlargedPart, x, y) ? 1 : 0;
+            }
+            QVERIFY2(nDiffering >= 20, qPrintable(QString::number(nDiffering)));
+        }
     }
 
     void anImageThatCannotBeMadeEndsThePaintWithNothingCopied_data()
