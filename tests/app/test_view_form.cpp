@@ -1,6 +1,8 @@
 // Form 101 as built: every control with its caption and kind, the pixel
 // geometry from the dialog units, the room made for the two displays, the
-// stacking and tab order of the template, and the frame shrinking to fit.
+// stacking and tab order of the template, the names screen readers announce,
+// and the frame shrinking to fit.
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLabel>
@@ -24,6 +26,8 @@ private slots:
     void arrangementKeptWhenDisplaysGrow();
     void groupBoxesLieBehindTheirControls();
     void tabOrderFollowsTheTemplate();
+    void captionsNameTheirControls_data();
+    void captionsNameTheirControls();
     void slidersHaveTheTrackbarRange();
     void initialUpdateShrinksTheFrameOnly_data();
     void initialUpdateShrinksTheFrameOnly();
@@ -218,6 +222,39 @@ void TestViewForm::tabOrderFollowsTheTemplate()
                                  "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL", "IDC_SEGMENTATION_LEVEL",
                                  "IDC_RANDOMIZE", "IDC_REFRESH", "IDC_DISABLE_VIEW", "IDC_FOOD_POPULATION",
                                  "IDC_RESET"}));
+}
+
+void TestViewForm::captionsNameTheirControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("steps per second") << "IDC_STEPS_PER_SECOND" << "Steps per second";
+    QTest::newRow("animal population") << "IDC_ANIMAL_POPULATION" << "Animal population";
+    QTest::newRow("food population") << "IDC_FOOD_POPULATION" << "Food population";
+    QTest::newRow("food raise speed") << "IDC_FOOD_RAISE_SPEED" << "Food raise speed";
+    QTest::newRow("segmentation level") << "IDC_SEGMENTATION_LEVEL" << "Food segmentation level";
+    QTest::newRow("hungry level") << "IDC_HUNGRY_LEVEL" << "Animal hungry level";
+    QTest::newRow("reproduction level") << "IDC_REPRODUCTION_LEVEL" << "Animal reproduction level";
+}
+
+// A screen reader announces each edit box and slider by the caption beside
+// or above it, which names it as the label's buddy.
+void TestViewForm::captionsNameTheirControls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+
+    ViewPanel panel;
+    QWidget* pControl = panel.pView->findChild<QWidget*>(name);
+    QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(pControl);
+    QVERIFY(pAccessible);
+    QCOMPARE(pAccessible->text(QAccessible::Name), caption);
+    QStringList captionsNaming;
+    for (const QLabel* pLabel : panel.pView->findChildren<QLabel*>()) {
+        if (pLabel->buddy() == pControl)
+            captionsNaming << pLabel->text();
+    }
+    QCOMPARE(captionsNaming, QStringList{caption});
 }
 
 void TestViewForm::slidersHaveTheTrackbarRange()
