@@ -1,26 +1,21 @@
 #!/bin/bash
 # Drives the program in a real X server, as a user would: starts zolvane
-# under Xvfb, clicks "Start", and checks from a screenshot that the field
-# shows lifeforms and the diagram its curves. Then starts it with a file
-# that does not exist and checks that the error box appears and that
-# confirming it ends the program with a failure status.
+# under Xvfb on three screens (a large one, a laptop's 1366 x 768, and a
+# large one at 200 % scale), presses "Start" from the keyboard, and checks
+# from screenshots that the window lies on the screen, that the field shows
+# lifeforms and that the diagram, scrolled into view where the screen cuts
+# it off, shows its curves; at 200 % that the field is painted at the
+# screen's resolution. Then starts it with a file that does not exist and
+# checks that the error box appears and that confirming it ends the program
+# with a failure status.
 #
 # Usage: x_server_test.sh PATH-TO-ZOLVANE
 # The screenshots stay in the current folder (ctest: the build folder):
-# x_server_before.png and x_server_running.png.
+# x_server_<screen>_before.png and x_server_<screen>_running.png.
 set -u
 
 ZOLVANE=${1:?usage: x_server_test.sh PATH-TO-ZOLVANE}
 SHOTS=$PWD
-SCREEN_SIZE=1600x1200x24
-
-# Where the Start button's centre lies from the top-left pixel of the world
-# display's grey field, by the form's dialog units (6 x 13 base units): the
-# field's client area begins at (6, 6) units plus the one-pixel border, the
-# button is (444, 246) 102 x 18 units, and everything right of the field
-# moved right by the 3 pixels the field grew to be 640 wide.
-START_FROM_FIELD_X=735
-START_FROM_FIELD_Y=403
 
 FIELD_GREY="rgb(127,127,127)"
 DIAGRAM_FOOD_GREEN="rgb(0,191,0)"
@@ -46,16 +41,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to the given fd.
-Xvfb -displayfd 3 -screen 0 "$SCREEN_SIZE" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not report a display"
-export DISPLAY=:$(head -n1 "$WORK/display")
+# Starts an X server with one screen of the given size ("WxH"); Xvfb picks
+# a free display itself and writes its number to the given fd.
+start_x() { # size
+    stop_x
+    rm -f "$WORK/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$WORK/display" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+        sleep 0.1
+    done
+    [ -s "$WORK/display" ] || fail "Xvfb did not report a display"
+    export DISPLAY=:$(head -n1 "$WORK/display")
+}
+
+stop_x() {
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+}
 
 # The program runs on X, in a user account of its own.
 export QT_QPA_PLATFORM=xcb
@@ -79,58 +84,100 @@ large_area_of() { # image colour
 # How many pixels of one colour lie in a region "WxH+X+Y" of a screenshot.
 pixels_of() { # image region colour
     convert "$1" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
-        -format "%[fx:round(mean*w*h)]" info:
+        -precision 16 -format "%[fx:round(mean*w*h)]" info:
 }
 
-# --- A run: start, press Start, look ---------------------------------------
-"$ZOLVANE" >"$WORK/zolvane.log" 2>&1 &
-ZOLVANE_PID=$!
-WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --name '^Untitled - Zolvane$' | head -n1)
-[ -n "$WINDOW" ] || fail "no window \"Untitled - Zolvane\" appeared; program said: $(cat "$WORK/zolvane.log")"
-sleep 1 # the first paint after mapping
+# Whether the picture inside a region "WxH+X+Y" of a screenshot has detail
+# finer than SCALE x SCALE blocks: the number of pixels that change when the
+# region is reduced to one pixel per block and enlarged again.
+finer_than_blocks() { # image region scale
+    local percent=$((100 / $3)) back=$((100 * $3))
+    convert "$1" -crop "$2" +repage \( +clone -sample "${percent}%" -sample "${back}%" \) \
+        -compose difference -composite -fill white +opaque black \
+        -precision 16 -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0
+}
 
-import -window root "$SHOTS/x_server_before.png" || fail "could not take a screenshot"
-FIELD=$(large_area_of "$SHOTS/x_server_before.png" "$FIELD_GREY")
-[[ "$FIELD" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] ||
-    fail "no grey field in x_server_before.png (found '$FIELD')"
-FIELD_W=${BASH_REMATCH[1]} FIELD_H=${BASH_REMATCH[2]} FIELD_X=${BASH_REMATCH[3]} FIELD_Y=${BASH_REMATCH[4]}
-[ "$FIELD_W" -ge 640 ] && [ "$FIELD_H" -ge 480 ] ||
-    fail "the grey field is ${FIELD_W}x${FIELD_H}, smaller than 640x480"
-echo "field ${FIELD_W}x${FIELD_H} at ($FIELD_X, $FIELD_Y)"
+# --- A run: start, press Start, look ------------------------------------------
+run_on_screen() { # name size scale
+    local name=$1 size=$2 scale=$3
+    local screen_w=${size%x*} screen_h=${size#*x}
+    local before="$SHOTS/x_server_${name}_before.png" running="$SHOTS/x_server_${name}_running.png"
+    echo "--- $name: a screen of $size at scale $scale"
+    start_x "$size"
+    QT_SCALE_FACTOR=$scale "$ZOLVANE" >"$WORK/zolvane.log" 2>&1 &
+    ZOLVANE_PID=$!
+    local window
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Untitled - Zolvane$' | head -n1)
+    [ -n "$window" ] || fail "$name: no window \"Untitled - Zolvane\" appeared; program said: $(cat "$WORK/zolvane.log")"
+    sleep 1 # the first paint after mapping
 
-START_X=$((FIELD_X + START_FROM_FIELD_X))
-START_Y=$((FIELD_Y + START_FROM_FIELD_Y))
-echo "clicking Start at ($START_X, $START_Y)"
-xdotool mousemove --sync "$START_X" "$START_Y" click 1
-sleep 2
+    # The whole window, status bar included, lies on the screen.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    echo "window ${WIDTH}x${HEIGHT} at ($X, $Y)"
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_w" ] && [ $((Y + HEIGHT)) -le "$screen_h" ] ||
+        fail "$name: the window ${WIDTH}x${HEIGHT}+$X+$Y does not lie on the $size screen"
 
-import -window root "$SHOTS/x_server_running.png" || fail "could not take a screenshot"
-kill -0 "$ZOLVANE_PID" 2>/dev/null || fail "zolvane ended after Start: $(cat "$WORK/zolvane.log")"
+    import -window root "$before" || fail "could not take a screenshot"
+    local field
+    field=$(large_area_of "$before" "$FIELD_GREY")
+    [[ "$field" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] ||
+        fail "$name: no grey field in $before (found '$field')"
+    local field_w=${BASH_REMATCH[1]} field_h=${BASH_REMATCH[2]} field_x=${BASH_REMATCH[3]} field_y=${BASH_REMATCH[4]}
+    local min_w=$((640 * scale)) min_h=$((480 * scale))
+    [ "$field_w" -ge "$min_w" ] && [ "$field_h" -ge "$min_h" ] ||
+        fail "$name: the grey field is ${field_w}x${field_h}, smaller than ${min_w}x${min_h}"
+    echo "field ${field_w}x${field_h} at ($field_x, $field_y)"
 
-FIELD_REGION="${FIELD_W}x${FIELD_H}+${FIELD_X}+${FIELD_Y}"
-FIELD_PIXELS=$((FIELD_W * FIELD_H))
-GREY_BEFORE=$(pixels_of "$SHOTS/x_server_before.png" "$FIELD_REGION" "$FIELD_GREY")
-GREY_AFTER=$(pixels_of "$SHOTS/x_server_running.png" "$FIELD_REGION" "$FIELD_GREY")
-echo "field: $((FIELD_PIXELS - GREY_BEFORE)) pixels not grey before Start, $((FIELD_PIXELS - GREY_AFTER)) after"
-[ "$GREY_BEFORE" -eq "$FIELD_PIXELS" ] || fail "the field was not plain grey before Start; see x_server_before.png"
-# Lifeforms: animals are filled triangles with their energy beside them,
-# food plants discs; with the default (zero) food raise speed the plants
-# stay a few pixels across, so any drawing counts, not only their green.
-[ $((FIELD_PIXELS - GREY_AFTER)) -ge 100 ] ||
-    fail "the field shows no lifeforms after Start; see x_server_running.png"
+    # Start is the first control of the form's tab order, so it has the
+    # focus when the window gets it; the space bar presses it.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" space
+    sleep 2
 
-# The diagram is the strip below the field, as wide as the window's form.
-DIAGRAM_Y=$((FIELD_Y + FIELD_H))
-DIAGRAM_REGION="$((FIELD_X + START_FROM_FIELD_X + 100))x300+0+${DIAGRAM_Y}"
-CURVE=$(pixels_of "$SHOTS/x_server_running.png" "$DIAGRAM_REGION" "$DIAGRAM_FOOD_GREEN")
-echo "diagram: $CURVE pixels of the food curve"
-[ "$CURVE" -gt 0 ] || fail "no food curve (RGB(0,191,0)) in the diagram after Start; see x_server_running.png"
+    import -window root "$running" || fail "could not take a screenshot"
+    kill -0 "$ZOLVANE_PID" 2>/dev/null || fail "$name: zolvane ended after Start: $(cat "$WORK/zolvane.log")"
 
-kill "$ZOLVANE_PID"
-wait "$ZOLVANE_PID" 2>/dev/null
-ZOLVANE_PID=
+    local field_region="${field_w}x${field_h}+${field_x}+${field_y}" field_pixels=$((field_w * field_h))
+    local grey_before grey_after
+    grey_before=$(pixels_of "$before" "$field_region" "$FIELD_GREY")
+    grey_after=$(pixels_of "$running" "$field_region" "$FIELD_GREY")
+    echo "field: $((field_pixels - grey_before)) pixels not grey before Start, $((field_pixels - grey_after)) after"
+    [ "$grey_before" -eq "$field_pixels" ] || fail "$name: the field was not plain grey before Start; see $before"
+    # Lifeforms: animals are filled triangles with their energy beside them,
+    # food plants discs; with the default (zero) food raise speed the plants
+    # stay a few pixels across, so any drawing counts, not only their green.
+    [ $((field_pixels - grey_after)) -ge 100 ] ||
+        fail "$name: the field shows no lifeforms after Start; see $running"
+    if [ "$scale" -gt 1 ]; then
+        local finer
+        finer=$(finer_than_blocks "$running" "$field_region" "$scale")
+        echo "field: $finer pixels finer than ${scale}x${scale} blocks"
+        [ "$finer" -ge 100 ] || fail "$name: the field is painted in enlarged pixels; see $running"
+    fi
+
+    # The diagram: where the screen cuts it off, the wheel scrolls it into view.
+    if [ $((field_y + field_h + 200 * scale)) -gt $((Y + HEIGHT)) ]; then
+        xdotool mousemove --sync $((field_x + field_w / 2)) $((field_y + field_h / 2))
+        xdotool click --repeat 20 --delay 20 5
+        sleep 0.5
+        import -window root "$running" || fail "could not take a screenshot"
+    fi
+    local curve
+    curve=$(pixels_of "$running" "${WIDTH}x${HEIGHT}+${X}+${Y}" "$DIAGRAM_FOOD_GREEN")
+    echo "diagram: $curve pixels of the food curve"
+    [ "$curve" -gt 0 ] || fail "$name: no food curve (RGB(0,191,0)) in the diagram after Start; see $running"
+
+    kill "$ZOLVANE_PID"
+    wait "$ZOLVANE_PID" 2>/dev/null
+    ZOLVANE_PID=
+}
+
+run_on_screen large 1600x1200 1
+run_on_screen laptop 1366x768 1
+run_on_screen scale200 3840x2160 2
 
 # --- A file that cannot be opened: the box, then the end ---------------------
+start_x 1600x1200
 "$ZOLVANE" "$WORK/missing.sim" >"$WORK/zolvane.log" 2>&1 &
 ZOLVANE_PID=$!
 BOX=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zolvane$' | head -n1)
