@@ -41,3 +41,18 @@ QPixmap AppResources::ToolbarImage(const QString& strName)
     Init();
     return QPixmap(QStringLiteral(":/zolvane/toolbar/%1.xpm").arg(strName));
 }
+
+QIcon AppResources::ToolbarIcon(const QString& strName)
+{
+    const QPixmap image = ToolbarImage(strName);
+    QIcon icon(image);
+    // The images are pixel art: enlarged by whole factors they keep their
+    // edges, where Qt would smooth the one size into a blur. Other ratios
+    // are made from the nearest larger one.
+    for (int nFactor : {2, 3}) {
+        QPixmap enlarged = image.scaled(image.size() * nFactor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        enlarged.setDevicePixelRatio(nFactor);
+        icon.addPixmap(enlarged);
+    }
+    return icon;
+}

@@ -70,7 +70,7 @@ void ApplyText(QAction* pAction, const CommandText& command)
     }
     pAction->setShortcuts(aKeys);
     if (*command.pszImage) {
-        pAction->setIcon(QIcon(AppResources::ToolbarImage(QString::fromLatin1(command.pszImage))));
+        pAction->setIcon(AppResources::ToolbarIcon(QString::fromLatin1(command.pszImage)));
     }
     pAction->setEnabled(command.bEnabled);
 }

@@ -291,7 +291,8 @@ private slots:
                                            "ID_APP_ABOUT"}));
     }
 
-    // Each button has an image of its own, 16 x 15 pixels.
+    // Each button has an image of its own, 16 x 15 pixels, which a
+    // high-density screen shows enlarged pixel for pixel, not smoothed.
     void toolbarImages()
     {
         auto pFrame = NewFrame();
@@ -301,8 +302,12 @@ private slots:
                 continue;
             }
             const QList<QSize> aSizes = pAction->icon().availableSizes();
-            QVERIFY2(aSizes == QList<QSize>{QSize(16, 15)}, qPrintable(pAction->objectName()));
-            const QImage image = pAction->icon().pixmap(QSize(16, 15)).toImage();
+            QVERIFY2(aSizes.first() == QSize(16, 15), qPrintable(pAction->objectName()));
+            const QImage image = pAction->icon().pixmap(QSize(16, 15), 1.0).toImage();
+            QCOMPARE(image.size(), QSize(16, 15));
+            QImage doubled = pAction->icon().pixmap(QSize(16, 15), 2.0).toImage().convertToFormat(image.format());
+            doubled.setDevicePixelRatio(1.0);
+            QCOMPARE(doubled, image.scaled(32, 30, Qt::IgnoreAspectRatio, Qt::FastTransformation));
             QVERIFY2(!aImages.contains(image), qPrintable(pAction->objectName() + " repeats an image"));
             aImages.append(image);
         }
