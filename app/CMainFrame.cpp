@@ -28,6 +28,8 @@ constexpr char MRU_PLACEHOLDER[] = "Letzte Datei";
 // The status bar's key panes, in the order of the indicator table.
 constexpr const char* INDICATOR_TEXTS[] = {"UF", "NUM", "RF"};
 constexpr int INDICATOR_POLL_MS = 250;
+// How long after the first show the window manager's placing is awaited.
+constexpr int PLACING_MS = 2000;
 
 // The first local file among dropped URLs, or an empty string.
 QString FirstLocalFile(const QMimeData* pData)
@@ -286,9 +288,19 @@ void CMainFrame::showEvent(QShowEvent* pEvent)
     QMainWindow::showEvent(pEvent);
     if (!m_bShownOnce) {
         m_bShownOnce = true;
-        // After the window manager has placed and framed the window.
+        m_placingDeadline.setRemainingTime(PLACING_MS);
         QMetaObject::invokeMethod(this, &CMainFrame::KeepOnScreen, Qt::QueuedConnection);
     }
+}
+
+// A window manager frames and places a new window a little after it is
+// shown, and only then are its decorations known; what it does in that
+// time is checked again.
+void CMainFrame::moveEvent(QMoveEvent* pEvent)
+{
+    QMainWindow::moveEvent(pEvent);
+    if (m_bShownOnce && !m_placingDeadline.hasExpired())
+        QMetaObject::invokeMethod(this, &CMainFrame::KeepOnScreen, Qt::QueuedConnection);
 }
 
 void CMainFrame::OnFileNew()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <memory>
@@ -55,6 +56,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
+    void moveEvent(QMoveEvent* pEvent) override;
 
 private:
     void CreateMenus();
@@ -78,4 +80,5 @@ private:
     QLabel* m_apIndicators[3] = {};
     QTimer m_indicatorTimer;
     bool m_bShownOnce = false;
+    QDeadlineTimer m_placingDeadline;
 };

@@ -25,16 +25,18 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb openbox xdotool xprop import convert; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (see scripts/packages.txt)"
 done
 [ -x "$ZOLVANE" ] || fail "no program at $ZOLVANE"
 
 WORK=$(mktemp -d)
 XVFB_PID=
+WM_PID=
 ZOLVANE_PID=
 cleanup() {
     [ -n "$ZOLVANE_PID" ] && kill "$ZOLVANE_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$WORK"
@@ -55,9 +57,19 @@ start_x() { # size
     done
     [ -s "$WORK/display" ] || fail "Xvfb did not report a display"
     export DISPLAY=:$(head -n1 "$WORK/display")
+    # A window manager frames the windows, as on a desktop: the title bar
+    # and borders must fit on the screen too.
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
 }
 
 stop_x() {
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+    WM_PID=
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=
 }
@@ -109,13 +121,21 @@ run_on_screen() { # name size scale
     local window
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Untitled - Zolvane$' | head -n1)
     [ -n "$window" ] || fail "$name: no window \"Untitled - Zolvane\" appeared; program said: $(cat "$WORK/zolvane.log")"
-    sleep 1 # the first paint after mapping
+    sleep 2 # the window manager's placing and the first paint after mapping
 
-    # The whole window, status bar included, lies on the screen.
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    echo "window ${WIDTH}x${HEIGHT} at ($X, $Y)"
-    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_w" ] && [ $((Y + HEIGHT)) -le "$screen_h" ] ||
-        fail "$name: the window ${WIDTH}x${HEIGHT}+$X+$Y does not lie on the $size screen"
+    # The whole window, frame and status bar included, lies on the screen.
+    local X Y WIDTH HEIGHT
+    X=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+    Y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+    WIDTH=$(xwininfo -id "$window" | sed -n 's/^ *Width: *//p')
+    HEIGHT=$(xwininfo -id "$window" | sed -n 's/^ *Height: *//p')
+    local extents left right top bottom
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+    echo "window ${WIDTH}x${HEIGHT} at ($X, $Y), frame $left, $right, $top, $bottom"
+    [ $((X - left)) -ge 0 ] && [ $((Y - top)) -ge 0 ] && [ $((X + WIDTH + right)) -le "$screen_w" ] &&
+        [ $((Y + HEIGHT + bottom)) -le "$screen_h" ] ||
+        fail "$name: the framed window ${WIDTH}x${HEIGHT}+$X+$Y does not lie on the $size screen"
 
     import -window root "$before" || fail "could not take a screenshot"
     local field
