@@ -52,7 +52,8 @@ void CPainterDC::AttachPainter(QPainter* pPainter)
     m_pPainter->setBackgroundMode(Qt::TransparentMode);
     // The pre-rendered shapes and text are made at one pixel a unit, and a
     // high-density device would show them enlarged, pixel by pixel.
-    m_bDeviceScaled = pPainter->device() != nullptr && pPainter->device()->devicePixelRatio() != 1.0;
+    m_dDeviceRatio = pPainter->device() != nullptr ? pPainter->device()->devicePixelRatio() : 1.0;
+    m_bDeviceScaled = m_dDeviceRatio != 1.0;
 }
 
 CBrush* CPainterDC::SelectObject(CBrush* pBrush)
@@ -105,8 +106,10 @@ bool CPainterDC::Ellipse(int x1, int y1, int x2, int y2)
     const int nHeight = std::max(y1, y2) - nTop;
     if (nWidth == 0 || nHeight == 0)
         return true;
-    if (m_bDeviceScaled)
-        DrawEllipseScaled(nLeft, nTop, nWidth, nHeight);
+    if (m_bDeviceScaled && m_bSprites && EllipseSprites::Fits(nWidth, nHeight))
+        m_pPainter->drawImage(nLeft, nTop, m_pResources->DeviceScaled().Ellipse(nWidth, nHeight, m_crBrush, m_dDeviceRatio));
+    else if (m_bDeviceScaled)
+        DeviceSprites::DrawEllipse(*m_pPainter, nLeft, nTop, nWidth, nHeight, m_crBrush);
     else if (m_bSprites && EllipseSprites::Fits(nWidth, nHeight))
         m_pPainter->drawImage(nLeft, nTop, m_pResources->Ellipses().Get(nWidth, nHeight, m_crBrush, PEN_COLOR));
     else
@@ -129,14 +132,6 @@ void CPainterDC::DrawEllipseDirect(int nLeft, int nTop, int nWidth, int nHeight)
         m_pPainter->fillRect(SpanRect(nLeft, nTop + y, row.nFillStart, row.nFillEnd), fill);
         m_pPainter->fillRect(SpanRect(nLeft, nTop + y, row.nFillEnd, row.nFigureEnd), outline);
     }
-}
-
-// At a device's own resolution: the outline runs through the centres of the
-// box's outer units, where the unscaled shape has its one-pixel outline.
-void CPainterDC::DrawEllipseScaled(int nLeft, int nTop, int nWidth, int nHeight)
-{
-    m_pPainter->setBrush(m_pResources->Brush(m_crBrush));
-    m_pPainter->drawEllipse(QRectF(nLeft + 0.5, nTop + 0.5, nWidth - 1, nHeight - 1));
 }
 
 void CPainterDC::FillRect(const CRect* lpRect, CBrush* pBrush)
@@ -235,7 +230,9 @@ const PainterFonts::Entry& CPainterDC::CurrentFont()
 
 void CPainterDC::DrawTextLine(int x, int y, std::string_view line, const PainterFonts::Entry& font)
 {
-    if (m_bSprites && !m_bDeviceScaled)
+    if (m_bSprites && m_bDeviceScaled)
+        m_pPainter->drawImage(x, y, m_pResources->DeviceScaled().Text(font, m_crBackground, line, m_dDeviceRatio));
+    else if (m_bSprites)
         m_pPainter->drawImage(x, y, m_pResources->Texts().Get(font, m_crBackground, line));
     else
         TextSprites::DrawLine(*m_pPainter, x, y, ToQString(line), font, m_crBackground);

@@ -65,7 +65,6 @@ private:
     const PainterFonts::Entry& CurrentFont();
     void DrawTextLine(int x, int y, std::string_view line, const PainterFonts::Entry& font);
     void DrawEllipseDirect(int nLeft, int nTop, int nWidth, int nHeight);
-    void DrawEllipseScaled(int nLeft, int nTop, int nWidth, int nHeight);
     void AddLinePixels(const CPoint& ptFrom, const CPoint& ptTo);
 
     QPainter* m_pPainter = nullptr;
@@ -77,6 +76,7 @@ private:
     int m_nFontTenths = 0;
     CPoint m_ptCurrent;
     bool m_bSprites = true;
+    qreal m_dDeviceRatio = 1.0;   // device pixels a unit
     bool m_bDeviceScaled = false; // the device has more than one pixel a unit
     QPen m_pen;
     std::vector<QPoint> m_linePixels;

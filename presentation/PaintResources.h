@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "ColorRef.h"
+#include "DeviceSprites.h"
 #include "EllipseSprites.h"
 #include "PainterFonts.h"
 #include "TextSprites.h"
@@ -19,6 +20,7 @@ public:
     PainterFonts& Fonts() { return m_fonts; }
     EllipseSprites& Ellipses() { return m_ellipses; }
     TextSprites& Texts() { return m_texts; }
+    DeviceSprites& DeviceScaled() { return m_deviceSprites; }
 
     // A solid brush of the colour, made once per colour.
     const QBrush& Brush(COLORREF crColor);
@@ -27,5 +29,6 @@ private:
     PainterFonts m_fonts;
     EllipseSprites m_ellipses;
     TextSprites m_texts;
+    DeviceSprites m_deviceSprites;
     std::unordered_map<COLORREF, QBrush> m_brushes;
 };
