@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 #include <benchmark/benchmark.h>
 
 #include "CAnimal.h"
@@ -91,6 +92,25 @@ BENCHMARK_CAPTURE(DrawPopulation, 20000 with sprites, Drawn::EVERYTHING, true)->
 BENCHMARK_CAPTURE(DrawPopulation, 20000 row by row, Drawn::EVERYTHING, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawPopulation, 18000 food plants, Drawn::FOOD_ONLY, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawPopulation, 2000 animals, Drawn::ANIMALS_ONLY, true)->Unit(benchmark::kMillisecond);
+
+// The drawing on a high-density screen, at 200 % and 150 %, beside one pixel a unit.
+void PaintAtRatio(benchmark::State& state, qreal dRatio)
+{
+    Population population(static_cast<int>(state.range(0)));
+    QImage target(qCeil(640 * dRatio), qCeil(480 * dRatio), QImage::Format_RGB32);
+    target.setDevicePixelRatio(dRatio);
+    const CRect area{0, 0, 640, 480};
+    PaintResources resources;
+    for (auto _ : state) {
+        QPainter painter(&target);
+        COffscreenDC dc(&painter, &area, RGB(255, 255, 255), &resources);
+        for (LifeformNode* pNode = population.List().m_pHead; pNode != nullptr; pNode = pNode->pNext)
+            pNode->pLifeform->Draw(&dc);
+    }
+}
+BENCHMARK_CAPTURE(PaintAtRatio, 100 %, 1.0)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PaintAtRatio, 200 %, 2.0)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PaintAtRatio, 150 %, 1.5)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_PaintDiagramFull(benchmark::State& state)
 {
