@@ -50,6 +50,9 @@ public slots:
     void OnFileSaveAs();
     void OnOpenRecentFile(int nIndex);
     void OnAppAbout();
+    void OnExportPopulationData();
+    void OnSavePicture();
+    void OnExportRun();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
@@ -64,6 +67,8 @@ private:
     void UpdateCaption();
     void ReportError(const QString& strMessage);
     QString PromptForFileName(bool bOpen);
+    QString PromptForExportName(const QString& strTitle, const QString& strFilter, const QString& strSuffix);
+    void UpdateSimulationCommands();
     void SizeToScreenDefault();
 
     std::unique_ptr<CvivarixDoc> m_pDocument;

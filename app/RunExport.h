@@ -1,0 +1,22 @@
+#pragma once
+#include <QImage>
+#include <QString>
+
+class CLifeformList;
+class QWidget;
+class RunRecorder;
+
+// The exports of the Datei menu: a run's counts as zolvane-sim's CSV, its
+// journal for zolvane-sim --replay, and a picture of the two displays. Each
+// file appears whole or not at all; on failure pError says why.
+class RunExport {
+public:
+    static bool WritePopulationCsv(const RunRecorder& recorder, const QString& path, QString* pError);
+    static bool WriteJournal(const RunRecorder& recorder, const CLifeformList& list, const QString& path,
+                             QString* pError);
+    static bool WritePicture(const QImage& picture, const QString& path, QString* pError);
+
+    // The world display above the diagram, as the window shows them, each
+    // painted afresh (the diagram takes a sample, as at every paint).
+    static QImage Picture(QWidget& world, QWidget& diagram);
+};
