@@ -2,11 +2,12 @@
 
 #include <QPainter>
 #include <QSaveFile>
-#include <QWidget>
 #include <algorithm>
 #include <string>
 
 #include "AtomicFile.h"
+#include "CDiagram.h"
+#include "CWorld.h"
 #include "RunRecorder.h"
 
 namespace {
@@ -60,10 +61,12 @@ bool RunExport::WritePicture(const QImage& picture, const QString& path, QString
     return false;
 }
 
-QImage RunExport::Picture(QWidget& world, QWidget& diagram)
+QImage RunExport::Picture(CWorld& world, CDiagram& diagram)
 {
-    const QImage top = world.grab().toImage();
-    const QImage bottom = diagram.grab().toImage();
+    const QRect field(0, 0, CWorld::FIELD_WIDTH, CWorld::FIELD_HEIGHT);
+    const QRect plot(0, 0, CDiagram::MIN_WIDTH, CDiagram::MIN_HEIGHT);
+    const QImage top = world.grab(field.intersected(world.rect())).toImage();
+    const QImage bottom = diagram.grab(plot.intersected(diagram.rect())).toImage();
     QImage picture(std::max(top.width(), bottom.width()), top.height() + bottom.height(), QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);

@@ -2,8 +2,9 @@
 #include <QImage>
 #include <QString>
 
+class CDiagram;
 class CLifeformList;
-class QWidget;
+class CWorld;
 class RunRecorder;
 
 // The exports of the Datei menu: a run's counts as zolvane-sim's CSV, its
@@ -16,7 +17,8 @@ public:
                              QString* pError);
     static bool WritePicture(const QImage& picture, const QString& path, QString* pError);
 
-    // The world display above the diagram, as the window shows them, each
-    // painted afresh (the diagram takes a sample, as at every paint).
-    static QImage Picture(QWidget& world, QWidget& diagram);
+    // The field above the diagram's drawing, each painted afresh (the
+    // diagram takes a sample, as at every paint); what the two displays
+    // show beyond them, as the form gives them room, is left out.
+    static QImage Picture(CWorld& world, CDiagram& diagram);
 };

@@ -356,17 +356,24 @@ private slots:
         QCOMPARE(m_pView->GetRunRecorder().History().Size(), std::size_t{1});
     }
 
-    // "Bild speichern..." writes the field above the diagram.
+    // "Bild speichern..." writes the field, 640 x 480, above the diagram's
+    // drawing, 640 x 220.
     void savePictureHoldsTheFieldAboveTheDiagram()
     {
         Start("0", "10", "30");
         QVERIFY(ExportThroughMenu("ID_FILE_SAVE_PICTURE", Path("field")));
-        const QImage picture(Path("field.png"));
-        const QImage field = m_pView->GetWorld().grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QSize diagram = m_pView->GetDiagram().size();
-        QCOMPARE(picture.height(), field.height() + diagram.height());
-        QCOMPARE(picture.width(), qMax(field.width(), diagram.width()));
-        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32).copy(0, 0, field.width(), field.height()), field);
+        const QImage picture = QImage(Path("field.png")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(picture.size(), QSize(640, 480 + 220));
+        const QImage field =
+            m_pView->GetWorld().grab(QRect(0, 0, 640, 480)).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(picture.copy(0, 0, 640, 480), field);
+        // The diagram's legend is black text on white.
+        QCOMPARE(QColor(picture.pixel(639, 480 + 219)), QColor(Qt::white));
+        bool bHasBlack = false;
+        for (int y = 480; y < 700 && !bHasBlack; ++y)
+            for (int x = 0; x < 640 && !bHasBlack; ++x)
+                bHasBlack = QColor(picture.pixel(x, y)) == QColor(Qt::black);
+        QVERIFY(bHasBlack);
     }
 
     // A file that cannot be written is reported, and nothing is left.
