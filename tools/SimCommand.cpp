@@ -1,6 +1,7 @@
 #include "SimCommand.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 
 #include "AtomicFile.h"
@@ -167,9 +168,11 @@ bool SimCommand::CheckReplayEnd(const SimOptions& options, const RunSettings& se
 bool SimCommand::WritePlot(const PopulationHistory& history, const SimOptions& options, const RunSettings& settings,
                            const RunOutcome& outcome)
 {
-    std::string title = PlotTitle(settings);
-    if (options.replayPath)
-        title = "replay of " + *options.replayPath + ", from " + title;
+    // A replay's values change on the way; the journal tells them.
+    std::string title = options.replayPath ? "replay of " + std::filesystem::path(*options.replayPath).filename().string() +
+                                                 ": " + std::to_string(settings.steps) + " steps from the random state " +
+                                                 std::to_string(settings.seed)
+                                           : PlotTitle(settings);
     if (outcome.reachedLimit)
         title += "\nstopped at step " + std::to_string(outcome.lastStep) + ": the population reached the limit of " +
                  std::to_string(settings.maxPopulation);
