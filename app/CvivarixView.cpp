@@ -485,12 +485,12 @@ void CvivarixView::StepBelowPopulationLimit()
 // diagram goes on sampling it.
 void CvivarixView::StopAtPopulationLimit()
 {
+    // Stepping is over until Reset, so a pause has nothing left to continue.
+    const bool bWasStepping = m_stepTimer.isActive() || m_bPaused;
     m_stepTimer.stop();
-    // Stepping is over until Reset, so there is nothing left to continue.
-    if (m_bPaused) {
-        m_bPaused = false;
+    m_bPaused = false;
+    if (bWasStepping)
         emit RunStateChanged();
-    }
     if (m_bPopulationLimitReported)
         return;
     m_bPopulationLimitReported = true;

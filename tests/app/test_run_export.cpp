@@ -376,6 +376,18 @@ private slots:
         QVERIFY(bHasBlack);
     }
 
+    // Stepping that stops at the limit leaves nothing to pause; F10 is free.
+    void limitWhileRunningGreysThePause()
+    {
+        Start("100", "5", "5");
+        QVERIFY(Command("ID_SIMULATION_PAUSE")->isEnabled());
+        m_pView->SetPopulationLimit(List().m_nCount);
+        QTRY_VERIFY(!m_pView->IsStepTimerActive());
+        QVERIFY(!Command("ID_SIMULATION_PAUSE")->isEnabled());
+        QVERIFY(Command("ID_SIMULATION_STEP")->isEnabled());
+        QCOMPARE(m_astrWarnings.size(), 1);
+    }
+
     // A file that cannot be written is reported, and nothing is left.
     void failedExportIsReported()
     {
