@@ -544,14 +544,16 @@ void CvivarixView::OnPauseContinue()
     emit RunStateChanged();
 }
 
-// A step as a tick would take it, then a repaint as the redraw timer makes
-// it (so "Disable view" still spares the field).
+// A step as a tick would take it, then both displays at once: the user
+// asked to see this step, so "Disable view", which spares the field the
+// timer's repaints, does not hold it back.
 void CvivarixView::OnSingleStep()
 {
     if (!CanSingleStep())
         return;
     StepBelowPopulationLimit();
-    OnTimer(TIMER_REDRAW);
+    m_world.repaint();
+    m_diagram.repaint(); // the diagram samples the population as it paints
 }
 
 void CvivarixView::NoteRecordChange(RecordChange change)

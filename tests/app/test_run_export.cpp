@@ -61,6 +61,21 @@ QStringList HashColumn(const QByteArray& csv)
     return astrHashes;
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    int nPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            ++nPaints;
+        return false;
+    }
+};
+
 QString Hex(std::uint64_t nValue)
 {
     return QStringLiteral("%1").arg(nValue, 16, 16, QLatin1Char('0'));
@@ -209,10 +224,14 @@ private slots:
         Start("0", "10", "10");
         QVERIFY(!Command("ID_SIMULATION_PAUSE")->isEnabled());
         QVERIFY(Command("ID_FILE_EXPORT_RUN")->isEnabled());
+        // The step is shown on the field even where the timer would spare it.
+        Child<QCheckBox>("IDC_DISABLE_VIEW")->click();
+        PaintCounter worldPaints(&m_pView->GetWorld());
         for (int i = 0; i < 3; ++i)
             Key(Qt::Key_F10);
         QCOMPARE(Steps(), 3);
         QCOMPARE(m_astrFingerprints.size(), 4);
+        QCOMPARE(worldPaints.nPaints, 3);
         QVERIFY(!m_pView->IsStepTimerActive());
     }
 
