@@ -21,9 +21,11 @@
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
 #include "FormScrollArea.h"
+#include "RunExport.h"
 
 namespace {
 constexpr char IDLE_MESSAGE[] = "Bereit";
+constexpr char PAUSED_MESSAGE[] = "Simulation angehalten";
 constexpr char MRU_PLACEHOLDER[] = "Letzte Datei";
 // The status bar's key panes, in the order of the indicator table.
 constexpr const char* INDICATOR_TEXTS[] = {"UF", "NUM", "RF"};
@@ -65,6 +67,8 @@ CMainFrame::CMainFrame(QWidget* pParent)
     connect(m_pView, &CvivarixView::StatusMessage, this, [this](const QString& strText) {
         statusBar()->showMessage(strText);
     });
+    connect(m_pView, &CvivarixView::RunStateChanged, this, &CMainFrame::UpdateSimulationCommands);
+    UpdateSimulationCommands();
     UpdateCaption();
     SizeToFitScreen();
 }
@@ -115,6 +119,10 @@ void CMainFrame::CreateMenus()
     pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_SAVE")));
     pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_SAVE_AS")));
     pFile->addSeparator();
+    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_EXPORT_POPULATION")));
+    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_SAVE_PICTURE")));
+    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_EXPORT_RUN")));
+    pFile->addSeparator();
     for (int i = 0; i < FrameCommands::MRU_FILE_COUNT; ++i) {
         pFile->addAction(m_commands.Get(FrameCommands::MruFileId(i)));
     }
@@ -129,6 +137,9 @@ void CMainFrame::CreateMenus()
     pEdit->addAction(m_commands.Get(QStringLiteral("ID_EDIT_PASTE")));
 
     menuBar()->addMenu(QStringLiteral("&Ansicht"))->setObjectName(QStringLiteral("MENU_VIEW"));
+    QMenu* pSimulation = menuBar()->addMenu(QStringLiteral("&Simulation"));
+    pSimulation->addAction(m_commands.Get(QStringLiteral("ID_SIMULATION_PAUSE")));
+    pSimulation->addAction(m_commands.Get(QStringLiteral("ID_SIMULATION_STEP")));
     menuBar()->addMenu(QStringLiteral("&Hilfe"))->addAction(m_commands.Get(QStringLiteral("ID_APP_ABOUT")));
     UpdateRecentFileMenu();
 }
@@ -212,6 +223,19 @@ void CMainFrame::ConnectCommands()
         connect(m_commands.Get(FrameCommands::MruFileId(i)), &QAction::triggered, this,
                 [this, i] { OnOpenRecentFile(i); });
     }
+    connect(m_commands.Get(QStringLiteral("ID_FILE_EXPORT_POPULATION")), &QAction::triggered, this,
+            &CMainFrame::OnExportPopulationData);
+    connect(m_commands.Get(QStringLiteral("ID_FILE_SAVE_PICTURE")), &QAction::triggered, this,
+            &CMainFrame::OnSavePicture);
+    connect(m_commands.Get(QStringLiteral("ID_FILE_EXPORT_RUN")), &QAction::triggered, this, &CMainFrame::OnExportRun);
+    QAction* pPauseCommand = m_commands.Get(QStringLiteral("ID_SIMULATION_PAUSE"));
+    pPauseCommand->setCheckable(true);
+    connect(pPauseCommand, &QAction::triggered, this, [this] {
+        m_pView->OnPauseContinue();
+        UpdateSimulationCommands(); // the tick shows the pause, not the click
+    });
+    connect(m_commands.Get(QStringLiteral("ID_SIMULATION_STEP")), &QAction::triggered, m_pView,
+            &CvivarixView::OnSingleStep);
     QAction* pStatusBarCommand = m_commands.Get(QStringLiteral("ID_VIEW_STATUS_BAR"));
     pStatusBarCommand->setCheckable(true);
     pStatusBarCommand->setChecked(true);
@@ -301,6 +325,53 @@ void CMainFrame::moveEvent(QMoveEvent* pEvent)
     QMainWindow::moveEvent(pEvent);
     if (m_bShownOnce && !m_placingDeadline.hasExpired())
         QMetaObject::invokeMethod(this, &CMainFrame::KeepOnScreen, Qt::QueuedConnection);
+}
+
+// The commands follow the run: the tick on Anhalten while paused, the
+// exports once a run has begun, and the message pane tells of the pause.
+void CMainFrame::UpdateSimulationCommands()
+{
+    QAction* pPause = m_commands.Get(QStringLiteral("ID_SIMULATION_PAUSE"));
+    pPause->setEnabled(m_pView->CanPause());
+    pPause->setChecked(m_pView->IsPaused());
+    m_commands.Get(QStringLiteral("ID_SIMULATION_STEP"))->setEnabled(m_pView->CanSingleStep());
+    const bool bHasRun = m_pView->GetRunRecorder().HasRun();
+    m_commands.Get(QStringLiteral("ID_FILE_EXPORT_POPULATION"))->setEnabled(bHasRun);
+    m_commands.Get(QStringLiteral("ID_FILE_EXPORT_RUN"))->setEnabled(bHasRun);
+    m_pIdleLabel->setText(QString::fromUtf8(m_pView->IsPaused() ? PAUSED_MESSAGE : IDLE_MESSAGE));
+}
+
+void CMainFrame::OnExportPopulationData()
+{
+    const QString strPath = PromptForExportName(QStringLiteral("Export Population Data"),
+                                                QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
+    QString strError;
+    if (!strPath.isEmpty() && !RunExport::WritePopulationCsv(m_pView->GetRunRecorder(), strPath, &strError)) {
+        ReportError(strError);
+    }
+}
+
+void CMainFrame::OnSavePicture()
+{
+    const QString strPath = PromptForExportName(QStringLiteral("Save Picture"), QStringLiteral("PNG Images (*.png)"),
+                                                QStringLiteral("png"));
+    QString strError;
+    if (!strPath.isEmpty() &&
+        !RunExport::WritePicture(RunExport::Picture(m_pView->GetWorld(), m_pView->GetDiagram()), strPath,
+                                 &strError)) {
+        ReportError(strError);
+    }
+}
+
+void CMainFrame::OnExportRun()
+{
+    const QString strPath = PromptForExportName(QStringLiteral("Export Run"),
+                                                QStringLiteral("Run Journals (*.txt)"), QStringLiteral("txt"));
+    QString strError;
+    if (!strPath.isEmpty() &&
+        !RunExport::WriteJournal(m_pView->GetRunRecorder(), *m_pDocument->GetList(), strPath, &strError)) {
+        ReportError(strError);
+    }
 }
 
 void CMainFrame::OnFileNew()
@@ -406,6 +477,23 @@ QString CMainFrame::PromptForFileName(bool bOpen)
         dialog.selectFile(m_pDocument->GetTitle());
     } else {
         dialog.setWindowTitle(QStringLiteral("Open"));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+QString CMainFrame::PromptForExportName(const QString& strTitle, const QString& strFilter, const QString& strSuffix)
+{
+    QFileDialog dialog(this, strTitle);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({strFilter, AppNames::ALL_FILES_FILTER});
+    dialog.setDefaultSuffix(strSuffix);
+    const QString strCurrent = m_pDocument->GetPathName();
+    if (!strCurrent.isEmpty()) {
+        dialog.setDirectory(QFileInfo(strCurrent).absolutePath());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();

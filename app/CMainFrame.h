@@ -51,6 +51,9 @@ public slots:
     void OnFileSaveAs();
     void OnOpenRecentFile(int nIndex);
     void OnAppAbout();
+    void OnExportPopulationData();
+    void OnSavePicture();
+    void OnExportRun();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
@@ -70,6 +73,8 @@ private:
     void SizeToFitScreen();
     QSize FrameMarginsSize() const;
     void KeepOnScreen();
+    QString PromptForExportName(const QString& strTitle, const QString& strFilter, const QString& strSuffix);
+    void UpdateSimulationCommands();
 
     std::unique_ptr<CvivarixDoc> m_pDocument;
     CvivarixView* m_pView;

@@ -24,6 +24,7 @@
 #include "FormTemplate.h"
 #include "PopulationSeeding.h"
 #include "SimParameters.h"
+#include "SimRandom.h"
 #include "SimulationStep.h"
 
 namespace {
@@ -132,6 +133,26 @@ void CvivarixView::SetPopulationLimit(std::int32_t nLimit)
 std::int32_t CvivarixView::GetPopulationLimit() const
 {
     return m_nPopulationLimit;
+}
+
+bool CvivarixView::IsPaused() const
+{
+    return m_bPaused;
+}
+
+bool CvivarixView::CanPause() const
+{
+    return m_bPaused || m_stepTimer.isActive();
+}
+
+bool CvivarixView::CanSingleStep() const
+{
+    return !m_stepTimer.isActive();
+}
+
+const RunRecorder& CvivarixView::GetRunRecorder() const
+{
+    return m_runRecorder;
 }
 
 void CvivarixView::CreateControls()
@@ -354,7 +375,11 @@ void CvivarixView::OnStart()
 
     m_bPopulationLimitReported = false;
     CLifeformList* pList = GetDocument()->GetList();
+    // The journal needs the random state the seeding starts from.
+    const std::uint32_t nRandomStateBefore = GetSimRandomState();
     SeedPopulation(*pList, GetDocument()->GetParams(), values->nAnimals, values->nFood);
+    m_runRecorder.NoteStart(nRandomStateBefore, *GetDocument()->GetParams(), values->nAnimals, values->nFood,
+                            *pList);
     m_diagram.SetList(pList);
     m_world.SetList(pList);
 
@@ -362,7 +387,11 @@ void CvivarixView::OnStart()
     // each tick is one step, so repaints and input still get their turn.
     if (values->nStepsPerSecond != 0)
         m_stepTimer.start(static_cast<int>(1000u / values->nStepsPerSecond));
+    else if (m_bPaused)
+        m_stepTimer.start(); // Start ends a pause; a rate of 0 keeps the held period
+    m_bPaused = false;
     m_redrawTimer.start(REDRAW_PERIOD_MS);
+    emit RunStateChanged();
 }
 
 void CvivarixView::OnRefresh()
@@ -377,6 +406,7 @@ void CvivarixView::OnRefresh()
     pParams->nStepsPerSecond = static_cast<std::int32_t>(values->nStepsPerSecond);
     pParams->nAnimalPopulation = static_cast<std::int32_t>(values->nAnimals);
     pParams->nFoodPopulation = static_cast<std::int32_t>(values->nFood);
+    NoteRecordChange(RecordChange::Refresh);
 }
 
 // Reset requests no repaint: both displays keep their picture until they
@@ -391,24 +421,30 @@ void CvivarixView::OnReset()
         m_bPopulationLimitReported = false;
         emit StatusMessage(QString()); // the notice no longer holds
     }
+    m_runRecorder.NoteReset();
+    m_bPaused = false;
+    emit RunStateChanged();
 }
 
 void CvivarixView::OnReleasedCaptureFoodRaiseSpeed()
 {
     UpdateData(true);
     GetDocument()->GetParams()->nFoodRaiseSpeed = m_nFoodRaiseSpeedPos;
+    NoteRecordChange(RecordChange::Slider);
 }
 
 void CvivarixView::OnReleasedCaptureHungryLevel()
 {
     UpdateData(true);
     GetDocument()->GetParams()->nHungryLevel = m_nHungryLevelPos * 10;
+    NoteRecordChange(RecordChange::Slider);
 }
 
 void CvivarixView::OnReleasedCaptureReproductionLevel()
 {
     UpdateData(true);
     GetDocument()->GetParams()->nReproductionLevel = m_nReproductionLevelPos * 10;
+    NoteRecordChange(RecordChange::Slider);
 }
 
 // The reload does not take the 50 off again, so releasing this slider
@@ -417,12 +453,14 @@ void CvivarixView::OnReleasedCaptureSegmentationLevel()
 {
     UpdateData(true);
     GetDocument()->GetParams()->nSegmentationLevel = (m_nSegmentationLevelPos + 5) * 10;
+    NoteRecordChange(RecordChange::Slider);
 }
 
 void CvivarixView::OnRandomize()
 {
     UpdateData(true);
     GetDocument()->GetParams()->bRandomize = m_bRandomize;
+    NoteRecordChange(RecordChange::Randomize);
 }
 
 void CvivarixView::OnDisableView()
@@ -439,7 +477,8 @@ void CvivarixView::OnTimer(int nIDEvent)
         m_diagram.repaint(); // the diagram samples the population as it paints
         break;
     case TIMER_STEP:
-        StepBelowPopulationLimit();
+        if (!m_bPaused) // a tick already due when the pause began
+            StepBelowPopulationLimit();
         break;
     default:
         break;
@@ -451,8 +490,11 @@ void CvivarixView::OnTimer(int nIDEvent)
 void CvivarixView::StepBelowPopulationLimit()
 {
     CLifeformList& list = *GetDocument()->GetList();
-    if (list.m_nCount < m_nPopulationLimit)
+    if (list.m_nCount < m_nPopulationLimit) {
         SimulateStepFast(list);
+        m_runRecorder.NoteStep(list);
+        emit StepTaken();
+    }
     if (list.m_nCount >= m_nPopulationLimit)
         StopAtPopulationLimit();
 }
@@ -461,7 +503,12 @@ void CvivarixView::StepBelowPopulationLimit()
 // diagram goes on sampling it.
 void CvivarixView::StopAtPopulationLimit()
 {
+    // Stepping is over until Reset, so a pause has nothing left to continue.
+    const bool bWasStepping = m_stepTimer.isActive() || m_bPaused;
     m_stepTimer.stop();
+    m_bPaused = false;
+    if (bWasStepping)
+        emit RunStateChanged();
     if (m_bPopulationLimitReported)
         return;
     m_bPopulationLimitReported = true;
@@ -479,6 +526,9 @@ void CvivarixView::StopAtPopulationLimit()
 void CvivarixView::OnUpdateControls()
 {
     SimParameters& params = *GetDocument()->GetParams();
+    // Only a file read into the record changes it before a reload; the
+    // other reloads find it as the journal last gave it.
+    NoteRecordChange(RecordChange::File);
 
     // Read the levels exactly: the reload must not draw from the random source.
     const std::int32_t bRandomize = params.bRandomize;
@@ -494,6 +544,39 @@ void CvivarixView::OnUpdateControls()
     m_strFoodPopulation = QString::number(params.nFoodPopulation);
     m_bRandomize = params.bRandomize;
     UpdateData(false);
+}
+
+// The step timer stops and later resumes with the period it had; the redraw
+// timer goes on, so the field and the diagram stay live.
+void CvivarixView::OnPauseContinue()
+{
+    if (m_bPaused) {
+        m_bPaused = false;
+        m_stepTimer.start();
+    } else if (m_stepTimer.isActive()) {
+        m_stepTimer.stop();
+        m_bPaused = true;
+    } else {
+        return;
+    }
+    emit RunStateChanged();
+}
+
+// A step as a tick would take it, then both displays at once: the user
+// asked to see this step, so "Disable view", which spares the field the
+// timer's repaints, does not hold it back.
+void CvivarixView::OnSingleStep()
+{
+    if (!CanSingleStep())
+        return;
+    StepBelowPopulationLimit();
+    m_world.repaint();
+    m_diagram.repaint(); // the diagram samples the population as it paints
+}
+
+void CvivarixView::NoteRecordChange(RecordChange change)
+{
+    m_runRecorder.NoteRecord(change, *GetDocument()->GetParams());
 }
 
 void CvivarixView::OnInitialUpdate()

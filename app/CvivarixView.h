@@ -10,6 +10,7 @@
 #include "CWorld.h"
 #include "FormLayout.h"
 #include "PopulationLimit.h"
+#include "RunRecorder.h"
 
 class CvivarixDoc;
 class QCheckBox;
@@ -67,6 +68,16 @@ public:
     void SetPopulationLimit(std::int32_t nLimit);
     std::int32_t GetPopulationLimit() const;
 
+    // A paused run keeps its step timer's period and its repaints; only the
+    // steps wait. A pause is possible while the step timer runs.
+    bool IsPaused() const;
+    bool CanPause() const;
+    // One step at a time is taken whenever the step timer is not running:
+    // paused, before any Start, or in a run started with a rate of 0.
+    bool CanSingleStep() const;
+    // The counts of every step and the journal of the current run.
+    const RunRecorder& GetRunRecorder() const;
+
 public slots:
     void OnStart();
     void OnRefresh();
@@ -79,9 +90,15 @@ public slots:
     void OnDisableView();
     void OnTimer(int nIDEvent);
     void OnUpdateControls();
+    void OnPauseContinue();
+    void OnSingleStep();
 
 signals:
     void StatusMessage(const QString& text);
+    // The pause, the step timer or the run changed: commands follow.
+    void RunStateChanged();
+    // One simulation step has been taken, by a tick or a single step.
+    void StepTaken();
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -107,6 +124,7 @@ private:
     bool FitsPopulationLimit(const InitialValues& values);
     void StepBelowPopulationLimit();
     void StopAtPopulationLimit();
+    void NoteRecordChange(RecordChange change);
     void Warn(const QString& text);
     void ShrinkFrameToFit();
     QSize ExcessOfClientArea() const;
@@ -146,4 +164,6 @@ private:
     std::int32_t m_nPopulationLimit = DEFAULT_POPULATION_LIMIT;
     // The limit is told once per run: a Start that seeds, or a Reset, re-arms it.
     bool m_bPopulationLimitReported = false;
+    bool m_bPaused = false;
+    RunRecorder m_runRecorder;
 };

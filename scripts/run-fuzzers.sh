@@ -21,7 +21,7 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 failed=0
-for target in record steps; do
+for target in record steps journal; do
   binary="$build_dir/fuzz/zolvane-fuzz-$target"
   work_corpus="$build_dir/fuzz-corpus/$target"
   [[ "$fresh" == fresh ]] && work_corpus="$build_dir/fuzz-corpus-fresh/$target" && rm -rf "$work_corpus"

@@ -13,16 +13,27 @@ void CsvWriter::WriteStep(std::int64_t step, const CLifeformList& list) { WriteS
 
 void CsvWriter::WriteStep(std::int64_t step, const PopulationCount& count, const CLifeformList& list)
 {
-    WriteNumber(step);
-    m_out.Put(',');
-    WriteNumber(count.animals);
-    m_out.Put(',');
-    WriteNumber(count.food);
+    WriteCountFields(step, count);
     if (m_withFingerprint) {
         m_out.Put(',');
         WriteHex(StateFingerprint(list));
     }
     m_out.Put('\n');
+}
+
+void CsvWriter::WriteCounts(std::int64_t step, const PopulationCount& count)
+{
+    WriteCountFields(step, count);
+    m_out.Put('\n');
+}
+
+void CsvWriter::WriteCountFields(std::int64_t step, const PopulationCount& count)
+{
+    WriteNumber(step);
+    m_out.Put(',');
+    WriteNumber(count.animals);
+    m_out.Put(',');
+    WriteNumber(count.food);
 }
 
 bool CsvWriter::Failed() const { return m_out.Failed(); }

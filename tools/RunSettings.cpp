@@ -38,6 +38,12 @@ std::string ResolveCount(std::uint32_t& count, const std::optional<std::uint32_t
 std::string RunSettings::Resolve(const SimOptions& options)
 {
     record = SimParameters{};
+    journal.reset();
+    dumpEvery = options.dumpEvery;
+    engine = options.engine;
+    maxPopulation = options.maxPopulation;
+    if (options.replayPath)
+        return LoadJournal(*options.replayPath);
     if (options.paramsPath) {
         std::string error = LoadParamsFile(*options.paramsPath);
         if (!error.empty())
@@ -46,9 +52,6 @@ std::string RunSettings::Resolve(const SimOptions& options)
     ApplyOverrides(options);
     steps = options.steps;
     seed = options.seed;
-    dumpEvery = options.dumpEvery;
-    engine = options.engine;
-    maxPopulation = options.maxPopulation;
     return ResolveCounts(options);
 }
 
@@ -58,6 +61,24 @@ std::string RunSettings::LoadParamsFile(const std::string& path)
     if (result.Ok())
         return {};
     return "--params takes a readable \".sim\" parameter file, not " + Quoted(path) + ": " + result.strError;
+}
+
+// The first two entries of a journal are the record at the first Start and
+// that Start; they stand where --params, --animals and --food would.
+std::string RunSettings::LoadJournal(const std::string& path)
+{
+    JournalParse parsed = RunJournal::ReadFile(path);
+    if (!parsed.Ok()) {
+        std::string where = parsed.nLine > 0 ? "line " + std::to_string(parsed.nLine) + ": " : std::string();
+        return "--replay takes a run journal, not " + Quoted(path) + ": " + where + parsed.strError;
+    }
+    journal = std::move(parsed.journal);
+    record = journal->events[0].record;
+    animals = journal->events[1].nAnimals;
+    food = journal->events[1].nFood;
+    seed = journal->nRandomState;
+    steps = journal->nEndSteps;
+    return {};
 }
 
 void RunSettings::ApplyOverrides(const SimOptions& options)

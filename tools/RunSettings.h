@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <string>
 
+#include <optional>
+
+#include "RunJournal.h"
 #include "SimOptions.h"
 #include "SimParameters.h"
 
@@ -18,6 +21,9 @@ public:
     std::int64_t dumpEvery = 1;
     StepEngine engine = StepEngine::Fast;
     std::int64_t maxPopulation = DEFAULT_MAX_POPULATION;
+    // A replay: the journal gives the record, the counts, the seed and the
+    // steps, and the entries that change them on the way.
+    std::optional<RunJournal> journal;
 
     // Reads the parameter file if one was given and applies the overrides.
     // Returns an empty string on success, otherwise one sentence for the user.
@@ -25,6 +31,7 @@ public:
 
 private:
     std::string LoadParamsFile(const std::string& path);
+    std::string LoadJournal(const std::string& path);
     void ApplyOverrides(const SimOptions& options);
     std::string ResolveCounts(const SimOptions& options);
 };

@@ -1,6 +1,7 @@
 #include "SimCommand.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 
 #include "AtomicFile.h"
@@ -17,6 +18,33 @@ namespace {
 constexpr const char* PROGRAM_NAME = "zolvane-sim";
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The options that give what a journal already holds.
+constexpr std::string_view REPLAY_CONFLICTS[] = {
+    "--params", "--animals", "--food", "--steps", "--seed", "--food-raise-speed",
+    "--hungry-level", "--reproduction-level", "--segmentation-level", "--randomize",
+};
+
+// A value never starts with "--", so every such argument names an option.
+std::string ReplayConflict(std::span<const std::string_view> args)
+{
+    for (const std::string_view arg : args) {
+        const std::string_view name = arg.substr(0, arg.find('='));
+        for (const std::string_view conflict : REPLAY_CONFLICTS) {
+            if (name == conflict)
+                return "--replay takes the run's values from the journal, so " + std::string(conflict) +
+                       " cannot be given with it";
+        }
+    }
+    return {};
+}
+
+std::string Hex16(std::uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
 
 std::string CannotCreate(const char* option, const std::string& path, const std::string& reason)
 {
@@ -37,6 +65,11 @@ int SimCommand::Execute(std::span<const std::string_view> args)
         return ReportBadInput(parsed.error);
     if (parsed.showHelp)
         return ShowHelp(parser.Usage());
+    if (parsed.options.replayPath) {
+        const std::string conflict = ReplayConflict(args);
+        if (!conflict.empty())
+            return ReportBadInput(conflict);
+    }
     if (parsed.options.plotPath && !m_renderPlot)
         return ReportBadInput("--plot is not available: this zolvane-sim was built without Qt");
 
@@ -106,6 +139,8 @@ int SimCommand::Run(const SimOptions& options, const RunSettings& settings)
         ReportError((m_csvFile ? m_csvFile->ErrorText() : standardOutput.ErrorText()) + stopped);
         status = EXIT_WRITE_FAILED;
     }
+    if (!CheckReplayEnd(options, settings, outcome) && status == EXIT_OK)
+        status = EXIT_REPLAY_DIFFERS;
     if (outcome.reachedLimit) {
         ReportError("the population reached the limit of " + std::to_string(settings.maxPopulation) +
                     " lifeforms at step " + std::to_string(outcome.lastStep) + "; the run stopped there");
@@ -115,10 +150,29 @@ int SimCommand::Run(const SimOptions& options, const RunSettings& settings)
     return status;
 }
 
+// A replay that ran to the end must end where the journal says, to the bit:
+// otherwise the journal was edited, or this engine differs from the one
+// that made it. A run cut short by a failed output or the limit is not checked.
+bool SimCommand::CheckReplayEnd(const SimOptions& options, const RunSettings& settings, const RunOutcome& outcome)
+{
+    if (!settings.journal || outcome.reachedLimit || outcome.lastStep != settings.steps ||
+        outcome.fingerprint == settings.journal->nEndFingerprint)
+        return true;
+    ReportError("the replay of \"" + *options.replayPath + "\" ends at step " + std::to_string(outcome.lastStep) +
+                " with the fingerprint " + Hex16(outcome.fingerprint) + ", but the journal's end line says " +
+                Hex16(settings.journal->nEndFingerprint) +
+                ": the journal was edited, or it was made by a different engine");
+    return false;
+}
+
 bool SimCommand::WritePlot(const PopulationHistory& history, const SimOptions& options, const RunSettings& settings,
                            const RunOutcome& outcome)
 {
-    std::string title = PlotTitle(settings);
+    // A replay's values change on the way; the journal tells them.
+    std::string title = options.replayPath ? "replay of " + std::filesystem::path(*options.replayPath).filename().string() +
+                                                 ": " + std::to_string(settings.steps) + " steps from the random state " +
+                                                 std::to_string(settings.seed)
+                                           : PlotTitle(settings);
     if (outcome.reachedLimit)
         title += "\nstopped at step " + std::to_string(outcome.lastStep) + ": the population reached the limit of " +
                  std::to_string(settings.maxPopulation);

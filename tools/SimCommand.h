@@ -22,6 +22,7 @@ public:
     static constexpr int EXIT_WRITE_FAILED = 1;
     static constexpr int EXIT_BAD_INPUT = 2;
     static constexpr int EXIT_POPULATION_LIMIT = 3;
+    static constexpr int EXIT_REPLAY_DIFFERS = 4;
 
     // Draws a whole run as PNG bytes; empty with the reason set on failure.
     using PlotRenderer = std::function<std::string(const PopulationHistory& history, const std::string& title,
@@ -44,6 +45,7 @@ private:
     bool WritePlot(const PopulationHistory& history, const SimOptions& options, const RunSettings& settings,
                    const RunOutcome& outcome);
     int ShowHelp(const std::string& usage);
+    bool CheckReplayEnd(const SimOptions& options, const RunSettings& settings, const RunOutcome& outcome);
     static int ReportBadInput(const std::string& sentence);
     static void ReportError(const std::string& sentence);
 

@@ -131,6 +131,8 @@ SimOptionParser::SimOptionParser()
          }},
         FlagOption("--hash", "add a column with a fingerprint of the whole state after each step",
                    &SimOptions::withFingerprint),
+        FileOption("--replay", "a run journal exported by the desktop program",
+                   "make the journal's run again and check its end line", &SimOptions::replayPath),
         FlagOption("--quiet", "no progress bar on a terminal", &SimOptions::quiet),
         {std::string(HELP_OPTION), "", "no value", "print this help and exit", [](SimOptions&, std::string_view) {
              return true;
@@ -209,6 +211,6 @@ std::string SimOptionParser::Usage() const
     }
     text += "\nExit status: 0 on success, 1 when an output could not be written, 2 for bad input,\n"
             "3 when the population reached --max-population before the last step (the output\n"
-            "then ends at that step).\n";
+            "then ends at that step), 4 when a --replay does not end with its journal's fingerprint.\n";
     return text;
 }

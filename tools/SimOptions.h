@@ -46,6 +46,7 @@ struct SimOptions {
     std::optional<std::string> plotPath;
     PlotScale plotScale = PlotScale::Linear;
     bool withFingerprint = false;
+    std::optional<std::string> replayPath; // a run journal of the desktop program, made again
     bool quiet = false;
 
     friend bool operator==(const SimOptions&, const SimOptions&) = default;

@@ -2,11 +2,13 @@
 
 #include "CsvWriter.h"
 #include "FastStep.h"
+#include "JournalPlayer.h"
 #include "JsonLinesDumper.h"
 #include "PopulationSeeding.h"
 #include "ProgressMeter.h"
 #include "SimRandom.h"
 #include "SimulationStep.h"
+#include "StateFingerprint.h"
 #include "StepObserver.h"
 
 SimRunner::SimRunner(const RunSettings& settings, CsvWriter& csv, JsonLinesDumper* pDumper)
@@ -23,7 +25,7 @@ RunOutcome SimRunner::Run()
     RunOutcome outcome;
     std::int64_t& step = outcome.lastStep;
     while (step < m_settings.steps && !OutputFailed()) {
-        if (AtLimit()) {
+        if (!ApplyJournalAfter(step) || AtLimit()) {
             outcome.reachedLimit = true;
             break;
         }
@@ -31,11 +33,16 @@ RunOutcome SimRunner::Run()
         ++step;
         Report(step);
     }
+    // What the journal holds after its last step (a reset, a change) still
+    // belongs to the state it ends with.
+    if (step == m_settings.steps && !ApplyJournalAfter(step))
+        outcome.reachedLimit = true;
     // The dump always ends with the last step, wherever the run stopped.
     if (m_pDumper != nullptr && !IsDumped(step) && !OutputFailed())
         m_pDumper->WriteSnapshot(step, m_list);
     if (m_pProgress != nullptr)
         m_pProgress->Finish();
+    outcome.fingerprint = StateFingerprint(m_list);
     ClearPopulation(m_list);
     return outcome;
 }
@@ -43,8 +50,20 @@ RunOutcome SimRunner::Run()
 void SimRunner::Seed()
 {
     ClearPopulation(m_list);
+    if (m_settings.journal) {
+        m_pPlayer = std::make_unique<JournalPlayer>(*m_settings.journal, m_list, m_settings.record);
+        m_pPlayer->Begin();
+        return;
+    }
     SetSimRandomState(m_settings.seed);
     SeedPopulation(m_list, &m_settings.record, m_settings.animals, m_settings.food);
+}
+
+// False when a Start of the journal would take the population above the
+// limit: the run stops there as it does at the limit.
+bool SimRunner::ApplyJournalAfter(std::int64_t step)
+{
+    return m_pPlayer == nullptr || m_pPlayer->ApplyAfter(step, m_settings.maxPopulation);
 }
 
 void SimRunner::Advance()

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "CLifeformList.h"
 #include "RunSettings.h"
 
 class CsvWriter;
+class JournalPlayer;
 class JsonLinesDumper;
 class ProgressMeter;
 class StepObserver;
@@ -15,11 +17,15 @@ class StepObserver;
 struct RunOutcome {
     std::int64_t lastStep = 0;
     bool reachedLimit = false;
+    // The state's fingerprint where the run ended, as a journal's end line holds it.
+    std::uint64_t fingerprint = 0;
 };
 
 // One headless run: seeds the population from the settings, then steps it,
 // reporting the counts after every step and, when a dumper is given, the
 // whole population at step 0, every dumpEvery-th step and the last step.
+// With a journal in the settings it makes the journal's run instead: seeds
+// as its first Start did and applies each entry after the steps it names.
 class SimRunner {
 public:
     SimRunner(const RunSettings& settings, CsvWriter& csv, JsonLinesDumper* pDumper);
@@ -38,6 +44,7 @@ public:
 
 private:
     void Seed();
+    bool ApplyJournalAfter(std::int64_t step);
     void Advance();
     void Report(std::int64_t step);
     bool AtLimit() const;
@@ -51,4 +58,5 @@ private:
     std::vector<StepObserver*> m_observers;
     ProgressMeter* m_pProgress = nullptr;
     CLifeformList m_list;
+    std::unique_ptr<JournalPlayer> m_pPlayer;
 };

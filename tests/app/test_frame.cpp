@@ -121,7 +121,7 @@ private slots:
         for (QAction* pAction : pFrame->menuBar()->actions()) {
             astrTitles.append(pAction->text());
         }
-        QCOMPARE(astrTitles, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Hilfe"}));
+        QCOMPARE(astrTitles, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Simulation", "&Hilfe"}));
     }
 
     void menuItems_data()
@@ -130,12 +130,14 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("Datei") << "&Datei"
                                << QStringList{"&Neu\tStrg+N", "Ö&ffnen...\tStrg+O", "&Speichern\tStrg+S",
-                                              "Speichern &unter...", SEPARATOR, "Letzte Datei", SEPARATOR,
-                                              "&Beenden"};
+                                              "Speichern &unter...", SEPARATOR, "&Populationsdaten exportieren...",
+                                              "B&ild speichern...", "&Lauf exportieren...", SEPARATOR,
+                                              "Letzte Datei", SEPARATOR, "&Beenden"};
         QTest::newRow("Bearbeiten") << "&Bearbeiten"
                                     << QStringList{"&Rückgängig\tStrg+Z", SEPARATOR, "&Ausschneiden\tStrg+X",
                                                    "&Kopieren\tStrg+C", "&Einfügen\tStrg+V"};
         QTest::newRow("Ansicht") << "&Ansicht" << QStringList{"&Symbolleiste", "Status&leiste"};
+        QTest::newRow("Simulation") << "&Simulation" << QStringList{"&Anhalten\tF5", "&Einzelschritt\tF10"};
         QTest::newRow("Hilfe") << "&Hilfe" << QStringList{"&Info über Zolvane..."};
     }
 
@@ -191,6 +193,8 @@ private slots:
         QTest::newRow("Shift+Insert") << "Shift+Ins" << "ID_EDIT_PASTE";
         QTest::newRow("F6") << "F6" << "ID_NEXT_PANE";
         QTest::newRow("Shift+F6") << "Shift+F6" << "ID_PREV_PANE";
+        QTest::newRow("F5") << "F5" << "ID_SIMULATION_PAUSE";
+        QTest::newRow("F10") << "F10" << "ID_SIMULATION_STEP";
     }
 
     // Every key of the table belongs to its command, to no other, and works

@@ -1,0 +1,76 @@
+#include "RunExport.h"
+
+#include <QPainter>
+#include <QSaveFile>
+#include <algorithm>
+#include <string>
+
+#include "AtomicFile.h"
+#include "CDiagram.h"
+#include "CWorld.h"
+#include "RunRecorder.h"
+
+namespace {
+
+// The writers' messages start in lower case, for a program's prefix.
+QString Sentence(const std::string& text)
+{
+    QString sentence = QString::fromStdString(text);
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toUpper();
+    return sentence + u'.';
+}
+
+template <class WriteContents>
+bool WriteAtomically(const QString& path, QString* pError, WriteContents write)
+{
+    std::string reason;
+    std::unique_ptr<AtomicFile> pFile = AtomicFile::Create(path.toStdString(), reason);
+    if (!pFile) {
+        *pError = Sentence("cannot create \"" + path.toStdString() + "\": " + reason);
+        return false;
+    }
+    write(pFile->Writer());
+    if (pFile->Commit())
+        return true;
+    *pError = Sentence(pFile->ErrorText());
+    return false;
+}
+
+} // namespace
+
+bool RunExport::WritePopulationCsv(const RunRecorder& recorder, const QString& path, QString* pError)
+{
+    return WriteAtomically(path, pError, [&](BufferedWriter& out) { recorder.WritePopulationCsv(out); });
+}
+
+bool RunExport::WriteJournal(const RunRecorder& recorder, const CLifeformList& list, const QString& path,
+                             QString* pError)
+{
+    return WriteAtomically(path, pError, [&](BufferedWriter& out) { out.Write(recorder.JournalText(list)); });
+}
+
+bool RunExport::WritePicture(const QImage& picture, const QString& path, QString* pError)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
+        return true;
+    *pError = QStringLiteral("Cannot write \"%1\": %2.")
+                  .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
+                                                                   : QStringLiteral("the image could not be encoded"));
+    return false;
+}
+
+QImage RunExport::Picture(CWorld& world, CDiagram& diagram)
+{
+    const QRect field(0, 0, CWorld::FIELD_WIDTH, CWorld::FIELD_HEIGHT);
+    const QRect plot(0, 0, CDiagram::MIN_WIDTH, CDiagram::MIN_HEIGHT);
+    const QImage top = world.grab(field.intersected(world.rect())).toImage();
+    const QImage bottom = diagram.grab(plot.intersected(diagram.rect())).toImage();
+    QImage picture(std::max(top.width(), bottom.width()), top.height() + bottom.height(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, top);
+    painter.drawImage(0, top.height(), bottom);
+    return picture;
+}

@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SimParameters.h"
+
+// What changed the parameter record during a run. Only the record's values
+// steer the run; the cause is kept so that a reader of the journal can tell
+// a slider from a file.
+enum class RecordChange {
+    Start,     // the record as it stood at the run's first Start
+    Slider,    // a tuning slider released
+    Refresh,   // the three initial values stored
+    Randomize, // the "Randomize these values" box
+    File,      // a ".sim" file read into the record
+};
+
+// One thing that happened to a run, after nStep of its steps.
+struct JournalEvent {
+    enum class Kind {
+        Record, // the whole record after a change
+        Start,  // a population seeded (in front of what lives)
+        Reset,  // the population cleared: the run ends here
+    };
+    Kind kind = Kind::Record;
+    std::int64_t nStep = 0;
+    RecordChange change = RecordChange::Start; // Record only
+    SimParameters record;                      // Record only
+    std::uint32_t nAnimals = 0;                // Start only
+    std::uint32_t nFood = 0;                   // Start only
+
+    friend bool operator==(const JournalEvent&, const JournalEvent&) = default;
+};
+
+struct JournalParse;
+
+// The run journal: everything that determines a run of the desktop program,
+// so that zolvane-sim can make the same run bit for bit. A run is the random
+// source's state at its first Start, then, in order, every Start with its
+// counts, every change of the record and a Reset, each with the number of
+// steps taken before it; the end line holds the steps and the state's
+// fingerprint when the journal was written, so a replay can prove itself.
+//
+// The text is one entry per line, fields separated by one space, each line
+// ended by "\n":
+//
+//   zolvane-run 1                              format version
+//   random STATE                               random state before the first Start
+//   record 0 start F1 F2 F3 F4 F5 F6 F7 F8     the record at the first Start
+//   start 0 ANIMALS FOOD                       the first Start
+//   record STEP slider|refresh|randomize|file F1 ... F8
+//   start STEP ANIMALS FOOD
+//   reset STEP
+//   end STEPS FINGERPRINT                      16 lowercase hexadecimal digits
+//
+// F1 to F8 are the record's fields in file order. Steps never go back,
+// nothing but the end line follows a reset, and no step is taken after it.
+class RunJournal {
+public:
+    static constexpr int FORMAT_VERSION = 1;
+    // As many of each kind as Start seeds at most.
+    static constexpr std::uint32_t MAX_START_COUNT = 1000000;
+    // A journal holds a line or two per change; a file this large is not one.
+    static constexpr std::size_t MAX_FILE_SIZE = std::size_t{64} << 20;
+
+    std::uint32_t nRandomState = 0;
+    std::vector<JournalEvent> events;
+    std::int64_t nEndSteps = 0;
+    std::uint64_t nEndFingerprint = 0;
+
+    // Starts a journal afresh at a run's first Start.
+    void Begin(std::uint32_t nRandomStateBefore, const SimParameters& record, std::uint32_t nAnimals,
+               std::uint32_t nFood);
+    void AddStart(std::int64_t nStep, std::uint32_t nAnimals, std::uint32_t nFood);
+    // Adds nothing when the record holds what the journal last gave it.
+    void AddRecord(std::int64_t nStep, RecordChange change, const SimParameters& record);
+    void AddReset(std::int64_t nStep);
+
+    bool IsEmpty() const { return events.empty(); }
+    bool HasEnded() const { return !events.empty() && events.back().kind == JournalEvent::Kind::Reset; }
+
+    std::string ToText() const;
+
+    // Reads a journal; refuses a newer format, a journal cut short, and any
+    // line that is not exactly as ToText writes it.
+    static JournalParse Parse(std::string_view text);
+    // Reads the file and parses it; a missing, unreadable or oversized file
+    // is refused with line 0.
+    static JournalParse ReadFile(const std::string& path);
+
+    friend bool operator==(const RunJournal&, const RunJournal&) = default;
+
+private:
+    const SimParameters* LastRecord() const;
+};
+
+// A journal read from text, or the line at fault and why.
+struct JournalParse {
+    RunJournal journal;
+    int nLine = 0;
+    std::string strError;
+
+    bool Ok() const { return strError.empty(); }
+};

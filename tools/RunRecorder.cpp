@@ -1,0 +1,56 @@
+#include "RunRecorder.h"
+
+#include "CLifeformList.h"
+#include "CsvWriter.h"
+#include "StateFingerprint.h"
+
+void RunRecorder::NoteStart(std::uint32_t nRandomStateBefore, const SimParameters& record, std::uint32_t nAnimals,
+                            std::uint32_t nFood, const CLifeformList& list)
+{
+    if (IsRunning()) {
+        m_journal.AddStart(m_nSteps, nAnimals, nFood);
+        return;
+    }
+    m_journal.Begin(nRandomStateBefore, record, nAnimals, nFood);
+    m_history = PopulationHistory();
+    m_nSteps = 0;
+    m_history.OnStep(0, CsvWriter::Count(list));
+}
+
+void RunRecorder::NoteStep(const CLifeformList& list)
+{
+    if (!IsRunning())
+        return;
+    ++m_nSteps;
+    m_history.OnStep(m_nSteps, CsvWriter::Count(list));
+}
+
+void RunRecorder::NoteRecord(RecordChange change, const SimParameters& record)
+{
+    if (IsRunning())
+        m_journal.AddRecord(m_nSteps, change, record);
+}
+
+void RunRecorder::NoteReset()
+{
+    if (IsRunning())
+        m_journal.AddReset(m_nSteps);
+}
+
+std::string RunRecorder::JournalText(const CLifeformList& list) const
+{
+    RunJournal journal = m_journal;
+    journal.nEndSteps = m_nSteps;
+    journal.nEndFingerprint = StateFingerprint(list);
+    return journal.ToText();
+}
+
+void RunRecorder::WritePopulationCsv(BufferedWriter& out) const
+{
+    CsvWriter csv(out);
+    csv.WriteHeader();
+    for (std::size_t step = 0; step < m_history.Size(); ++step) {
+        const PopulationHistory::Sample& sample = m_history.At(step);
+        csv.WriteCounts(static_cast<std::int64_t>(step), {sample.animals, sample.food});
+    }
+}

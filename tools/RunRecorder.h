@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "PopulationHistory.h"
+#include "RunJournal.h"
+
+class BufferedWriter;
+class CLifeformList;
+struct SimParameters;
+
+// What the desktop program keeps of its current run, from the first Start
+// after program start or Reset: the counts after every step (8 bytes a
+// step), written as zolvane-sim writes its CSV, and the run journal that
+// zolvane-sim --replay makes the same run from. A Reset ends the run; it
+// stays available for export until the next Start begins a new one.
+class RunRecorder {
+public:
+    bool HasRun() const { return !m_journal.IsEmpty(); }
+    // A run that has begun and not been ended by a Reset.
+    bool IsRunning() const { return HasRun() && !m_journal.HasEnded(); }
+    std::int64_t Steps() const { return m_nSteps; }
+    const PopulationHistory& History() const { return m_history; }
+    const RunJournal& Journal() const { return m_journal; }
+
+    // After a Start has seeded the list; nRandomStateBefore is the random
+    // state before the seeding. Outside a run this begins a new one.
+    void NoteStart(std::uint32_t nRandomStateBefore, const SimParameters& record, std::uint32_t nAnimals,
+                   std::uint32_t nFood, const CLifeformList& list);
+    void NoteStep(const CLifeformList& list);
+    void NoteRecord(RecordChange change, const SimParameters& record);
+    void NoteReset();
+
+    // The journal with its end line: the steps so far and the list's fingerprint.
+    std::string JournalText(const CLifeformList& list) const;
+    // The header and a line for every step of the run.
+    void WritePopulationCsv(BufferedWriter& out) const;
+
+private:
+    RunJournal m_journal;
+    PopulationHistory m_history;
+    std::int64_t m_nSteps = 0;
+};
