@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cstdlib>
 #include <utility>
@@ -21,7 +22,24 @@ constexpr int MAX_POINTS_ON_STACK = 16;
 // and colours text.
 QPen SurfacePen() { return QPen(ToQColor(PEN_COLOR), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
 
-QRect SpanRect(int x, int y, int nStart, int nEnd) { return QRect(x + nStart, y, nEnd - nStart, 1); }
+// What the painter's image covers in its logical coordinates, rounded outwards.
+PixelBox VisibleBox(const QPainter& painter)
+{
+    const QPaintDevice* pDevice = painter.device();
+    if (pDevice == nullptr)
+        return {};
+    const qreal dRatio = pDevice->devicePixelRatioF();
+    const QRectF device(0, 0, pDevice->width() / dRatio, pDevice->height() / dRatio);
+    const QRect logical = painter.worldTransform().inverted().mapRect(device).toAlignedRect();
+    return {logical.left(), logical.top(), static_cast<std::int64_t>(logical.left()) + logical.width(),
+            static_cast<std::int64_t>(logical.top()) + logical.height()};
+}
+
+QRect ToQRect(const PixelBox& box)
+{
+    return QRect(static_cast<int>(box.left), static_cast<int>(box.top), static_cast<int>(box.Width()),
+                 static_cast<int>(box.Height()));
+}
 
 QString ToQString(std::string_view text)
 {
@@ -44,6 +62,7 @@ CPainterDC::~CPainterDC() = default;
 void CPainterDC::AttachPainter(QPainter* pPainter)
 {
     m_pPainter = pPainter;
+    m_visible = VisibleBox(*pPainter);
     m_pPainter->setRenderHint(QPainter::Antialiasing, false);
     m_pPainter->setRenderHint(QPainter::TextAntialiasing, false);
     m_pPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -79,6 +98,8 @@ bool CPainterDC::Polygon(const CPoint* lpPoints, int nCount)
 {
     if (m_pPainter == nullptr || lpPoints == nullptr || nCount < 2)
         return false;
+    if (!ReachesVisible(lpPoints, nCount))
+        return true;
     std::array<QPoint, MAX_POINTS_ON_STACK> onStack;
     std::vector<QPoint> onHeap;
     QPoint* pPoints = onStack.data();
@@ -96,58 +117,90 @@ bool CPainterDC::Polygon(const CPoint* lpPoints, int nCount)
     return true;
 }
 
+bool CPainterDC::ReachesVisible(const CPoint* lpPoints, int nCount) const
+{
+    // The outline's square pen reaches one pixel beyond the vertices' box.
+    PixelBox box{lpPoints[0].x, lpPoints[0].y, lpPoints[0].x, lpPoints[0].y};
+    for (int i = 1; i < nCount; ++i)
+        box = PixelBox{std::min<std::int64_t>(box.left, lpPoints[i].x), std::min<std::int64_t>(box.top, lpPoints[i].y),
+                       std::max<std::int64_t>(box.right, lpPoints[i].x),
+                       std::max<std::int64_t>(box.bottom, lpPoints[i].y)};
+    const PixelBox reach{box.left - 1, box.top - 1, box.right + 2, box.bottom + 2};
+    return !reach.Intersected(m_visible).IsEmpty();
+}
+
 bool CPainterDC::Ellipse(int x1, int y1, int x2, int y2)
 {
     if (m_pPainter == nullptr)
         return false;
-    const int nLeft = std::min(x1, x2);
-    const int nTop = std::min(y1, y2);
-    const int nWidth = std::max(x1, x2) - nLeft;
-    const int nHeight = std::max(y1, y2) - nTop;
-    if (nWidth == 0 || nHeight == 0)
+    const PixelBox box = PixelBox::Spanning(x1, y1, x2, y2);
+    if (box.IsEmpty() || box.Intersected(m_visible).IsEmpty())
         return true;
-    if (m_bDeviceScaled && m_bSprites && EllipseSprites::Fits(nWidth, nHeight))
-        m_pPainter->drawImage(nLeft, nTop, m_pResources->DeviceScaled().Ellipse(nWidth, nHeight, m_crBrush, m_dDeviceRatio));
-    else if (m_bDeviceScaled)
-        DeviceSprites::DrawEllipse(*m_pPainter, nLeft, nTop, nWidth, nHeight, m_crBrush);
-    else if (m_bSprites && EllipseSprites::Fits(nWidth, nHeight))
-        m_pPainter->drawImage(nLeft, nTop, m_pResources->Ellipses().Get(nWidth, nHeight, m_crBrush, PEN_COLOR));
+    const int nLeft = static_cast<int>(box.left);
+    const int nTop = static_cast<int>(box.top);
+    const bool bSmall = EllipseSprites::Fits(box.Width(), box.Height());
+    const bool bIntSized = box.Width() <= INT_MAX && box.Height() <= INT_MAX;
+    if (m_bDeviceScaled && m_bSprites && bSmall)
+        m_pPainter->drawImage(nLeft, nTop,
+                              m_pResources->DeviceScaled().Ellipse(static_cast<int>(box.Width()),
+                                                                   static_cast<int>(box.Height()), m_crBrush,
+                                                                   m_dDeviceRatio));
+    else if (m_bDeviceScaled && bIntSized)
+        DeviceSprites::DrawEllipse(*m_pPainter, nLeft, nTop, static_cast<int>(box.Width()),
+                                   static_cast<int>(box.Height()), m_crBrush);
+    else if (m_bSprites && bSmall)
+        m_pPainter->drawImage(nLeft, nTop,
+                              m_pResources->Ellipses().Get(static_cast<int>(box.Width()),
+                                                           static_cast<int>(box.Height()), m_crBrush, PEN_COLOR));
     else
-        DrawEllipseDirect(nLeft, nTop, nWidth, nHeight);
+        DrawEllipseDirect(box);
     return true;
 }
 
-void CPainterDC::DrawEllipseDirect(int nLeft, int nTop, int nWidth, int nHeight)
+void CPainterDC::DrawEllipseDirect(const PixelBox& box)
 {
-    const EllipseShape shape(nWidth, nHeight);
+    const EllipseShape shape(box.Width(), box.Height());
     const QColor fill = ToQColor(m_crBrush);
     const QColor outline = ToQColor(PEN_COLOR);
-    for (int y = 0; y < nHeight; ++y) {
-        const EllipseShape::Row& row = shape.RowAt(y);
+    const std::int64_t nFirst = std::max(box.top, m_visible.top);
+    const std::int64_t nEnd = std::min(box.bottom, m_visible.bottom);
+    for (std::int64_t y = nFirst; y < nEnd; ++y) {
+        const EllipseShape::Row row = shape.RowAt(y - box.top);
+        const auto span = [&](std::int64_t nStart, std::int64_t nStop) {
+            return PixelBox{box.left + nStart, y, box.left + nStop, y + 1};
+        };
         if (!row.HasFill()) {
-            m_pPainter->fillRect(SpanRect(nLeft, nTop + y, row.nFigureStart, row.nFigureEnd), outline);
+            FillVisible(span(row.nFigureStart, row.nFigureEnd), outline);
             continue;
         }
-        m_pPainter->fillRect(SpanRect(nLeft, nTop + y, row.nFigureStart, row.nFillStart), outline);
-        m_pPainter->fillRect(SpanRect(nLeft, nTop + y, row.nFillStart, row.nFillEnd), fill);
-        m_pPainter->fillRect(SpanRect(nLeft, nTop + y, row.nFillEnd, row.nFigureEnd), outline);
+        FillVisible(span(row.nFigureStart, row.nFillStart), outline);
+        FillVisible(span(row.nFillStart, row.nFillEnd), fill);
+        FillVisible(span(row.nFillEnd, row.nFigureEnd), outline);
     }
+}
+
+void CPainterDC::FillVisible(const PixelBox& box, const QColor& color)
+{
+    const PixelBox visible = box.Intersected(m_visible);
+    if (!visible.IsEmpty())
+        m_pPainter->fillRect(ToQRect(visible), color);
 }
 
 void CPainterDC::FillRect(const CRect* lpRect, CBrush* pBrush)
 {
     if (m_pPainter == nullptr || lpRect == nullptr || pBrush == nullptr)
         return;
-    if (lpRect->Width() <= 0 || lpRect->Height() <= 0)
-        return;
-    m_pPainter->fillRect(QRect(lpRect->left, lpRect->top, lpRect->Width(), lpRect->Height()),
-                         ToQColor(pBrush->GetColor()));
+    // A rectangle given right-to-left or bottom-to-top fills nothing.
+    const PixelBox box{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom};
+    if (!box.IsEmpty())
+        FillVisible(box, ToQColor(pBrush->GetColor()));
 }
 
 void CPainterDC::SetPixelV(int x, int y, COLORREF crColor)
 {
     if (m_pPainter != nullptr)
-        m_pPainter->fillRect(QRect(x, y, 1, 1), ToQColor(crColor));
+        FillVisible(PixelBox{x, y, static_cast<std::int64_t>(x) + 1, static_cast<std::int64_t>(y) + 1},
+                    ToQColor(crColor));
 }
 
 CPoint CPainterDC::MoveTo(int x, int y) { return std::exchange(m_ptCurrent, CPoint{x, y}); }
@@ -160,23 +213,26 @@ bool CPainterDC::LineTo(int x, int y)
     if (ptFrom == m_ptCurrent)
         return true;
     if (ptFrom.x == x || ptFrom.y == y) {
-        // Axis lines, the common case, as one rectangle without the end point.
-        const int nLeft = std::min(ptFrom.x, x + (x < ptFrom.x ? 1 : 0));
-        const int nTop = std::min(ptFrom.y, y + (y < ptFrom.y ? 1 : 0));
-        const int nWidth = ptFrom.x == x ? 1 : std::abs(x - ptFrom.x);
-        const int nHeight = ptFrom.y == y ? 1 : std::abs(y - ptFrom.y);
-        m_pPainter->fillRect(QRect(nLeft, nTop, nWidth, nHeight), ToQColor(PEN_COLOR));
+        // Axis lines, the common case, as one rectangle from the start point
+        // up to the end point, which is left out.
+        const auto axisSpan = [](std::int64_t nFrom, std::int64_t nTo) {
+            return nTo >= nFrom ? std::pair{nFrom, std::max(nTo, nFrom + 1)} : std::pair{nTo + 1, nFrom + 1};
+        };
+        const auto [nLeft, nRight] = axisSpan(ptFrom.x, x);
+        const auto [nTop, nBottom] = axisSpan(ptFrom.y, y);
+        FillVisible(PixelBox{nLeft, nTop, nRight, nBottom}, ToQColor(PEN_COLOR));
         return true;
     }
     m_linePixels.clear();
     AddLinePixels(ptFrom, m_ptCurrent);
-    m_pPainter->drawPoints(m_linePixels.data(), static_cast<int>(m_linePixels.size()));
+    if (!m_linePixels.empty())
+        m_pPainter->drawPoints(m_linePixels.data(), static_cast<int>(m_linePixels.size()));
     return true;
 }
 
 void CPainterDC::AddLinePixels(const CPoint& ptFrom, const CPoint& ptTo)
 {
-    ForEachLinePixel(ptFrom.x, ptFrom.y, ptTo.x, ptTo.y,
+    ForEachLinePixel(ptFrom.x, ptFrom.y, ptTo.x, ptTo.y, m_visible,
                      [this](int x, int y) { m_linePixels.emplace_back(x, y); });
 }
 
@@ -197,23 +253,26 @@ int CPainterDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
         return 0;
     const PainterFonts::Entry& font = CurrentFont();
     const int nLineHeight = font.metrics.height();
-    m_pPainter->save();
-    m_pPainter->setClipRect(QRect(lpRect->left, lpRect->top, lpRect->Width(), lpRect->Height()),
-                            Qt::IntersectClip);
+    const PixelBox shown = PixelBox{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom}.Intersected(m_visible);
+    if (!shown.IsEmpty()) {
+        m_pPainter->save();
+        m_pPainter->setClipRect(ToQRect(shown), Qt::IntersectClip);
+    }
     int nLines = 0;
     std::size_t nStart = 0;
     while (true) {
         const std::size_t nBreak = text.find('\n', nStart);
         const std::size_t nLength = nBreak == std::string_view::npos ? std::string_view::npos : nBreak - nStart;
-        const int y = lpRect->top + nLines * nLineHeight;
-        if (y < lpRect->bottom)
-            DrawTextLine(lpRect->left, y, text.substr(nStart, nLength), font);
+        const std::int64_t y = lpRect->top + static_cast<std::int64_t>(nLines) * nLineHeight;
+        if (!shown.IsEmpty() && y < shown.bottom)
+            DrawTextLine(lpRect->left, static_cast<int>(y), text.substr(nStart, nLength), font);
         ++nLines;
         if (nBreak == std::string_view::npos)
             break;
         nStart = nBreak + 1;
     }
-    m_pPainter->restore();
+    if (!shown.IsEmpty())
+        m_pPainter->restore();
     return nLines * nLineHeight;
 }
 
@@ -230,10 +289,20 @@ const PainterFonts::Entry& CPainterDC::CurrentFont()
 
 void CPainterDC::DrawTextLine(int x, int y, std::string_view line, const PainterFonts::Entry& font)
 {
-    if (m_bSprites && m_bDeviceScaled)
-        m_pPainter->drawImage(x, y, m_pResources->DeviceScaled().Text(font, m_crBackground, line, m_dDeviceRatio));
-    else if (m_bSprites)
-        m_pPainter->drawImage(x, y, m_pResources->Texts().Get(font, m_crBackground, line));
-    else
-        TextSprites::DrawLine(*m_pPainter, x, y, ToQString(line), font, m_crBackground);
+    // Lines wholly above, below or to the right of the image are not laid out at all.
+    if (y >= m_visible.bottom || static_cast<std::int64_t>(y) + font.metrics.height() <= m_visible.top ||
+        x >= m_visible.right)
+        return;
+    if (m_bSprites) {
+        const QImage& sprite = m_bDeviceScaled
+                                   ? m_pResources->DeviceScaled().Text(font, m_crBackground, line, m_dDeviceRatio)
+                                   : m_pResources->Texts().Get(font, m_crBackground, line);
+        // At a device ratio above 1 the width in device pixels overstates the cell: no harm.
+        if (static_cast<std::int64_t>(x) + sprite.width() > m_visible.left)
+            m_pPainter->drawImage(x, y, sprite);
+        return;
+    }
+    const QString text = ToQString(line);
+    if (static_cast<std::int64_t>(x) + font.metrics.horizontalAdvance(text) > m_visible.left)
+        TextSprites::DrawLine(*m_pPainter, x, y, text, font, m_crBackground);
 }

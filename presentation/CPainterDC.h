@@ -7,6 +7,7 @@
 
 #include "CDC.h"
 #include "PainterFonts.h"
+#include "PixelBox.h"
 
 class PaintResources;
 class QPainter;
@@ -26,6 +27,10 @@ class QPainter;
 // On a device of more than one pixel a unit (a high-density screen) shapes
 // and text are drawn at the device's resolution instead, sharp but not
 // pixel for pixel the same.
+//
+// Every call is cut to the painter's image before any work that grows with
+// the size of what is drawn, so a shape millions of pixels across, or at any
+// 32-bit coordinates, costs what its visible part costs.
 //
 // Without a painter every drawing call does nothing.
 class CPainterDC : public CDC {
@@ -64,10 +69,14 @@ protected:
 private:
     const PainterFonts::Entry& CurrentFont();
     void DrawTextLine(int x, int y, std::string_view line, const PainterFonts::Entry& font);
-    void DrawEllipseDirect(int nLeft, int nTop, int nWidth, int nHeight);
+    bool ReachesVisible(const CPoint* lpPoints, int nCount) const;
+    void DrawEllipseDirect(const PixelBox& box);
+    void FillVisible(const PixelBox& box, const QColor& color);
     void AddLinePixels(const CPoint& ptFrom, const CPoint& ptTo);
 
     QPainter* m_pPainter = nullptr;
+    // The painter's image in logical coordinates.
+    PixelBox m_visible;
     COLORREF m_crBackground;
     CBrush* m_pBrush = nullptr;
     COLORREF m_crBrush = RGB(255, 255, 255);

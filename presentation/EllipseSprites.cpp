@@ -13,9 +13,9 @@ std::uint64_t SpriteKey(int nWidth, int nHeight, COLORREF crFill, COLORREF crOut
 
 QRgb OpaqueRgb(COLORREF cr) { return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
 
-void FillSpan(QRgb* pLine, int nStart, int nEnd, QRgb rgb)
+void FillSpan(QRgb* pLine, std::int64_t nStart, std::int64_t nEnd, QRgb rgb)
 {
-    for (int x = nStart; x < nEnd; ++x)
+    for (std::int64_t x = nStart; x < nEnd; ++x)
         pLine[x] = rgb;
 }
 } // namespace
@@ -26,9 +26,14 @@ const QImage& EllipseSprites::Get(int nWidth, int nHeight, COLORREF crFill, COLO
     auto it = m_sprites.find(key);
     if (it != m_sprites.end())
         return it->second;
-    if (m_sprites.size() >= MAX_ENTRIES)
+    QImage sprite = Render(nWidth, nHeight, crFill, crOutline);
+    const auto nBytes = static_cast<std::size_t>(sprite.sizeInBytes());
+    if (m_sprites.size() >= MAX_ENTRIES || m_nBytes + nBytes > MAX_BYTES) {
         m_sprites.clear();
-    return m_sprites.emplace(key, Render(nWidth, nHeight, crFill, crOutline)).first->second;
+        m_nBytes = 0;
+    }
+    m_nBytes += nBytes;
+    return m_sprites.emplace(key, std::move(sprite)).first->second;
 }
 
 QImage EllipseSprites::Render(int nWidth, int nHeight, COLORREF crFill, COLORREF crOutline)
@@ -41,7 +46,7 @@ QImage EllipseSprites::Render(int nWidth, int nHeight, COLORREF crFill, COLORREF
     const QRgb fill = OpaqueRgb(crFill);
     const QRgb outline = OpaqueRgb(crOutline);
     for (int y = 0; y < nHeight; ++y) {
-        const EllipseShape::Row& row = shape.RowAt(y);
+        const EllipseShape::Row row = shape.RowAt(y);
         QRgb* pLine = reinterpret_cast<QRgb*>(sprite.scanLine(y));
         FillSpan(pLine, row.nFigureStart, row.nFigureEnd, outline);
         if (row.HasFill())

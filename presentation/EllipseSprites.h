@@ -14,10 +14,12 @@ class EllipseSprites {
 public:
     // Larger boxes are rare and drawn directly rather than kept.
     static constexpr int MAX_SIDE = 256;
-    // Beyond this many sprites the cache starts afresh rather than grow.
+    // Beyond this many sprites, or this many bytes of images, the cache
+    // starts afresh rather than grow.
     static constexpr std::size_t MAX_ENTRIES = 1024;
+    static constexpr std::size_t MAX_BYTES = std::size_t{32} << 20;
 
-    static bool Fits(int nWidth, int nHeight) { return nWidth <= MAX_SIDE && nHeight <= MAX_SIDE; }
+    static bool Fits(std::int64_t nWidth, std::int64_t nHeight) { return nWidth <= MAX_SIDE && nHeight <= MAX_SIDE; }
 
     // The sprite for a box of nWidth x nHeight (1 to MAX_SIDE each).
     const QImage& Get(int nWidth, int nHeight, COLORREF crFill, COLORREF crOutline);
@@ -26,4 +28,5 @@ private:
     static QImage Render(int nWidth, int nHeight, COLORREF crFill, COLORREF crOutline);
 
     std::unordered_map<std::uint64_t, QImage> m_sprites;
+    std::size_t m_nBytes = 0;
 };

@@ -1,6 +1,7 @@
 #include "PainterFonts.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 // The stand-in for the platform's system font: a plain sans face, bold like
@@ -20,10 +21,10 @@ PainterFonts::Entry PainterFonts::MakeEntry(const std::string& strFace, int nPoi
 
 int PainterFonts::PixelHeight(int nPointTenths)
 {
-    // tenths * dpi / 720, rounded half away from zero.
-    const int nScaled = nPointTenths * LOGICAL_DPI;
-    const int nPixels = nScaled >= 0 ? (nScaled + 360) / 720 : (nScaled - 360) / 720;
-    return std::max(1, nPixels < 0 ? -nPixels : nPixels);
+    // tenths * dpi / 720, rounded half away from zero; 64-bit, as any int may come.
+    const std::int64_t nScaled = std::int64_t{nPointTenths} * LOGICAL_DPI;
+    const std::int64_t nPixels = nScaled >= 0 ? (nScaled + 360) / 720 : (nScaled - 360) / 720;
+    return static_cast<int>(std::clamp<std::int64_t>(nPixels < 0 ? -nPixels : nPixels, 1, MAX_PIXELS));
 }
 
 const PainterFonts::Entry& PainterFonts::Get(const std::string& strFace, int nPointTenths)

@@ -13,6 +13,9 @@ public:
     static constexpr int LOGICAL_DPI = 96;
     // Pixel size of the font used where no font is selected.
     static constexpr int SYSTEM_FONT_PIXELS = 13;
+    // The largest character height made: far above any size asked for on
+    // screen, and small enough that a line of text stays a modest image.
+    static constexpr int MAX_PIXELS = 1000;
 
     struct Entry {
         std::string strFace;
@@ -24,7 +27,8 @@ public:
     PainterFonts();
 
     // The character height in pixels of a font of nPointTenths tenths of a
-    // point at LOGICAL_DPI, rounded to the nearest pixel (80 gives 11).
+    // point at LOGICAL_DPI, rounded to the nearest pixel (80 gives 11), from
+    // 1 to MAX_PIXELS.
     static int PixelHeight(int nPointTenths);
 
     const Entry& SystemFont() const { return m_systemFont; }

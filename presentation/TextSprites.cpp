@@ -18,10 +18,19 @@ const QImage& TextSprites::Get(const PainterFonts::Entry& font, COLORREF crBackg
     auto it = m_sprites.find(key);
     if (it != m_sprites.end())
         return it->second;
-    if (m_sprites.size() >= MAX_ENTRIES)
-        m_sprites.clear();
     const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-    return m_sprites.emplace(std::move(key), Render(font, crBackground, text)).first->second;
+    QImage sprite = Render(font, crBackground, text);
+    const auto nBytes = static_cast<std::size_t>(sprite.sizeInBytes());
+    if (nBytes > MAX_BYTES / 4) {
+        m_uncached = std::move(sprite);
+        return m_uncached;
+    }
+    if (m_sprites.size() >= MAX_ENTRIES || m_nBytes + nBytes > MAX_BYTES) {
+        m_sprites.clear();
+        m_nBytes = 0;
+    }
+    m_nBytes += nBytes;
+    return m_sprites.emplace(std::move(key), std::move(sprite)).first->second;
 }
 
 void TextSprites::DrawLine(QPainter& painter, int x, int y, const QString& line, const PainterFonts::Entry& font,

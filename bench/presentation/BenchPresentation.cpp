@@ -1,6 +1,8 @@
 // The cost of one paint of the world display and of the diagram, against the
 // 50 ms redraw period: populations of 1,000 to 100,000 lifeforms, nine in ten
-// of them food plants, with sizes spread as a running simulation spreads them.
+// of them food plants, with sizes spread as a running simulation spreads them;
+// blooms of up to a million lifeforms grown by real runs; and the extremes a
+// parameter file can bring about, plants far larger than the field.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -12,6 +14,7 @@
 #include "CLifeformList.h"
 #include "COffscreenDC.h"
 #include "CWorld.h"
+#include "FastStep.h"
 #include "PaintResources.h"
 #include "PopulationSeeding.h"
 #include "SimParameters.h"
@@ -23,13 +26,14 @@ namespace {
 // and energies, without the cost of simulating thousands of steps.
 class Population {
 public:
-    explicit Population(int nLifeforms)
+    // Food plants' energies run from 5 to nMaxFoodEnergy (their size is a tenth of it).
+    explicit Population(int nLifeforms, int nMaxFoodEnergy = 254)
     {
         SetSimRandomState(SIM_RANDOM_INITIAL_STATE);
         const auto nAnimals = static_cast<std::uint32_t>(nLifeforms / 10);
         SeedPopulation(m_list, &m_params, nAnimals, static_cast<std::uint32_t>(nLifeforms) - nAnimals);
         for (LifeformNode* pNode = m_list.m_pHead; pNode != nullptr; pNode = pNode->pNext)
-            Grow(*pNode->pLifeform);
+            Grow(*pNode->pLifeform, nMaxFoodEnergy);
     }
     Population(const Population&) = delete;
     Population& operator=(const Population&) = delete;
@@ -38,11 +42,11 @@ public:
     CLifeformList& List() { return m_list; }
 
 private:
-    static void Grow(CLifeform& lifeform)
+    static void Grow(CLifeform& lifeform, int nMaxFoodEnergy)
     {
         if (lifeform.IsKind(KIND_FOOD)) {
-            // Energies from 5 to 254, as between seeding and splitting.
-            lifeform.m_nEnergy = 5 + SimRandom() % 250;
+            // By default energies from 5 to 254, as between seeding and splitting.
+            lifeform.m_nEnergy = 5 + SimRandom() % (nMaxFoodEnergy - 4);
             lifeform.m_dSize = lifeform.m_nEnergy / 10;
             return;
         }
@@ -54,19 +58,81 @@ private:
     CLifeformList m_list;
 };
 
-void BM_PaintWorld(benchmark::State& state)
+// A bloom as a user meets it: food grows fast and splits early, far more
+// plants than 25 animals can eat. Stepped until the population reaches
+// nLifeforms, so sizes, ages, positions and list order are a real run's.
+class Bloom {
+public:
+    explicit Bloom(int nLifeforms)
+    {
+        SetSimRandomState(SIM_RANDOM_INITIAL_STATE);
+        m_params.nFoodRaiseSpeed = 100;
+        m_params.nSegmentationLevel = 50;
+        SeedPopulation(m_list, &m_params, 25, 1000);
+        while (m_list.m_nCount > 0 && m_list.m_nCount < nLifeforms)
+            SimulateStepFast(m_list);
+    }
+    Bloom(const Bloom&) = delete;
+    Bloom& operator=(const Bloom&) = delete;
+    ~Bloom() { ClearPopulation(m_list); }
+
+    CLifeformList& List() { return m_list; }
+
+private:
+    SimParameters m_params;
+    CLifeformList m_list;
+};
+
+void PaintWorld(benchmark::State& state, CLifeformList& list)
 {
-    Population population(static_cast<int>(state.range(0)));
     CWorld world;
     world.resize(world.sizeHint());
-    world.SetList(&population.List());
+    world.SetList(&list);
     QImage target(world.size(), QImage::Format_RGB32);
     for (auto _ : state)
         world.render(&target);
     world.SetList(nullptr); // the population frees itself
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["lifeforms"] = list.m_nCount;
+    state.SetItemsProcessed(state.iterations() * list.m_nCount);
+}
+
+void BM_PaintWorld(benchmark::State& state)
+{
+    Population population(static_cast<int>(state.range(0)));
+    PaintWorld(state, population.List());
 }
 BENCHMARK(BM_PaintWorld)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PaintWorldBloom(benchmark::State& state)
+{
+    Bloom bloom(static_cast<int>(state.range(0)));
+    PaintWorld(state, bloom.List());
+}
+BENCHMARK(BM_PaintWorldBloom)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Plants a parameter file can grow: sizes up to 3,000 pixels among 20,000
+// lifeforms, against the ordinary sizes of BM_PaintWorld/20000.
+void BM_PaintWorldLargePlants(benchmark::State& state)
+{
+    Population population(20000, 30000);
+    PaintWorld(state, population.List());
+}
+BENCHMARK(BM_PaintWorldLargePlants)->Unit(benchmark::kMillisecond);
+
+// The 25 seeded plants of a run whose food grows without bound, at the given
+// energy: at 2147483647 each disc is hundreds of millions of pixels across.
+void BM_PaintWorldHugePlants(benchmark::State& state)
+{
+    Population population(0);
+    SimParameters params;
+    SeedPopulation(population.List(), &params, 0, 25);
+    for (LifeformNode* pNode = population.List().m_pHead; pNode != nullptr; pNode = pNode->pNext) {
+        pNode->pLifeform->m_nEnergy = static_cast<std::int32_t>(state.range(0));
+        pNode->pLifeform->m_dSize = static_cast<double>(pNode->pLifeform->m_nEnergy / 10);
+    }
+    PaintWorld(state, population.List());
+}
+BENCHMARK(BM_PaintWorldHugePlants)->Arg(1000000)->Arg(2147483647)->Unit(benchmark::kMillisecond);
 
 // The drawing alone, split by what is drawn, so that a slow paint shows its cause.
 enum class Drawn { EVERYTHING, FOOD_ONLY, ANIMALS_ONLY };
