@@ -155,8 +155,9 @@ bool CvivarixDoc::OnOpenDocument(const QString& path, QString* pError)
         SetError(pError, Sentence(QStringLiteral("open"), path, QStringLiteral("it is a folder.")));
         return false;
     }
-    if (TargetAt(path) == Target::Other) { // reading a pipe would wait for a writer
-        SetError(pError, Sentence(QStringLiteral("open"), path, QString::fromLatin1(NOT_A_FILE)));
+    if (const std::string refusal = RecordCodec::RefusalToRead(QFile::encodeName(path).toStdString());
+        !refusal.empty()) {
+        SetError(pError, QString::fromStdString(refusal));
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {

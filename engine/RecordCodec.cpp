@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -67,6 +68,16 @@ DecodeResult RecordCodec::Decode(std::span<const std::uint8_t> bytes, SimParamet
     return {DecodeResult::Status::Applied, static_cast<int>(fields), {}};
 }
 
+std::string RecordCodec::RefusalToRead(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::status(path, ec).type();
+    if (type != std::filesystem::file_type::fifo && type != std::filesystem::file_type::socket &&
+        type != std::filesystem::file_type::block)
+        return {};
+    return "Cannot open \"" + path + "\": it is not a regular file.";
+}
+
 DecodeResult RecordCodec::ReadFile(const std::string& path, SimParameters& record)
 {
     std::error_code ec;
@@ -74,6 +85,8 @@ DecodeResult RecordCodec::ReadFile(const std::string& path, SimParameters& recor
         return ReadFailure(path, "no such file");
     if (std::filesystem::is_directory(path, ec))
         return ReadFailure(path, "it is a folder");
+    if (std::string refusal = RefusalToRead(path); !refusal.empty())
+        return {DecodeResult::Status::ReadError, 0, std::move(refusal)};
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return ReadFailure(path, "permission denied or not readable");

@@ -37,6 +37,14 @@ public:
     // Decodes into a copy and assigns it to record only when the bytes are accepted.
     static DecodeResult Decode(std::span<const std::uint8_t> bytes, SimParameters& record);
 
-    // Reads a file and decodes it; a missing, unreadable or folder path changes nothing.
+    // Reads a file and decodes it; a missing, unreadable, folder or refused
+    // path (see RefusalToRead) changes nothing.
     static DecodeResult ReadFile(const std::string& path, SimParameters& record);
+
+    // The sentence refusing to read path when it names a pipe, a socket or a
+    // block device, else empty. Reading a pipe would wait for a writer that
+    // may never come, and the others are no parameter files; regular files
+    // and character devices (/dev/null reads as an empty file) are read.
+    // Both programs that read ".sim" files ask this first.
+    static std::string RefusalToRead(const std::string& path);
 };

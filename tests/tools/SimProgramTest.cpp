@@ -1,12 +1,18 @@
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "DumpLine.h"
 #include "EngineRun.h"
@@ -226,6 +232,37 @@ TEST(SimProgram, ADumpFileThatCannotBeCreatedIsBadInput)
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.rfind("zolvane-sim: --dump takes a file name to write, not \"", 0), 0u) << result.err;
+}
+
+// Reading a named pipe would wait for a writer; zolvane-sim refuses it as
+// the desktop program does, in the same words.
+TEST(SimProgram, ANamedPipeAsParameterFileIsRefusedWithoutWaiting)
+{
+    ScratchFolder folder;
+    const std::string pipe = folder.PathOf("pipe.sim");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    // Should the program wait on the pipe after all, a writer that comes and
+    // goes at once ends the wait with an empty file, and the run fails the
+    // test instead of hanging it.
+    std::atomic<bool> bFinished = false;
+    std::thread writer([&] {
+        const auto start = std::chrono::steady_clock::now();
+        while (!bFinished && std::chrono::steady_clock::now() < start + std::chrono::seconds(60)) {
+            if (std::chrono::steady_clock::now() > start + std::chrono::seconds(5)) {
+                const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const ProcessResult result = SIM.Run({"--params", pipe, "--steps", "1"});
+    bFinished = true;
+    writer.join();
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "zolvane-sim: --params takes a readable \".sim\" parameter file, not \"" + pipe +
+                              "\": Cannot open \"" + pipe + "\": it is not a regular file.\n");
 }
 
 TEST(SimProgram, HelpPrintsTheUsageAndSucceeds)
