@@ -49,3 +49,4 @@ QImage COffscreenDC::MakeBuffer(const CRect& rcArea, qreal dRatio)
     buffer.setDevicePixelRatio(dRatio);
     return buffer;
 }
+

@@ -280,12 +280,15 @@ COLORREF CPainterDC::GetBkColor() const { return m_crBackground; }
 
 COLORREF CPainterDC::SetBkColor(COLORREF crColor) { return std::exchange(m_crBackground, crColor); }
 
-const PainterFonts::Entry& CPainterDC::CurrentFont()
+const PainterFonts::Entry& CPainterDC::FontFor(PaintResources& resources, const std::string& strFace,
+                                               int nPointTenths)
 {
-    if (m_nFontTenths <= 0)
-        return m_pResources->Fonts().SystemFont();
-    return m_pResources->Fonts().Get(m_strFontFace, m_nFontTenths);
+    if (nPointTenths <= 0)
+        return resources.Fonts().SystemFont();
+    return resources.Fonts().Get(strFace, nPointTenths);
 }
+
+const PainterFonts::Entry& CPainterDC::CurrentFont() { return FontFor(*m_pResources, m_strFontFace, m_nFontTenths); }
 
 void CPainterDC::DrawTextLine(int x, int y, std::string_view line, const PainterFonts::Entry& font)
 {

@@ -35,20 +35,13 @@ void CWorld::OnPaint()
     QPainter painter(this);
     CRect rcClient{0, 0, width(), height()};
     COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get());
-    CBrush brush(FIELD_COLOR);
-    dc.FillRect(&rcClient, &brush);
-    DrawPopulation(&dc);
+    DrawPopulation(&dc, rcClient);
 }
 
-void CWorld::DrawPopulation(CDC* pDC) const
+void CWorld::DrawPopulation(CDC* pDC, const CRect& rcClient)
 {
-    if (m_pList == nullptr)
-        return;
-    // Later lifeforms are drawn over earlier ones.
-    for (LifeformNode* pNode = m_pList->m_pHead; pNode != nullptr; pNode = pNode->pNext) {
-        if (pNode->pLifeform != nullptr)
-            pNode->pLifeform->Draw(pDC);
-    }
+    const PixelBox area{rcClient.left, rcClient.top, rcClient.right, rcClient.bottom};
+    m_populationPainter.Paint(m_pList, pDC, area, FIELD_COLOR, *m_pResources);
 }
 
 void CWorld::DeletePopulation()

@@ -2,12 +2,16 @@
 #include <QWidget>
 #include <memory>
 
-class CLifeformList;
+#include "CRect.h"
+#include "PopulationPainter.h"
+
 class CDC;
+class CLifeformList;
 class PaintResources;
 
 // The world display: every lifeform of the population, drawn by itself in
-// list order over a grey field, unscaled from the top-left corner. At the
+// list order over a grey field, unscaled from the top-left corner (painted
+// from the oldest down, see PopulationPainter). At the
 // end of the program it deletes whatever population is still alive.
 class CWorld : public QWidget {
     Q_OBJECT
@@ -32,10 +36,12 @@ protected:
 
 private:
     void OnPaint();
-    void DrawPopulation(CDC* pDC) const;
+    // The field and every lifeform on it.
+    void DrawPopulation(CDC* pDC, const CRect& rcClient);
     void DeletePopulation();
 
     CLifeformList* m_pList = nullptr;
     // Fonts and pre-rendered shapes kept from one paint to the next.
     std::unique_ptr<PaintResources> m_pResources;
+    PopulationPainter m_populationPainter;
 };

@@ -36,6 +36,25 @@ const QImage& EllipseSprites::Get(int nWidth, int nHeight, COLORREF crFill, COLO
     return m_sprites.emplace(key, std::move(sprite)).first->second;
 }
 
+const std::vector<EllipseShape::Row>& EllipseSprites::Rows(int nWidth, int nHeight)
+{
+    const auto key = static_cast<std::uint32_t>(nWidth) | (static_cast<std::uint32_t>(nHeight) << 16);
+    auto it = m_rows.find(key);
+    if (it != m_rows.end())
+        return it->second;
+    const EllipseShape shape(nWidth, nHeight);
+    std::vector<EllipseShape::Row> rows(static_cast<std::size_t>(nHeight));
+    for (int y = 0; y < nHeight; ++y)
+        rows[static_cast<std::size_t>(y)] = shape.RowAt(y);
+    const std::size_t nBytes = rows.size() * sizeof(EllipseShape::Row);
+    if (m_nRowBytes + nBytes > MAX_BYTES) {
+        m_rows.clear();
+        m_nRowBytes = 0;
+    }
+    m_nRowBytes += nBytes;
+    return m_rows.emplace(key, std::move(rows)).first->second;
+}
+
 QImage EllipseSprites::Render(int nWidth, int nHeight, COLORREF crFill, COLORREF crOutline)
 {
     QImage sprite(nWidth, nHeight, QImage::Format_ARGB32_Premultiplied);

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "ColorRef.h"
+#include "EllipseShape.h"
 
 // Pre-rendered ellipses, one per box size and fill colour, with a black
 // outline and transparent corners. A paint of thousands of food plants then
@@ -24,9 +26,15 @@ public:
     // The sprite for a box of nWidth x nHeight (1 to MAX_SIDE each).
     const QImage& Get(int nWidth, int nHeight, COLORREF crFill, COLORREF crOutline);
 
+    // The rows of the ellipse in such a box, for surfaces that lay it out
+    // themselves; valid until the next call.
+    const std::vector<EllipseShape::Row>& Rows(int nWidth, int nHeight);
+
 private:
     static QImage Render(int nWidth, int nHeight, COLORREF crFill, COLORREF crOutline);
 
     std::unordered_map<std::uint64_t, QImage> m_sprites;
     std::size_t m_nBytes = 0;
+    std::unordered_map<std::uint32_t, std::vector<EllipseShape::Row>> m_rows;
+    std::size_t m_nRowBytes = 0;
 };

@@ -1,0 +1,213 @@
+#include "CoverageDC.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "CPainterDC.h"
+#include "EllipseShape.h"
+#include "EllipseSprites.h"
+#include "PaintResources.h"
+
+namespace {
+constexpr int WORD_BITS = 64;
+
+// The bits for columns [nFrom, nTo) within the word of columns nWord * 64 onwards.
+std::uint64_t WordMask(int nWord, int nFrom, int nTo)
+{
+    const int nLow = std::max(nFrom - nWord * WORD_BITS, 0);
+    const int nHigh = std::min(nTo - nWord * WORD_BITS, WORD_BITS);
+    const std::uint64_t upTo = nHigh == WORD_BITS ? ~std::uint64_t{0} : (std::uint64_t{1} << nHigh) - 1;
+    return upTo & ~((std::uint64_t{1} << nLow) - 1);
+}
+} // namespace
+
+CoverageDC::CoverageDC(const PixelBox& area, COLORREF crBackground, PaintResources* pResources)
+    : m_area(area),
+      m_crBackground(crBackground),
+      m_pResources(pResources),
+      m_nWordsPerRow(static_cast<int>((std::max<std::int64_t>(area.Width(), 0) + WORD_BITS - 1) / WORD_BITS)),
+      m_covered(static_cast<std::size_t>(m_nWordsPerRow) * static_cast<std::size_t>(std::max<std::int64_t>(area.Height(), 0))),
+      m_nUncovered(area.IsEmpty() ? 0 : area.Width() * area.Height())
+{
+}
+
+CBrush* CoverageDC::SelectObject(CBrush* pBrush) { return std::exchange(m_pBrush, pBrush); }
+
+CFont* CoverageDC::SelectObject(CFont* pFont)
+{
+    if (pFont != nullptr && pFont->IsCreated()) {
+        m_strFontFace = pFont->GetFaceName();
+        m_nFontTenths = pFont->GetPointSize();
+    } else {
+        m_nFontTenths = 0;
+    }
+    return std::exchange(m_pFont, pFont);
+}
+
+bool CoverageDC::Polygon(const CPoint* lpPoints, int nCount)
+{
+    if (lpPoints == nullptr || nCount < 2)
+        return false;
+    // The outline's square pen reaches one pixel beyond the vertices' box.
+    PixelBox box{lpPoints[0].x, lpPoints[0].y, lpPoints[0].x, lpPoints[0].y};
+    for (int i = 1; i < nCount; ++i)
+        box = PixelBox{std::min<std::int64_t>(box.left, lpPoints[i].x), std::min<std::int64_t>(box.top, lpPoints[i].y),
+                       std::max<std::int64_t>(box.right, lpPoints[i].x),
+                       std::max<std::int64_t>(box.bottom, lpPoints[i].y)};
+    Reach({box.left - 1, box.top - 1, box.right + 2, box.bottom + 2});
+    return true;
+}
+
+bool CoverageDC::Ellipse(int x1, int y1, int x2, int y2)
+{
+    const PixelBox box = PixelBox::Spanning(x1, y1, x2, y2);
+    if (box.IsEmpty())
+        return true;
+    Reach(box);
+    m_marks.push_back({true, box});
+    return true;
+}
+
+void CoverageDC::FillRect(const CRect* lpRect, CBrush* pBrush)
+{
+    if (lpRect == nullptr || pBrush == nullptr)
+        return;
+    const PixelBox box{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom};
+    if (box.IsEmpty())
+        return;
+    Reach(box);
+    m_marks.push_back({false, box});
+}
+
+void CoverageDC::SetPixelV(int x, int y, COLORREF crColor)
+{
+    (void)crColor;
+    const PixelBox box{x, y, std::int64_t{x} + 1, std::int64_t{y} + 1};
+    Reach(box);
+    m_marks.push_back({false, box});
+}
+
+CPoint CoverageDC::MoveTo(int x, int y) { return std::exchange(m_ptCurrent, CPoint{x, y}); }
+
+bool CoverageDC::LineTo(int x, int y)
+{
+    const CPoint ptFrom = std::exchange(m_ptCurrent, CPoint{x, y});
+    const PixelBox ends = PixelBox::Spanning(ptFrom.x, ptFrom.y, x, y);
+    Reach({ends.left, ends.top, ends.right + 1, ends.bottom + 1});
+    return true;
+}
+
+bool CoverageDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect, std::string_view text)
+{
+    (void)nOptions; // the cells are opaque, as on CPainterDC
+    (void)lpRect;
+    const PainterFonts::Entry& font = CPainterDC::FontFor(*m_pResources, m_strFontFace, m_nFontTenths);
+    const std::int64_t nHeight = font.metrics.height();
+    const PixelBox rows{m_area.left, y, m_area.right, y + nHeight};
+    if (y >= m_area.bottom || y + nHeight <= m_area.top || x >= m_area.right || IsBoxCovered(rows.Intersected(m_area))) {
+        // Nothing of the line can show: its width does not matter.
+        Reach(PixelBox{x, y, x + 1, y + nHeight});
+        return true;
+    }
+    // The same image CPainterDC copies, so its size is the cell's.
+    const QImage& sprite = m_pResources->Texts().Get(font, m_crBackground, text);
+    const PixelBox cell{x, y, x + sprite.width(), y + sprite.height()};
+    Reach(cell);
+    if (!cell.IsEmpty())
+        m_marks.push_back({false, cell});
+    return true;
+}
+
+int CoverageDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
+{
+    (void)nFormat;
+    if (lpRect == nullptr)
+        return 0;
+    // Drawn only inside the rectangle.
+    const PixelBox box{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom};
+    if (!box.IsEmpty())
+        Reach(box);
+    const PainterFonts::Entry& font = CPainterDC::FontFor(*m_pResources, m_strFontFace, m_nFontTenths);
+    return font.metrics.height() * static_cast<int>(std::count(text.begin(), text.end(), '\n') + 1);
+}
+
+COLORREF CoverageDC::GetBkColor() const { return m_crBackground; }
+
+void CoverageDC::Reach(const PixelBox& box)
+{
+    if (!m_bReaches) {
+        m_reach = box;
+        m_bReaches = true;
+        return;
+    }
+    m_reach = PixelBox{std::min(m_reach.left, box.left), std::min(m_reach.top, box.top),
+                       std::max(m_reach.right, box.right), std::max(m_reach.bottom, box.bottom)};
+}
+
+bool CoverageDC::Seal()
+{
+    const PixelBox shown = m_reach.Intersected(m_area);
+    const bool bShows = m_bReaches && !shown.IsEmpty() && !IsBoxCovered(shown);
+    if (bShows) {
+        for (const Mark& mark : m_marks) {
+            if (mark.bEllipse) {
+                CoverEllipse(mark.box);
+                continue;
+            }
+            const PixelBox box = mark.box.Intersected(m_area);
+            for (std::int64_t y = box.top; y < box.bottom; ++y)
+                CoverSpan(y, box.left, box.right);
+        }
+    }
+    m_marks.clear();
+    m_bReaches = false;
+    return bShows;
+}
+
+void CoverageDC::CoverEllipse(const PixelBox& box)
+{
+    const PixelBox shown = box.Intersected(m_area);
+    if (shown.IsEmpty())
+        return;
+    const bool bSmall = EllipseSprites::Fits(box.Width(), box.Height());
+    const EllipseShape shape(box.Width(), box.Height());
+    const EllipseShape::Row* pRows =
+        bSmall ? m_pResources->Ellipses().Rows(static_cast<int>(box.Width()), static_cast<int>(box.Height())).data()
+               : nullptr;
+    for (std::int64_t y = shown.top; y < shown.bottom; ++y) {
+        const EllipseShape::Row row = pRows != nullptr ? pRows[y - box.top] : shape.RowAt(y - box.top);
+        CoverSpan(y, std::max(box.left + row.nFigureStart, shown.left), std::min(box.left + row.nFigureEnd, shown.right));
+    }
+}
+
+void CoverageDC::CoverSpan(std::int64_t y, std::int64_t x0, std::int64_t x1)
+{
+    if (x0 >= x1)
+        return;
+    const int nFrom = static_cast<int>(x0 - m_area.left);
+    const int nTo = static_cast<int>(x1 - m_area.left);
+    std::uint64_t* pRow = m_covered.data() + static_cast<std::size_t>(y - m_area.top) * m_nWordsPerRow;
+    for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
+        const std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pRow[nWord];
+        if (fresh == 0)
+            continue;
+        pRow[nWord] |= fresh;
+        m_nUncovered -= std::popcount(fresh);
+    }
+}
+
+bool CoverageDC::IsBoxCovered(const PixelBox& box) const
+{
+    const int nFrom = static_cast<int>(box.left - m_area.left);
+    const int nTo = static_cast<int>(box.right - m_area.left);
+    for (std::int64_t y = box.top; y < box.bottom; ++y) {
+        const std::uint64_t* pRow = m_covered.data() + static_cast<std::size_t>(y - m_area.top) * m_nWordsPerRow;
+        for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
+            const std::uint64_t mask = WordMask(nWord, nFrom, nTo);
+            if ((pRow[nWord] & mask) != mask)
+                return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,170 @@
+#include <QtTest>
+#include <climits>
+#include <functional>
+
+#include "CAnimal.h"
+#include "CLifeformList.h"
+#include "COffscreenDC.h"
+#include "FastStep.h"
+#include "ImageProbe.h"
+#include "PaintResources.h"
+#include "PopulationPainter.h"
+#include "PopulationSeeding.h"
+#include "SimParameters.h"
+#include "SimRandom.h"
+#include "SimulationStep.h"
+
+using namespace ImageProbe;
+
+namespace {
+constexpr COLORREF FIELD = RGB(127, 127, 127);
+// The world display's size in the window: taller than the field.
+constexpr int AREA_WIDTH = 640;
+constexpr int AREA_HEIGHT = 515;
+
+// A population made by a real run of the engine.
+struct Run {
+    SimParameters params;
+    CLifeformList list;
+
+    Run(const SimParameters& record, std::uint32_t nAnimals, std::uint32_t nFood, int nSteps, std::int32_t nStopAt)
+        : params(record)
+    {
+        SetSimRandomState(SIM_RANDOM_INITIAL_STATE);
+        SeedPopulation(list, &params, nAnimals, nFood);
+        for (int i = 0; i < nSteps && list.m_nCount > 0 && list.m_nCount < nStopAt; ++i)
+            SimulateStepFast(list);
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    ~Run() { ClearPopulation(list); }
+};
+
+QImage PaintWith(const std::function<void(CDC*, const CRect&, PaintResources&)>& paint)
+{
+    QImage target(AREA_WIDTH, AREA_HEIGHT, QImage::Format_RGB32);
+    target.fill(Qt::red);
+    PaintResources resources;
+    {
+        QPainter painter(&target);
+        const CRect area{0, 0, AREA_WIDTH, AREA_HEIGHT};
+        COffscreenDC dc(&painter, &area, RGB(255, 255, 255), &resources);
+        paint(&dc, area, resources);
+    }
+    return target;
+}
+
+// Every lifeform in list order over the field, as the display has always painted.
+QImage PaintPlainly(const CLifeformList& list)
+{
+    return PaintWith([&](CDC* pDC, const CRect& area, PaintResources&) {
+        CBrush field(FIELD);
+        pDC->FillRect(&area, &field);
+        PopulationPainter::DrawInOrder(list, pDC);
+    });
+}
+
+QImage PaintLeavingOutTheHidden(const CLifeformList& list)
+{
+    PopulationPainter painter;
+    return PaintWith([&](CDC* pDC, const CRect& area, PaintResources& resources) {
+        painter.Paint(&list, pDC, PixelBox{area.left, area.top, area.right, area.bottom}, FIELD, resources);
+    });
+}
+
+void ExpectTheSamePicture(const CLifeformList& list)
+{
+    QVERIFY(list.m_nCount >= PopulationPainter::MIN_LIFEFORMS_TO_SKIP_HIDDEN);
+    const QImage plain = PaintPlainly(list);
+    const QImage fast = PaintLeavingOutTheHidden(list);
+    for (int y = 0; y < AREA_HEIGHT; ++y) {
+        for (int x = 0; x < AREA_WIDTH; ++x) {
+            if (At(fast, x, y) != At(plain, x, y))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, painting in order gives %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(At(fast, x, y), 6, 16, QChar('0'))
+                                     .arg(At(plain, x, y), 6, 16, QChar('0'))));
+        }
+    }
+}
+
+SimParameters Record(std::int32_t nFoodRaiseSpeed, std::int32_t nSegmentationLevel)
+{
+    SimParameters record;
+    record.nFoodRaiseSpeed = nFoodRaiseSpeed;
+    record.nSegmentationLevel = nSegmentationLevel;
+    return record;
+}
+} // namespace
+
+// Leaving out the lifeforms that older ones paint over must not change a
+// pixel: each population here comes from a real run and is painted both ways.
+class TestPopulationPainter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sparseFieldWithManyAnimals()
+    {
+        // Default growth: plants barely spread, a few thousand animals wander.
+        const Run run(SimParameters{}, 4000, 2000, 40, INT_MAX);
+        ExpectTheSamePicture(run.list);
+    }
+
+    void denseField()
+    {
+        const Run run(Record(100, 200), 5, 2000, 1000, 7000);
+        ExpectTheSamePicture(run.list);
+    }
+
+    void bloomThatCoversTheField()
+    {
+        const Run run(Record(100, 50), 25, 1000, 1000, 60000);
+        ExpectTheSamePicture(run.list);
+    }
+
+    void animalsAtTheEdgesAndBeyond()
+    {
+        const Run run(Record(100, 50), 2000, 5000, 5, INT_MAX);
+        // Spread the run's animals over the field's edges, corners and beyond.
+        const double places[][2] = {{0, 0},     {639.5, 0},  {0, 479.9}, {640, 480}, {-15, 200},
+                                    {655, 100}, {320, -12},  {320, 498}, {320, 520}, {-1e6, 7},
+                                    {5, 1e9},   {633, 511}};
+        int i = 0;
+        for (LifeformNode* pNode = run.list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
+            if (pNode->pLifeform->IsKind(KIND_FOOD))
+                continue;
+            pNode->pLifeform->m_dX = places[i % std::size(places)][0];
+            pNode->pLifeform->m_dY = places[i % std::size(places)][1];
+            ++i;
+        }
+        QVERIFY(i > 0);
+        ExpectTheSamePicture(run.list);
+    }
+
+    void extremeEnergies_data()
+    {
+        QTest::addColumn<int>("segmentationLevel");
+        QTest::addColumn<int>("steps");
+        // Energies climb to just below 2^31 (the next step wraps them): every
+        // plant's disc is hundreds of millions of pixels across.
+        QTest::newRow("never split") << INT_MAX << 19;
+        // Plants split at 10^9: huge discs among newborn ones of every size.
+        QTest::newRow("split at 10^9") << 1000000000 << 40;
+    }
+
+    void extremeEnergies()
+    {
+        QFETCH(int, segmentationLevel);
+        QFETCH(int, steps);
+        const Run run(Record(INT_MAX, segmentationLevel), 25, 6000, steps, INT_MAX);
+        double dLargest = 0;
+        for (LifeformNode* pNode = run.list.m_pHead; pNode != nullptr; pNode = pNode->pNext)
+            dLargest = std::max(dLargest, pNode->pLifeform->m_dSize);
+        QVERIFY(dLargest > 1e7);
+        ExpectTheSamePicture(run.list);
+    }
+};
+
+QTEST_MAIN(TestPopulationPainter)
+#include "TestPopulationPainter.moc"
