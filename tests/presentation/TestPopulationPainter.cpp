@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "CAnimal.h"
+#include "CFood.h"
+#include "CoverageDC.h"
 #include "CLifeformList.h"
 #include "COffscreenDC.h"
 #include "FastStep.h"
@@ -140,6 +142,84 @@ private slots:
         }
         QVERIFY(i > 0);
         ExpectTheSamePicture(run.list);
+    }
+
+    // A lifeform shows as long as one pixel it paints is uncovered: tried
+    // with each extreme pixel (left-, right-, top- and bottommost) of what it
+    // paints left open, and everything else covered.
+    void aLifeformShowsWhileAnyOfItsPixelsIsOpen_data()
+    {
+        QTest::addColumn<double>("heading"); // below 0: a food plant
+        QTest::addColumn<double>("size");
+        for (const double dHeading : {0.0, 0.7, 1.5707963, 2.6, 3.1415927, 4.0, 5.5})
+            QTest::addRow("animal heading %.2f", dHeading) << dHeading << 13.0;
+        QTest::newRow("plant") << -1.0 << 9.0;
+        QTest::newRow("plant of size 0") << -1.0 << 0.0;
+    }
+
+    void aLifeformShowsWhileAnyOfItsPixelsIsOpen()
+    {
+        QFETCH(double, heading);
+        QFETCH(double, size);
+        CLifeform* pLifeform = nullptr;
+        CFood food(static_cast<CLifeformList*>(nullptr));
+        CAnimal animal(static_cast<CLifeformList*>(nullptr));
+        if (heading < 0) {
+            pLifeform = &food;
+        } else {
+            animal.m_dHeading = heading;
+            animal.m_nEnergy = 731;
+            pLifeform = &animal;
+        }
+        pLifeform->m_dX = 40.3;
+        pLifeform->m_dY = 30.6;
+        pLifeform->m_dSize = size;
+        constexpr int W = 80;
+        constexpr int H = 60;
+        const QImage inked = PaintWith([&](CDC* pDC, const CRect&, PaintResources&) {
+            CBrush field(FIELD);
+            const CRect all{0, 0, AREA_WIDTH, AREA_HEIGHT};
+            pDC->FillRect(&all, &field);
+            pLifeform->Draw(pDC);
+        });
+        QPoint extremes[4] = {{W, 0}, {-1, 0}, {0, H}, {0, -1}}; // left, right, top, bottom
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if (At(inked, x, y) == Rgb(FIELD))
+                    continue;
+                if (x < extremes[0].x())
+                    extremes[0] = {x, y};
+                if (x > extremes[1].x())
+                    extremes[1] = {x, y};
+                if (y < extremes[2].y())
+                    extremes[2] = {x, y};
+                if (y > extremes[3].y())
+                    extremes[3] = {x, y};
+            }
+        }
+        QVERIFY(extremes[1].x() >= 0);
+        PaintResources resources;
+        for (const QPoint& open : extremes) {
+            CoverageDC coverage(PixelBox{0, 0, W, H}, RGB(255, 255, 255), &resources);
+            CBrush brush(FIELD);
+            for (int y = 0; y < H; ++y) {
+                const CRect left{0, y, y == open.y() ? open.x() : W, y + 1};
+                const CRect right{open.x() + 1, y, W, y + 1};
+                coverage.FillRect(&left, &brush);
+                if (y == open.y())
+                    coverage.FillRect(&right, &brush);
+            }
+            QVERIFY(coverage.Seal());
+            QVERIFY(!coverage.IsCovered());
+            pLifeform->Draw(&coverage);
+            QVERIFY2(coverage.Seal(), qPrintable(QStringLiteral("hidden with (%1, %2) open").arg(open.x()).arg(open.y())));
+            // A plant's disc is known pixel for pixel (a triangle is not,
+            // so it never counts as covering): drawn again, it is hidden.
+            if (heading < 0) {
+                pLifeform->Draw(&coverage);
+                QVERIFY2(!coverage.Seal(), "shows again over itself");
+            }
+        }
     }
 
     void extremeEnergies_data()
