@@ -21,7 +21,7 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
     pDC->FillRect(&rcArea, &field);
     if (pList == nullptr)
         return;
-    if (pList->m_nCount < MIN_LIFEFORMS_TO_SKIP_HIDDEN) {
+    if (pList->m_nCount < m_nMinToSkipHidden) {
         DrawInOrder(*pList, pDC);
         return;
     }

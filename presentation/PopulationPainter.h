@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "ColorRef.h"
@@ -16,9 +17,16 @@ class PaintResources;
 class PopulationPainter {
 public:
     // From this many lifeforms on, those that would be painted over entirely
-    // are looked for first and left out; below it they are too few to cover
-    // much, and looking would cost more than it saves.
-    static constexpr std::int32_t MIN_LIFEFORMS_TO_SKIP_HIDDEN = 5000;
+    // are looked for first and left out. Below it looking costs more than it
+    // saves (measured: a bloom of 20,000 paints a third slower with it, one
+    // of 100,000 the same, one of 1,000,000 a sixth faster).
+    static constexpr std::int32_t MIN_LIFEFORMS_TO_SKIP_HIDDEN = 100000;
+
+    // nMinToSkipHidden: the population from which hidden lifeforms are looked for.
+    explicit PopulationPainter(std::int32_t nMinToSkipHidden = MIN_LIFEFORMS_TO_SKIP_HIDDEN)
+        : m_nMinToSkipHidden(nMinToSkipHidden)
+    {
+    }
 
     // The plain way: every lifeform drawn on pDC in list order.
     static void DrawInOrder(const CLifeformList& list, CDC* pDC);
@@ -34,6 +42,7 @@ public:
                PaintResources& resources);
 
 private:
+    std::int32_t m_nMinToSkipHidden;
     // Kept from one paint to the next so that their memory is reused: the
     // lifeforms in list order, and the positions of those that show, tail first.
     std::vector<CLifeform*> m_lifeforms;

@@ -68,7 +68,7 @@ QImage PaintPlainly(const CLifeformList& list)
 
 QImage PaintLeavingOutTheHidden(const CLifeformList& list)
 {
-    PopulationPainter painter;
+    PopulationPainter painter(0); // whatever the population's size
     return PaintWith([&](CDC* pDC, const CRect& area, PaintResources& resources) {
         painter.Paint(&list, pDC, PixelBox{area.left, area.top, area.right, area.bottom}, FIELD, resources);
     });
@@ -76,7 +76,6 @@ QImage PaintLeavingOutTheHidden(const CLifeformList& list)
 
 void ExpectTheSamePicture(const CLifeformList& list)
 {
-    QVERIFY(list.m_nCount >= PopulationPainter::MIN_LIFEFORMS_TO_SKIP_HIDDEN);
     const QImage plain = PaintPlainly(list);
     const QImage fast = PaintLeavingOutTheHidden(list);
     for (int y = 0; y < AREA_HEIGHT; ++y) {
