@@ -21,7 +21,9 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
     pDC->FillRect(&rcArea, &field);
     if (pList == nullptr)
         return;
-    if (pList->m_nCount < m_nMinToSkipHidden) {
+    const bool bAlwaysLook = pList->m_nCount >= m_nAlwaysLookFrom;
+    if (!bAlwaysLook && m_nPaintsUntilLook > 0) {
+        --m_nPaintsUntilLook;
         DrawInOrder(*pList, pDC);
         return;
     }
@@ -39,4 +41,7 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
     }
     for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it)
         m_lifeforms[*it]->Draw(pDC);
+    // More than half of them shown: the look did not pay.
+    if (!bAlwaysLook && m_shown.size() * 2 > m_lifeforms.size())
+        m_nPaintsUntilLook = PAINTS_BETWEEN_LOOKS;
 }

@@ -17,14 +17,17 @@ class PaintResources;
 class PopulationPainter {
 public:
     // From this many lifeforms on, those that would be painted over entirely
-    // are looked for first and left out. Below it looking costs more than it
-    // saves (measured: a bloom of 20,000 paints a third slower with it, one
-    // of 100,000 the same, one of 1,000,000 a sixth faster).
-    static constexpr std::int32_t MIN_LIFEFORMS_TO_SKIP_HIDDEN = 100000;
+    // are looked for at every paint. Below it a look costs more than it saves
+    // unless the lifeforms hide one another a good deal (measured: a bloom of
+    // 20,000, little hidden, paints a third slower with it; 20,000 plants of
+    // up to 3,000 pixels, nearly all hidden, a hundred times faster), so a
+    // look that finds too few hidden is not repeated for the next
+    // PAINTS_BETWEEN_LOOKS paints: the population changes little meanwhile.
+    static constexpr std::int32_t ALWAYS_LOOK_FROM = 100000;
+    static constexpr int PAINTS_BETWEEN_LOOKS = 16;
 
-    // nMinToSkipHidden: the population from which hidden lifeforms are looked for.
-    explicit PopulationPainter(std::int32_t nMinToSkipHidden = MIN_LIFEFORMS_TO_SKIP_HIDDEN)
-        : m_nMinToSkipHidden(nMinToSkipHidden)
+    // nAlwaysLookFrom: the population from which every paint looks (0: always).
+    explicit PopulationPainter(std::int32_t nAlwaysLookFrom = ALWAYS_LOOK_FROM) : m_nAlwaysLookFrom(nAlwaysLookFrom)
     {
     }
 
@@ -42,7 +45,8 @@ public:
                PaintResources& resources);
 
 private:
-    std::int32_t m_nMinToSkipHidden;
+    std::int32_t m_nAlwaysLookFrom;
+    int m_nPaintsUntilLook = 0;
     // Kept from one paint to the next so that their memory is reused: the
     // lifeforms in list order, and the positions of those that show, tail first.
     std::vector<CLifeform*> m_lifeforms;
