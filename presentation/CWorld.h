@@ -1,4 +1,6 @@
 #pragma once
+#include <QImage>
+#include <QSize>
 #include <QWidget>
 #include <memory>
 
@@ -21,8 +23,17 @@ public:
     // leaves the list empty.
     ~CWorld() override;
 
-    void SetList(CLifeformList* pList) { m_pList = pList; }
+    void SetList(CLifeformList* pList)
+    {
+        m_pList = pList;
+        PopulationChanged();
+    }
     CLifeformList* GetList() const { return m_pList; }
+
+    // The population may look different (a step, a seeding, a clearing): the
+    // next paint draws it afresh. Until then every paint shows the last
+    // picture again, which costs a copy instead of a walk of the whole list.
+    void PopulationChanged() { m_bPictureStale = true; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -34,8 +45,16 @@ private:
     void OnPaint();
     void DrawPopulation(CDC* pDC) const;
     void DeletePopulation();
+    bool IsLastPictureCurrent() const;
+    void KeepPicture(const QImage& picture);
 
     CLifeformList* m_pList = nullptr;
     // Fonts and pre-rendered shapes kept from one paint to the next.
     std::unique_ptr<PaintResources> m_pResources;
+
+    // The last picture painted, and the control's size and pixel ratio then.
+    QImage m_lastPicture;
+    QSize m_pictureSize;
+    qreal m_dPictureRatio = 0.0;
+    bool m_bPictureStale = true;
 };
