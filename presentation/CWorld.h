@@ -7,6 +7,7 @@
 class CLifeformList;
 class CDC;
 class PaintResources;
+class QPainter;
 
 // The world display: every lifeform of the population, drawn by itself in
 // list order over a grey field, unscaled from the top-left corner. At the
@@ -45,16 +46,15 @@ private:
     void OnPaint();
     void DrawPopulation(CDC* pDC) const;
     void DeletePopulation();
-    bool IsLastPictureCurrent() const;
+    bool IsLastPictureCurrent(const QPainter& painter) const;
     void KeepPicture(const QImage& picture);
 
     CLifeformList* m_pList = nullptr;
     // Fonts and pre-rendered shapes kept from one paint to the next.
     std::unique_ptr<PaintResources> m_pResources;
 
-    // The last picture painted, and the control's size and pixel ratio then.
+    // The last picture painted, at its pixel ratio, and the control's size then.
     QImage m_lastPicture;
     QSize m_pictureSize;
-    qreal m_dPictureRatio = 0.0;
     bool m_bPictureStale = true;
 };
