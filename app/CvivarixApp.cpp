@@ -2,11 +2,12 @@
 
 #include <QCommandLineParser>
 #include <QMessageBox>
-#include <cstdio>
+#include <cstdlib>
 
 #include "AppNames.h"
 #include "AppResources.h"
 #include "CMainFrame.h"
+#include "ConsoleMessage.h"
 #include "ShellRegistration.h"
 
 CvivarixApp::CvivarixApp(int& argc, char** argv)
@@ -36,7 +37,13 @@ QString CvivarixApp::ParseCommandLine()
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A .sim file to open."),
                                  QStringLiteral("[FILE]"));
-    parser.process(*this); // --help, --version and unknown options end the program here
+    // Unknown options, --help and --version end the program here. The
+    // parser's own error line would name the program by its title.
+    if (!parser.parse(arguments())) {
+        ConsoleMessage::Print(arguments().value(0), parser.errorText());
+        std::exit(EXIT_FAILURE);
+    }
+    parser.process(arguments());
     const QStringList astrFiles = parser.positionalArguments();
     return astrFiles.isEmpty() ? QString() : astrFiles.constFirst();
 }
@@ -72,7 +79,7 @@ bool CvivarixApp::ProcessShellCommand(const QString& strFile)
 
 void CvivarixApp::ReportStartupError(const QString& strMessage)
 {
-    std::fprintf(stderr, "zolvane: %s\n", qPrintable(strMessage));
+    ConsoleMessage::Print(arguments().value(0), strMessage);
     // Where no one can see a window (the offscreen platform of scripts and
     // tests), a modal box would wait for ever; the message above suffices.
     const QString strPlatform = platformName();

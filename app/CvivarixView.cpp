@@ -347,6 +347,7 @@ std::optional<CvivarixView::InitialValues> CvivarixView::ReadInitialValues()
     const auto food = ReadField(m_strFoodPopulation, QStringLiteral("Food population"), MAX_POPULATION, refusals);
     if (!refusals.isEmpty()) {
         Warn(refusals.join(u'\n'));
+        SelectForRetyping(!rate ? m_pStepsPerSecondEdit : !animals ? m_pAnimalPopulationEdit : m_pFoodPopulationEdit);
         return std::nullopt;
     }
     return InitialValues{*rate, *animals, *food};
@@ -363,7 +364,16 @@ bool CvivarixView::FitsPopulationLimit(const InitialValues& values)
                         "enter smaller counts, or press Reset first.")
              .arg(nGrown)
              .arg(m_nPopulationLimit));
+    SelectForRetyping(values.nAnimals != 0 ? m_pAnimalPopulationEdit : m_pFoodPopulationEdit);
     return false;
+}
+
+// Called once the refusal has been read (the box is modal): typing then
+// replaces the refused text.
+void CvivarixView::SelectForRetyping(QLineEdit* pEdit)
+{
+    pEdit->setFocus(Qt::OtherFocusReason);
+    pEdit->selectAll();
 }
 
 void CvivarixView::OnStart()
@@ -409,8 +419,9 @@ void CvivarixView::OnRefresh()
     NoteRecordChange(RecordChange::Refresh);
 }
 
-// Reset requests no repaint: both displays keep their picture until they
-// are next painted.
+// Both displays repaint at once, so that Reset shows it worked: the field
+// grey, the diagram its axes and one sample of 0 animals and 0 food plants
+// (every paint takes a sample). A view never seen is not painted.
 void CvivarixView::OnReset()
 {
     ClearPopulation(*GetDocument()->GetList());
@@ -424,6 +435,9 @@ void CvivarixView::OnReset()
     m_runRecorder.NoteReset();
     m_bPaused = false;
     emit RunStateChanged();
+    m_world.PopulationChanged();
+    m_world.repaint();
+    m_diagram.repaint();
 }
 
 void CvivarixView::OnReleasedCaptureFoodRaiseSpeed()
@@ -487,11 +501,13 @@ void CvivarixView::OnTimer(int nIDEvent)
 
 // A step is taken only below the limit, so a tick still queued when the
 // timer stopped, or a direct call, cannot grow the population further.
+// Every step of the view is taken here, and tells the world display.
 void CvivarixView::StepBelowPopulationLimit()
 {
     CLifeformList& list = *GetDocument()->GetList();
     if (list.m_nCount < m_nPopulationLimit) {
         SimulateStepFast(list);
+        m_world.PopulationChanged();
         m_runRecorder.NoteStep(list);
         emit StepTaken();
     }
@@ -512,11 +528,13 @@ void CvivarixView::StopAtPopulationLimit()
     if (m_bPopulationLimitReported)
         return;
     m_bPopulationLimitReported = true;
+    const std::int32_t nCount = GetDocument()->GetList()->m_nCount;
     const QString text = QStringLiteral("Population limit reached: %1 lifeforms (the limit is %2). "
                                         "Stepping has stopped; the population stays on screen until Reset.")
-                             .arg(GetDocument()->GetList()->m_nCount)
+                             .arg(nCount)
                              .arg(m_nPopulationLimit);
-    emit StatusMessage(text);
+    // The status bar's message pane holds a short form; the box says it all.
+    emit StatusMessage(QStringLiteral("Population limit reached: %1 lifeforms, stepping stopped").arg(nCount));
     if (m_warningHandler)
         m_warningHandler(text);
     else
@@ -581,6 +599,7 @@ void CvivarixView::NoteRecordChange(RecordChange change)
 
 void CvivarixView::OnInitialUpdate()
 {
+    m_world.PopulationChanged(); // a new or opened document: paint afresh
     UpdateData(false);
     ShrinkFrameToFit();
     QMetaObject::invokeMethod(this, &CvivarixView::OnUpdateControls, Qt::QueuedConnection);

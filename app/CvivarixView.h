@@ -126,6 +126,7 @@ private:
     void StopAtPopulationLimit();
     void NoteRecordChange(RecordChange change);
     void Warn(const QString& text);
+    void SelectForRetyping(QLineEdit* pEdit);
     void ShrinkFrameToFit();
     QSize ExcessOfClientArea() const;
     static void ShowWarningBox(QWidget* pParent, const QString& text);

@@ -26,6 +26,8 @@ public:
 
     // Whether the off-screen image exists, so that drawing reaches the target.
     bool IsReady() const { return m_memDC.isActive(); }
+    // The picture drawn so far, as it will be copied to the target.
+    const QImage& GetBuffer() const { return m_bmpBuffer; }
 
 private:
     static qreal DeviceRatio(const QPainter* pTargetDC);

@@ -33,9 +33,32 @@ void CWorld::paintEvent(QPaintEvent* pEvent)
 void CWorld::OnPaint()
 {
     QPainter painter(this);
+    if (IsLastPictureCurrent(painter)) {
+        painter.drawImage(0, 0, m_lastPicture);
+        return;
+    }
     CRect rcClient{0, 0, width(), height()};
     COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get());
     DrawPopulation(&dc, rcClient);
+    if (dc.IsReady())
+        KeepPicture(dc.GetBuffer());
+}
+
+// A stopped run (no steps, at the limit, paused) is repainted 20 times a
+// second; nothing but a change of the population or of the control's pixels
+// needs the lifeforms drawn again. The picture was made at its target's
+// pixel ratio, which a move to another screen changes.
+bool CWorld::IsLastPictureCurrent(const QPainter& painter) const
+{
+    return !m_bPictureStale && !m_lastPicture.isNull() && m_pictureSize == size() &&
+           m_lastPicture.devicePixelRatio() == painter.device()->devicePixelRatio();
+}
+
+void CWorld::KeepPicture(const QImage& picture)
+{
+    m_lastPicture = picture; // a copy of the field's pixels, cheap beside drawing the lifeforms
+    m_pictureSize = size();
+    m_bPictureStale = false;
 }
 
 void CWorld::DrawPopulation(CDC* pDC, const CRect& rcClient)

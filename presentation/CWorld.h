@@ -1,4 +1,6 @@
 #pragma once
+#include <QImage>
+#include <QSize>
 #include <QWidget>
 #include <memory>
 
@@ -8,6 +10,7 @@
 class CDC;
 class CLifeformList;
 class PaintResources;
+class QPainter;
 
 // The world display: every lifeform of the population, drawn by itself in
 // list order over a grey field, unscaled from the top-left corner (painted
@@ -25,8 +28,17 @@ public:
     // leaves the list empty.
     ~CWorld() override;
 
-    void SetList(CLifeformList* pList) { m_pList = pList; }
+    void SetList(CLifeformList* pList)
+    {
+        m_pList = pList;
+        PopulationChanged();
+    }
     CLifeformList* GetList() const { return m_pList; }
+
+    // The population may look different (a step, a seeding, a clearing): the
+    // next paint draws it afresh. Until then every paint shows the last
+    // picture again, which costs a copy instead of a walk of the whole list.
+    void PopulationChanged() { m_bPictureStale = true; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -39,9 +51,16 @@ private:
     // The field and every lifeform on it.
     void DrawPopulation(CDC* pDC, const CRect& rcClient);
     void DeletePopulation();
+    bool IsLastPictureCurrent(const QPainter& painter) const;
+    void KeepPicture(const QImage& picture);
 
     CLifeformList* m_pList = nullptr;
     // Fonts and pre-rendered shapes kept from one paint to the next.
     std::unique_ptr<PaintResources> m_pResources;
     PopulationPainter m_populationPainter;
+
+    // The last picture painted, at its pixel ratio, and the control's size then.
+    QImage m_lastPicture;
+    QSize m_pictureSize;
+    bool m_bPictureStale = true;
 };

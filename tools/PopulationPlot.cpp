@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "PopulationHistory.h"
@@ -24,11 +26,16 @@ const QColor FOOD_COLOUR(0, 191, 0);
 const QColor GRID_COLOUR(224, 224, 224);
 const QColor BACKGROUND_COLOUR(255, 255, 255);
 
+// The least left margin; a wider count label widens it.
 constexpr int MARGIN_LEFT = 80;
 constexpr int MARGIN_RIGHT = 24;
 constexpr int MARGIN_TOP = 48;
 constexpr int MARGIN_BOTTOM = 48;
 constexpr int TICK_LENGTH = 5;
+// The rotated axis title "Population size" ends here; the count labels begin
+// here and end LABEL_GAP short of their ticks.
+constexpr int AXIS_TITLE_RIGHT = 20;
+constexpr int LABEL_GAP = 4;
 constexpr int WANTED_TICKS = 6;
 
 // The smallest of 1, 2, 5 times a power of ten that is at least value.
@@ -153,8 +160,9 @@ void DrawCountAxis(QPainter& painter, const Frame& frame)
             painter.drawLine(area.left() + 1, y, area.right(), y);
         painter.setPen(ANIMAL_COLOUR);
         painter.drawLine(area.left() - TICK_LENGTH, y, area.left(), y);
-        painter.drawText(QRect(20, y - 10, area.left() - TICK_LENGTH - 24, 20), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(value));
+        const int labelRight = area.left() - TICK_LENGTH - LABEL_GAP;
+        painter.drawText(QRect(AXIS_TITLE_RIGHT, y - 10, labelRight - AXIS_TITLE_RIGHT, 20),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
     }
 }
 
@@ -267,22 +275,31 @@ void DrawSeries(QPainter& painter, const Frame& frame, const PopulationHistory& 
     DrawSeriesByColumn(painter, frame, columns, true);
 }
 
+// Wide enough for the widest count label beside its tick, whatever the counts.
+int LeftMargin(const QFontMetrics& metrics, const Axis& counts)
+{
+    int widest = 0;
+    for (const std::int64_t value : counts.Ticks())
+        widest = std::max(widest, metrics.horizontalAdvance(QString::number(value)));
+    return std::max(MARGIN_LEFT, AXIS_TITLE_RIGHT + widest + LABEL_GAP + TICK_LENGTH);
+}
+
 QImage Draw(const PopulationHistory& history, const std::string& title, PlotScale scale)
 {
     QImage image(PopulationPlot::WIDTH, PopulationPlot::HEIGHT, QImage::Format_RGB32);
     image.fill(BACKGROUND_COLOUR);
-    const QRect area(MARGIN_LEFT, MARGIN_TOP, PopulationPlot::WIDTH - MARGIN_LEFT - MARGIN_RIGHT,
-                     PopulationPlot::HEIGHT - MARGIN_TOP - MARGIN_BOTTOM);
+    QPainter painter(&image);
+    painter.setFont(PopulationPlot::TextFont());
+
     const std::int64_t lastStep = history.Size() > 0 ? static_cast<std::int64_t>(history.Size()) - 1 : 0;
     const std::int64_t peak = history.Peak();
+    Axis counts = scale == PlotScale::Logarithmic ? Axis::Logarithmic(peak) : Axis::Linear(peak);
+    const int marginLeft = LeftMargin(painter.fontMetrics(), counts);
+    const QRect area(marginLeft, MARGIN_TOP, PopulationPlot::WIDTH - marginLeft - MARGIN_RIGHT,
+                     PopulationPlot::HEIGHT - MARGIN_TOP - MARGIN_BOTTOM);
     // The step axis ends at the last step, so that the curves fill the width.
-    const Frame frame(area, Axis::LinearTo(lastStep),
-                      scale == PlotScale::Logarithmic ? Axis::Logarithmic(peak) : Axis::Linear(peak));
+    const Frame frame(area, Axis::LinearTo(lastStep), std::move(counts));
 
-    QPainter painter(&image);
-    QFont font = painter.font();
-    font.setPixelSize(12);
-    painter.setFont(font);
     DrawCountAxis(painter, frame);
     DrawStepAxis(painter, frame);
     DrawFrame(painter, frame);
@@ -294,6 +311,13 @@ QImage Draw(const PopulationHistory& history, const std::string& title, PlotScal
 }
 
 } // namespace
+
+QFont PopulationPlot::TextFont()
+{
+    QFont font;
+    font.setPixelSize(12);
+    return font;
+}
 
 std::string PopulationPlot::RenderPng(const PopulationHistory& history, const std::string& title, PlotScale scale,
                                       std::string& reason)

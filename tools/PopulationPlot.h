@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <string>
 
 #include "SimOptions.h"
@@ -18,4 +19,6 @@ public:
     // The encoded PNG file; empty, with the reason set, when encoding failed.
     static std::string RenderPng(const PopulationHistory& history, const std::string& title, PlotScale scale,
                                  std::string& reason);
+    // The font of every text in the plot; needs a GUI application.
+    static QFont TextFont();
 };

@@ -89,8 +89,10 @@ void PaintWorld(benchmark::State& state, CLifeformList& list)
     world.resize(world.sizeHint());
     world.SetList(&list);
     QImage target(world.size(), QImage::Format_RGB32);
-    for (auto _ : state)
+    for (auto _ : state) {
+        world.PopulationChanged(); // as after a step: every lifeform is drawn
         world.render(&target);
+    }
     world.SetList(nullptr); // the population frees itself
     state.counters["lifeforms"] = list.m_nCount;
     state.SetItemsProcessed(state.iterations() * list.m_nCount);
@@ -133,6 +135,21 @@ void BM_PaintWorldHugePlants(benchmark::State& state)
     PaintWorld(state, population.List());
 }
 BENCHMARK(BM_PaintWorldHugePlants)->Arg(1000000)->Arg(2147483647)->Unit(benchmark::kMillisecond);
+
+// A stopped run's repaint: nothing changed since the last paint.
+void BM_RepaintUnchangedWorld(benchmark::State& state)
+{
+    Population population(static_cast<int>(state.range(0)));
+    CWorld world;
+    world.resize(world.sizeHint());
+    world.SetList(&population.List());
+    QImage target(world.size(), QImage::Format_RGB32);
+    world.render(&target);
+    for (auto _ : state)
+        world.render(&target);
+    world.SetList(nullptr);
+}
+BENCHMARK(BM_RepaintUnchangedWorld)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The drawing alone, split by what is drawn, so that a slow paint shows its cause.
 enum class Drawn { EVERYTHING, FOOD_ONLY, ANIMALS_ONLY };

@@ -17,6 +17,7 @@
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
 #include "FrameTestSupport.h"
+#include "GraphicalSession.h"
 #include "SimParameters.h"
 
 namespace {
@@ -71,18 +72,26 @@ private:
         }
     }
 
-    // The real program in a user account of its own.
-    QProcess* RunProgram(const QStringList& astrArguments)
+    // The real program in a user account of its own, on the offscreen
+    // platform unless the row says otherwise ("" for none chosen), with no
+    // display server, started under the path given.
+    QProcess* RunProgram(const QStringList& astrArguments, const QString& strPlatform = QStringLiteral("offscreen"),
+                         const QString& strProgram = QStringLiteral(ZOLVANE_EXECUTABLE))
     {
         auto* pProcess = new QProcess(this);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("QT_QPA_PLATFORM");
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        if (!strPlatform.isEmpty())
+            environment.insert("QT_QPA_PLATFORM", strPlatform);
         environment.insert("HOME", m_pFilesDir->filePath("home"));
         environment.insert("XDG_DATA_HOME", m_pFilesDir->filePath("home/data"));
         environment.insert("XDG_CONFIG_HOME", m_pFilesDir->filePath("home/config"));
+        environment.insert("XDG_RUNTIME_DIR", m_pFilesDir->filePath("home/runtime"));
         environment.remove("XDG_TEMPLATES_DIR");
         pProcess->setProcessEnvironment(environment);
-        pProcess->start(QStringLiteral(ZOLVANE_EXECUTABLE), astrArguments);
+        pProcess->start(strProgram, astrArguments);
         return pProcess;
     }
 
@@ -95,7 +104,9 @@ private slots:
     void init()
     {
         m_pFilesDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir().mkpath(m_pFilesDir->filePath("home")));
+        QVERIFY(QDir().mkpath(m_pFilesDir->filePath("home/runtime")));
+        QVERIFY(QFile::setPermissions(m_pFilesDir->filePath("home/runtime"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
     void names()
@@ -193,6 +204,104 @@ private slots:
         QCOMPARE(pProgram->exitStatus(), QProcess::NormalExit);
         for (const char* pszFolder : {"home/data", "home/config"})
             QCOMPARE(Snapshot(m_pFilesDir->filePath(pszFolder)), (std::map<QString, QByteArray>{}));
+    }
+
+    void withoutADisplay_data()
+    {
+        QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM, "" for none
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error"); // standard error, whole
+        const QString strNoSession = QStringLiteral("zolvane: needs a graphical session (neither DISPLAY nor "
+                                                    "WAYLAND_DISPLAY is set); zolvane-sim runs without one\n");
+        QTest::newRow("no platform chosen") << "" << QStringList() << 1 << strNoSession;
+        QTest::newRow("no platform chosen, a file") << "" << QStringList{"run.sim"} << 1 << strNoSession;
+        QTest::newRow("X chosen") << "xcb" << QStringList() << 1 << strNoSession;
+        QTest::newRow("Wayland, then X chosen") << "wayland;xcb" << QStringList() << 1 << strNoSession;
+        // A platform that needs no display starts: here it prints the version.
+        QTest::newRow("offscreen") << "offscreen" << QStringList{"--version"} << 0 << "";
+        QTest::newRow("minimal") << "minimal" << QStringList{"--version"} << 0 << "";
+        QTest::newRow("-platform offscreen") << "" << QStringList{"-platform", "offscreen", "--version"} << 0 << "";
+    }
+
+    // Over ssh or on a console: one line that says why and what else to use,
+    // instead of Qt's abort.
+    void withoutADisplay()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        QProcess* pProgram = RunProgram(arguments, platform);
+        QVERIFY2(pProgram->waitForFinished(60000), "zolvane kept running");
+        QCOMPARE(pProgram->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(pProgram->exitCode(), exitCode);
+        QCOMPARE(QString::fromLocal8Bit(pProgram->readAllStandardError()), error);
+        QCOMPARE(pProgram->readAllStandardOutput().contains("1.0.0.1"), exitCode == 0);
+    }
+
+    void sessionRule_data()
+    {
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("wayland");
+        QTest::addColumn<QByteArray>("platform");
+        QTest::addColumn<bool>("available");
+        QTest::newRow("X server") << QByteArray(":0") << QByteArray() << QByteArray() << true;
+        QTest::newRow("Wayland") << QByteArray() << QByteArray("wayland-0") << QByteArray() << true;
+        QTest::newRow("blank platform") << QByteArray() << QByteArray() << QByteArray(" ") << false;
+        QTest::newRow("xcb with options") << QByteArray(":0") << QByteArray() << QByteArray("xcb:nograb") << true;
+        QTest::newRow("wayland-egl, X only") << QByteArray(":0") << QByteArray() << QByteArray("wayland-egl") << false;
+        QTest::newRow("list ending offscreen") << QByteArray() << QByteArray() << QByteArray("xcb;offscreen") << true;
+        QTest::newRow("framebuffer") << QByteArray() << QByteArray() << QByteArray("linuxfb") << true;
+    }
+
+    // Which chosen platforms need which display server; a list is tried in turn.
+    void sessionRule()
+    {
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, wayland);
+        QFETCH(QByteArray, platform);
+        QFETCH(bool, available);
+        QCOMPARE(GraphicalSession::IsAvailable({display, wayland, platform}), available);
+    }
+
+    void messagesNameTheProgramAsInvoked_data()
+    {
+        QTest::addColumn<QString>("name"); // of a link to the program; "" for the program itself
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error"); // standard error, the file's path as %1
+        for (const QString& strName : {QString(), QStringLiteral("vivarium")}) {
+            const QString strShown = strName.isEmpty() ? QStringLiteral("zolvane") : strName;
+            QTest::addRow("%s, unknown option", qPrintable(strShown))
+                << strName << "offscreen" << QStringList{"--bogus"} << strShown + ": Unknown option 'bogus'.\n";
+            QTest::addRow("%s, missing file", qPrintable(strShown))
+                << strName << "offscreen" << QStringList{"%1"}
+                << strShown + ": Cannot open \"%1\": No such file or directory.\n";
+            QTest::addRow("%s, no display", qPrintable(strShown))
+                << strName << "" << QStringList() << strShown + ": needs a graphical session (neither DISPLAY nor "
+                                                                "WAYLAND_DISPLAY is set); zolvane-sim runs without one\n";
+        }
+    }
+
+    // Every message on standard error, one form: "NAME: text".
+    void messagesNameTheProgramAsInvoked()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, platform);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        QString strProgram = QStringLiteral(ZOLVANE_EXECUTABLE);
+        if (!name.isEmpty()) {
+            strProgram = FilePath(name);
+            QVERIFY(QFile::link(QStringLiteral(ZOLVANE_EXECUTABLE), strProgram));
+        }
+        const QString strMissing = FilePath("missing.sim");
+        arguments.replaceInStrings(QStringLiteral("%1"), strMissing);
+        QProcess* pProgram = RunProgram(arguments, platform, strProgram);
+        QVERIFY2(pProgram->waitForFinished(60000), "zolvane kept running");
+        QCOMPARE(pProgram->exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(pProgram->readAllStandardError()), error.replace("%1", strMissing));
     }
 
     // A program that has started registers ".sim" for its user.

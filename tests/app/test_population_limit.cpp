@@ -2,10 +2,13 @@
 // the limit, keeps its population on screen and says so once; Start does not
 // seed past the limit. A small limit and fast-splitting food keep it quick.
 #include <QMessageBox>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QtTest>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "CMainFrame.h"
 #include "SimRandom.h"
@@ -42,6 +45,45 @@ QString LimitNotice(std::int32_t nCount, std::int32_t nLimit)
                           "Stepping has stopped; the population stays on screen until Reset.")
         .arg(nCount)
         .arg(nLimit);
+}
+
+// The short form the status bar shows.
+QString LimitStatus(std::int32_t nCount)
+{
+    return QStringLiteral("Population limit reached: %1 lifeforms, stepping stopped").arg(nCount);
+}
+
+// The first and last columns of an image region that hold dark (text) pixels;
+// {-1, -1} if none.
+std::pair<int, int> InkColumns(const QImage& image, const QRect& region)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = region.left(); x <= region.right(); ++x) {
+        for (int y = region.top(); y <= region.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// The width in ink of one line of text drawn alone, with room all round.
+int InkWidth(const QString& text, const QFont& font)
+{
+    QImage canvas(2000, 60, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(20, 0, 1980, 60), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    const auto [first, last] = InkColumns(canvas, canvas.rect());
+    return first < 0 ? 0 : last - first + 1;
 }
 
 QMessageBox* OpenMessageBox(const QWidget& parent)
@@ -109,7 +151,7 @@ void TestPopulationLimit::steppingStopsAtTheLimitAndSaysSoOnce()
     QVERIFY2(nCount >= SMALL_LIMIT, qPrintable(QString::number(nCount)));
     QCOMPARE(m_pPanel->warnings, QStringList{LimitNotice(nCount, SMALL_LIMIT)});
     QCOMPARE(notices.count(), 1);
-    QCOMPARE(notices.first().first().toString(), LimitNotice(nCount, SMALL_LIMIT));
+    QCOMPARE(notices.first().first().toString(), LimitStatus(nCount));
 
     // The population stays on screen and the diagram goes on sampling it.
     QVERIFY(m_pPanel->pView->IsRedrawTimerActive());
@@ -203,6 +245,10 @@ void TestPopulationLimit::startRefusesToSeedPastTheLimit()
         QCOMPARE(GetSimRandomState(), randomState);
         QVERIFY(!panel.pView->IsStepTimerActive());
         QCOMPARE(panel.pView->IsRedrawTimerActive(), !firstStart.isEmpty());
+        // The count to change first: the animals', unless that is 0.
+        QLineEdit* pRefused = panel.Edit(counts[0] != "0" ? "IDC_ANIMAL_POPULATION" : "IDC_FOOD_POPULATION");
+        QCOMPARE(panel.frame.focusWidget(), pRefused);
+        QCOMPARE(pRefused->selectedText(), pRefused->text());
     }
 }
 
@@ -230,29 +276,41 @@ void TestPopulationLimit::resetAndStartRearmTheNotice()
     QCOMPARE(notices.count(), 3);
 }
 
-// The user's view of it: the status bar says it, and a message box says it
-// without holding up the tick that found the limit.
+// The user's view of it, at the default limit and the form's width: the
+// status bar says it in a short form that is shown whole, and a message box
+// says it all without holding up the tick that found the limit.
 void TestPopulationLimit::mainWindowShowsTheNoticeWithoutWaiting()
 {
     CMainFrame frame;
     frame.show();
     frame.OnFileNew();
     QCoreApplication::processEvents();
+    frame.resize(frame.sizeHint());
     CvivarixView* pView = frame.GetView();
-    pView->SetPopulationLimit(SMALL_LIMIT);
-    MakeFoodSplitEveryStep(*frame.GetDocument()->GetParams());
+    QCOMPARE(pView->width(), pView->sizeHint().width());
+    // The widest count the default limit lets Start reach, with no step.
     pView->findChild<QLineEdit*>("IDC_ANIMAL_POPULATION")->setText("0");
-    pView->findChild<QLineEdit*>("IDC_FOOD_POPULATION")->setText("10");
+    pView->findChild<QLineEdit*>("IDC_FOOD_POPULATION")->setText(QString::number(DEFAULT_POPULATION_LIMIT));
     pView->OnStart();
 
     TickUntilSteppingStops(*pView, 40); // returns: the box does not wait for an answer
 
-    const QString notice = LimitNotice(frame.GetDocument()->GetList()->m_nCount, SMALL_LIMIT);
+    const std::int32_t nCount = frame.GetDocument()->GetList()->m_nCount;
+    QCOMPARE(nCount, DEFAULT_POPULATION_LIMIT);
     QVERIFY(!pView->IsStepTimerActive());
-    QCOMPARE(frame.statusBar()->currentMessage(), notice);
+    QCOMPARE(frame.statusBar()->currentMessage(), LimitStatus(nCount));
+    // Left of the first key pane, the message in ink as wide as the text alone.
+    const QImage bar = frame.statusBar()->grab().toImage();
+    const int nPaneLeft = frame.findChild<QWidget*>("ID_INDICATOR_CAPS")->x();
+    const auto [first, last] = InkColumns(bar, QRect(0, 0, nPaneLeft, bar.height()));
+    QVERIFY(first >= 0);
+    const int nWhole = InkWidth(LimitStatus(nCount), frame.statusBar()->font());
+    QVERIFY2(std::abs(last - first + 1 - nWhole) <= 1,
+             qPrintable(QStringLiteral("shown %1 px of %2").arg(last - first + 1).arg(nWhole)));
+
     QMessageBox* pBox = OpenMessageBox(*pView);
     QVERIFY(pBox);
-    QCOMPARE(pBox->text(), notice);
+    QCOMPARE(pBox->text(), LimitNotice(nCount, DEFAULT_POPULATION_LIMIT));
     QCOMPARE(pBox->icon(), QMessageBox::Warning);
     QCOMPARE(pBox->windowTitle(), "Zolvane");
     pBox->accept();

@@ -30,6 +30,48 @@ protected:
     }
 };
 
+// A food plant that counts how often it is drawn.
+class CountingFood : public CFood {
+public:
+    CountingFood(CvivarixDoc& doc, int* pnDraws) : CFood(doc.GetList()), m_pnDraws(pnDraws)
+    {
+        SetParams(doc.GetParams());
+        m_nEnergy = 150;
+        m_dSize = 15;
+        m_dX = 320;
+        m_dY = 240;
+    }
+    void Draw(CDC* pDC) override
+    {
+        ++*m_pnDraws;
+        CFood::Draw(pDC);
+    }
+
+private:
+    int* m_pnDraws;
+};
+
+// What the screen shows of a widget now, without painting it again.
+QImage OnScreen(QWidget* pWidget)
+{
+    QWidget* pWindow = pWidget->window();
+    const QImage window = pWindow->screen()->grabWindow(pWindow->winId()).toImage();
+    return window.copy(QRect(pWidget->mapTo(pWindow, QPoint(0, 0)), pWidget->size()));
+}
+
+bool IsUniform(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != colour)
+                return false;
+        }
+    }
+    return !image.isNull();
+}
+
+const char* const EDIT_NAMES[] = {"IDC_STEPS_PER_SECOND", "IDC_ANIMAL_POPULATION", "IDC_FOOD_POPULATION"};
+
 const char* const SLIDER_NAMES[] = {"IDC_FOOD_RAISE_SPEED", "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL",
                                     "IDC_SEGMENTATION_LEVEL"};
 
@@ -48,6 +90,9 @@ private slots:
     void stepTimerPeriod_data();
     void stepTimerPeriod();
     void resetEmptiesAndStops();
+    void resetRepaintsBothDisplays();
+    void worldRepaintsFromItsLastPictureUntilSomethingChanges_data();
+    void worldRepaintsFromItsLastPictureUntilSomethingChanges();
     void refreshStoresTheTexts_data();
     void refreshStoresTheTexts();
     void refreshThenSaveWritesFieldsFiveToSeven();
@@ -190,11 +235,115 @@ void TestView::resetEmptiesAndStops()
     QCOMPARE(m_pPanel->doc.GetList()->m_pHead, nullptr);
     QVERIFY(!m_pPanel->pView->IsStepTimerActive());
     QVERIFY(!m_pPanel->pView->IsRedrawTimerActive());
-    QVERIFY(diagram.GetAnimalCounts().empty());
-    QVERIFY(diagram.GetFoodCounts().empty());
+    // Emptied, then sampled once by the repaint that shows the Reset.
+    QCOMPARE(diagram.GetAnimalCounts(), std::vector<std::int32_t>({0}));
+    QCOMPARE(diagram.GetFoodCounts(), std::vector<std::int32_t>({0}));
     QCOMPARE(*m_pPanel->doc.GetParams(), recordBefore);
     QCOMPARE(m_pPanel->Texts(), QStringList({"25", "7", "9"}));
     QCOMPARE(m_pPanel->pView->GetWorld().GetList(), m_pPanel->doc.GetList());
+}
+
+// What the user sees right after Reset, with no other event: a grey field
+// and a diagram of axes and a single sample of 0 and 0.
+void TestView::resetRepaintsBothDisplays()
+{
+    m_pPanel->SetTexts("0", "20", "40");
+    QTest::mouseClick(m_pPanel->Button("IDC_START"), Qt::LeftButton);
+    m_pPanel->pView->OnTimer(CvivarixView::TIMER_REDRAW);
+    m_pPanel->pView->OnTimer(CvivarixView::TIMER_REDRAW);
+    CWorld& world = m_pPanel->pView->GetWorld();
+    CDiagram& diagram = m_pPanel->pView->GetDiagram();
+    const QRgb FIELD = qRgb(127, 127, 127);
+    const QRgb GREEN = qRgb(0, 191, 0);
+    QVERIFY(!IsUniform(OnScreen(&world), FIELD));
+    // The second food sample, 40 at scale 1, one column right of the axis.
+    QCOMPARE(OnScreen(&diagram).pixel(11, 160), GREEN);
+
+    PaintCounter worldPaints(&world);
+    PaintCounter diagramPaints(&diagram);
+    QTest::mouseClick(m_pPanel->Button("IDC_RESET"), Qt::LeftButton);
+
+    QCOMPARE(worldPaints.nPaints, 1);
+    QCOMPARE(diagramPaints.nPaints, 1);
+    QVERIFY(IsUniform(OnScreen(&world), FIELD));
+    const QImage shownDiagram = OnScreen(&diagram);
+    QCOMPARE(shownDiagram.pixel(11, 160), qRgb(255, 255, 255));
+    QCOMPARE(shownDiagram.pixel(10, 100), qRgb(0, 0, 0)); // the count axis
+    QCOMPARE(shownDiagram.pixel(300, 200), qRgb(0, 0, 0)); // the time axis
+    QCOMPARE(shownDiagram.pixel(10, 200), GREEN);          // the sample of 0 food on it
+    QCOMPARE(diagram.GetFoodCounts(), std::vector<std::int32_t>({0}));
+}
+
+void TestView::worldRepaintsFromItsLastPictureUntilSomethingChanges_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("draws"); // how often the plant is drawn by the next redraw tick
+    QTest::newRow("nothing") << "nothing" << 0;
+    QTest::newRow("uncovered") << "uncovered" << 0;
+    QTest::newRow("slider released") << "slider released" << 0;
+    QTest::newRow("step") << "step" << 1;
+    QTest::newRow("step at the limit") << "step at the limit" << 0;
+    QTest::newRow("Start") << "Start" << 1;
+    QTest::newRow("refused Start") << "refused Start" << 0;
+    QTest::newRow("file opened") << "file opened" << 1;
+    QTest::newRow("resized") << "resized" << 1;
+}
+
+// A stopped run is repainted 20 times a second: the lifeforms are drawn
+// again only after something changed, and the picture is the same either way.
+void TestView::worldRepaintsFromItsLastPictureUntilSomethingChanges()
+{
+    QFETCH(QString, event);
+    QFETCH(int, draws);
+    CvivarixView& view = *m_pPanel->pView;
+    CWorld& world = view.GetWorld();
+    m_pPanel->SetTexts("0", "0", "30");
+    view.OnStart();
+    int nDraws = 0;
+    m_pPanel->doc.GetList()->PushFront(new LifeformNode{new CountingFood(m_pPanel->doc, &nDraws), nullptr});
+    view.OnTimer(CvivarixView::TIMER_STEP); // the step the new plant's first paint follows
+    QCoreApplication::processEvents();
+
+    view.OnTimer(CvivarixView::TIMER_REDRAW);
+    QCOMPARE(nDraws, 1);
+    const QImage drawn = OnScreen(&world);
+    const std::size_t nSamples = view.GetDiagram().GetFoodCounts().size();
+    view.OnTimer(CvivarixView::TIMER_REDRAW);
+    QCOMPARE(nDraws, 1);
+    QCOMPARE(OnScreen(&world), drawn);
+    QCOMPARE(view.GetDiagram().GetFoodCounts().size(), nSamples + 1); // the diagram samples on
+
+    nDraws = 0;
+    if (event == "uncovered") {
+        world.update();
+        QCoreApplication::processEvents();
+    } else if (event == "slider released") {
+        PressAndReleaseHandle(m_pPanel->Slider("IDC_HUNGRY_LEVEL"));
+    } else if (event == "step") {
+        view.OnTimer(CvivarixView::TIMER_STEP);
+    } else if (event == "step at the limit") {
+        view.SetPopulationLimit(m_pPanel->Count());
+        view.OnTimer(CvivarixView::TIMER_STEP);
+    } else if (event == "Start") {
+        m_pPanel->SetTexts("0", "0", "1");
+        view.OnStart();
+    } else if (event == "refused Start") {
+        m_pPanel->SetTexts("0", "0", "x");
+        view.OnStart();
+    } else if (event == "file opened") {
+        view.OnInitialUpdate();
+        QCoreApplication::processEvents();
+    } else if (event == "resized") {
+        world.resize(world.width() + 1, world.height());
+    }
+    view.OnTimer(CvivarixView::TIMER_REDRAW);
+    QCOMPARE(nDraws, draws);
+
+    // The picture kept is the picture a fresh paint gives.
+    const QImage shown = OnScreen(&world);
+    world.PopulationChanged();
+    view.OnTimer(CvivarixView::TIMER_REDRAW);
+    QCOMPARE(OnScreen(&world), shown);
 }
 
 void TestView::refreshStoresTheTexts_data()
@@ -403,6 +552,13 @@ void TestView::refusedTextChangesNothing()
     QCOMPARE(m_pPanel->pView->GetWorld().GetList(), nullptr);
     QCOMPARE(GetSimRandomState(), randomState);
     QCOMPARE(m_pPanel->Texts(), texts);
+
+    // The refused field has the focus and its whole text selected: typing replaces it.
+    QLineEdit* pRefused = m_pPanel->Edit(EDIT_NAMES[field]);
+    QCOMPARE(m_pPanel->frame.focusWidget(), pRefused);
+    QCOMPARE(pRefused->selectedText(), text);
+    QTest::keyClicks(pRefused, "12");
+    QCOMPARE(pRefused->text(), "12");
 }
 
 void TestView::refusalNamesEveryRefusedField()
@@ -413,6 +569,12 @@ void TestView::refusalNamesEveryRefusedField()
     QCOMPARE(m_pPanel->warnings.size(), 1);
     QCOMPARE(m_pPanel->warnings.first(), "Steps per second: enter a whole number from 0 to 4294967295.\n"
                                          "Food population: enter a whole number from 0 to 1000000.");
+    QCOMPARE(m_pPanel->frame.focusWidget(), m_pPanel->Edit("IDC_STEPS_PER_SECOND"));
+
+    m_pPanel->SetTexts("25", "x", "-1");
+    m_pPanel->pView->OnRefresh();
+    QCOMPARE(m_pPanel->frame.focusWidget(), m_pPanel->Edit("IDC_ANIMAL_POPULATION"));
+    QCOMPARE(m_pPanel->Edit("IDC_ANIMAL_POPULATION")->selectedText(), "x");
 }
 
 void TestView::refusalIsShownInAWarningBox()
@@ -438,6 +600,9 @@ void TestView::refusalIsShownInAWarningBox()
     QCOMPARE(shownText, "Animal population: enter a whole number from 0 to 1000000.");
     QCOMPARE(shownIcon, QMessageBox::Warning);
     QCOMPARE(panel.Count(), 0);
+    // Once the box is closed, the refused text is ready to be typed over.
+    QTRY_COMPARE(panel.frame.focusWidget(), panel.Edit("IDC_ANIMAL_POPULATION"));
+    QCOMPARE(panel.Edit("IDC_ANIMAL_POPULATION")->selectedText(), "1000001");
 }
 
 void TestView::disableViewStopsOnlyTheWorldRepaint()

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 
 #include <gtest/gtest.h>
@@ -57,6 +59,53 @@ std::pair<int, int> RowsHolding(const QImage& image, QRgb colour, const QRect& r
         }
     }
     return {top, bottom};
+}
+
+// The first and last columns of a region that hold a dark pixel (text or
+// line, not the light grid); {-1, -1} if none.
+std::pair<int, int> InkColumns(const QImage& image, const QRect& region)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = region.left(); x <= region.right(); ++x) {
+        for (int y = region.top(); y <= region.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < 160) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// The leftmost column that is dark from the top to the bottom of the
+// plotting area: the count axis.
+int CountAxisColumn(const QImage& image, int areaTop, int areaBottom)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        bool whole = true;
+        for (int y = areaTop; y <= areaBottom && whole; ++y)
+            whole = qGray(image.pixel(x, y)) < 160;
+        if (whole)
+            return x;
+    }
+    return -1;
+}
+
+// How wide a text is in ink when drawn alone, with room all round.
+int InkWidth(const QString& text)
+{
+    QImage canvas(400, 40, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(PopulationPlot::TextFont());
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(100, 0, 300, 40), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    const auto [first, last] = InkColumns(canvas, canvas.rect());
+    return first < 0 ? 0 : last - first + 1;
 }
 
 QImage Render(const PopulationHistory& history, PlotScale scale = PlotScale::Linear)
@@ -124,6 +173,52 @@ TEST(PopulationPlot, ALogarithmicScaleShowsAFewAnimalsBesideManyPlants)
     EXPECT_GT(CountPixels(logarithmic, BLACK, CURVES), 600);
     // log10(1 + 5) / log10(1 + 100000) of the height above the axis.
     EXPECT_NEAR(top, 451 - 0.1556 * 403, 2);
+}
+
+// The widest count label is the top one; it must be drawn whole, left of its
+// tick, up to counts of twice the largest --max-population (one step can
+// double a population) and beyond.
+TEST(PopulationPlot, TheTopCountLabelIsDrawnWholeOnBothScales)
+{
+    struct Case {
+        PlotScale scale;
+        std::int32_t peak;
+        const char* topLabel;
+    };
+    const Case cases[] = {
+        {PlotScale::Linear, 100, "100"},
+        {PlotScale::Linear, 1000000, "1000000"},
+        {PlotScale::Linear, 10000000, "10000000"},
+        {PlotScale::Linear, 200000000, "200000000"},
+        {PlotScale::Linear, 2147483647, "2500000000"},
+        {PlotScale::Logarithmic, 100, "100"},
+        {PlotScale::Logarithmic, 1000000, "1000000"},
+        {PlotScale::Logarithmic, 9000000, "10000000"},
+        {PlotScale::Logarithmic, 200000000, "1000000000"},
+        {PlotScale::Logarithmic, 2147483647, "10000000000"},
+    };
+    int argc = 3;
+    char* argv[] = {const_cast<char*>("test"), const_cast<char*>("-platform"), const_cast<char*>("offscreen"),
+                    nullptr};
+    const QGuiApplication application(argc, argv); // for the reference text; the plot uses it too
+    // The plotting area's top and bottom, where the top tick and the axis' foot lie.
+    const int areaTop = 48;
+    const int areaBottom = PopulationPlot::HEIGHT - 48 - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.topLabel);
+        PopulationHistory history;
+        history.OnStep(0, {0, c.peak});
+        history.OnStep(1, {0, 0});
+        const QImage image = Render(history, c.scale);
+        const int axis = CountAxisColumn(image, areaTop, areaBottom);
+        ASSERT_GT(axis, 0);
+        // Left of the tick, in the rows of the top label.
+        const QRect labelBand(0, areaTop - 8, axis - 5 - 1, 17);
+        const auto [first, last] = InkColumns(image, labelBand);
+        ASSERT_GE(first, 0);
+        EXPECT_GT(first, 0) << "the label reaches the image's edge";
+        EXPECT_NEAR(last - first + 1, InkWidth(QString::fromLatin1(c.topLabel)), 1) << "the label is cut";
+    }
 }
 
 TEST(PopulationPlot, AnEmptyOrOneStepRunStillMakesAnImage)
