@@ -7,7 +7,7 @@
 
 // Which step function advances the population.
 enum class StepEngine {
-    Reference, // SimulateStep, the literal step
+    Reference, // SimulateStep, the reference step
     Fast,      // SimulateStepFast, the same trajectory in less time
 };
 
