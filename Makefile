@@ -1,4 +1,4 @@
-# make run        installs what is missing, builds, and starts the program
+# make run        installs what is missing, builds the program alone, and starts it
 # make test       installs what is missing, then: builds and runs every test;
 #                 builds and runs every test again with AddressSanitizer,
 #                 LeakSanitizer and UndefinedBehaviorSanitizer (test-asan);
@@ -39,17 +39,16 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	@if [ -x $(BUILD_DIR)/app/zolvane ]; then \
-	  $(BUILD_DIR)/app/zolvane; \
-	else \
-	  $(BUILD_DIR)/tools/zolvane-sim; \
-	fi
+# Only what it starts: the desktop program, or zolvane-sim in a build without Qt.
+run: configure
+	@if grep -q '^ZOLVANE_GUI:BOOL=OFF' $(BUILD_DIR)/CMakeCache.txt; then program=tools/zolvane-sim; \
+	else program=app/zolvane; fi; \
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $$(basename $$program) && $(BUILD_DIR)/$$program
 
 # The stages run one after the other, also under make -j.
 test:
@@ -63,7 +62,7 @@ test-normal: build
 
 asan-configure: deps
 	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DZOLVANE_SANITIZE=ON -DZOLVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	  -DZOLVANE_SANITIZE=ON -DZOLVANE_BENCH=OFF $(CMAKE_FLAGS)
 
 asan-build: asan-configure
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
@@ -74,7 +73,7 @@ test-asan: asan-build
 # libFuzzer needs clang; the build holds the engine and the fuzz targets.
 fuzz-configure: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DZOLVANE_GUI=OFF -DZOLVANE_BENCH=OFF -DZOLVANE_SANITIZE=ON -DZOLVANE_FUZZ=ON >/dev/null
+	  -DZOLVANE_GUI=OFF -DZOLVANE_BENCH=OFF -DZOLVANE_SANITIZE=ON -DZOLVANE_FUZZ=ON
 
 fuzz-build: fuzz-configure
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)

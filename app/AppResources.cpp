@@ -7,13 +7,11 @@ static void InitZolvaneResources()
 }
 
 namespace {
-constexpr int ICON_SIZES[] = {16, 32, 48, 64, 128};
-
 QIcon IconOfAllSizes(const QString& strName)
 {
     AppResources::Init();
     QIcon icon;
-    for (int nSize : ICON_SIZES) {
+    for (int nSize : AppResources::ICON_SIZES) {
         icon.addFile(QStringLiteral(":/zolvane/icons/%1-%2.png").arg(strName).arg(nSize), QSize(nSize, nSize));
     }
     return icon;

@@ -5,13 +5,13 @@
 
 #include "AppNames.h"
 #include "AppResources.h"
+#include "FormLayout.h"
 
 namespace {
-// The box is laid out in dialog units, each 6/4 pixel across and 13/8 pixel
-// down, the measures of an 8-point dialog font.
+// The box is laid out in dialog units, mapped as the control panel's form.
 QRect FromDialogUnits(int x, int y, int w, int h)
 {
-    return QRect(x * 6 / 4, y * 13 / 8, w * 6 / 4, h * 13 / 8);
+    return FormLayout::MapDialogRect(DialogRect{x, y, w, h});
 }
 
 // A text taller than its box in dialog units keeps its own height.

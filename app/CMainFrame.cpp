@@ -114,33 +114,33 @@ QString CMainFrame::GetIdleMessage() const
 void CMainFrame::CreateMenus()
 {
     QMenu* pFile = menuBar()->addMenu(QStringLiteral("&Datei"));
-    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_NEW")));
-    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_OPEN")));
-    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_SAVE")));
-    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_SAVE_AS")));
+    pFile->addAction(m_commands.Get(CommandId::FILE_NEW));
+    pFile->addAction(m_commands.Get(CommandId::FILE_OPEN));
+    pFile->addAction(m_commands.Get(CommandId::FILE_SAVE));
+    pFile->addAction(m_commands.Get(CommandId::FILE_SAVE_AS));
     pFile->addSeparator();
-    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_EXPORT_POPULATION")));
-    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_SAVE_PICTURE")));
-    pFile->addAction(m_commands.Get(QStringLiteral("ID_FILE_EXPORT_RUN")));
+    pFile->addAction(m_commands.Get(CommandId::FILE_EXPORT_POPULATION));
+    pFile->addAction(m_commands.Get(CommandId::FILE_SAVE_PICTURE));
+    pFile->addAction(m_commands.Get(CommandId::FILE_EXPORT_RUN));
     pFile->addSeparator();
     for (int i = 0; i < FrameCommands::MRU_FILE_COUNT; ++i) {
         pFile->addAction(m_commands.Get(FrameCommands::MruFileId(i)));
     }
     pFile->addSeparator();
-    pFile->addAction(m_commands.Get(QStringLiteral("ID_APP_EXIT")));
+    pFile->addAction(m_commands.Get(CommandId::APP_EXIT));
 
     QMenu* pEdit = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
-    pEdit->addAction(m_commands.Get(QStringLiteral("ID_EDIT_UNDO")));
+    pEdit->addAction(m_commands.Get(CommandId::EDIT_UNDO));
     pEdit->addSeparator();
-    pEdit->addAction(m_commands.Get(QStringLiteral("ID_EDIT_CUT")));
-    pEdit->addAction(m_commands.Get(QStringLiteral("ID_EDIT_COPY")));
-    pEdit->addAction(m_commands.Get(QStringLiteral("ID_EDIT_PASTE")));
+    pEdit->addAction(m_commands.Get(CommandId::EDIT_CUT));
+    pEdit->addAction(m_commands.Get(CommandId::EDIT_COPY));
+    pEdit->addAction(m_commands.Get(CommandId::EDIT_PASTE));
 
     menuBar()->addMenu(QStringLiteral("&Ansicht"))->setObjectName(QStringLiteral("MENU_VIEW"));
     QMenu* pSimulation = menuBar()->addMenu(QStringLiteral("&Simulation"));
-    pSimulation->addAction(m_commands.Get(QStringLiteral("ID_SIMULATION_PAUSE")));
-    pSimulation->addAction(m_commands.Get(QStringLiteral("ID_SIMULATION_STEP")));
-    menuBar()->addMenu(QStringLiteral("&Hilfe"))->addAction(m_commands.Get(QStringLiteral("ID_APP_ABOUT")));
+    pSimulation->addAction(m_commands.Get(CommandId::SIMULATION_PAUSE));
+    pSimulation->addAction(m_commands.Get(CommandId::SIMULATION_STEP));
+    menuBar()->addMenu(QStringLiteral("&Hilfe"))->addAction(m_commands.Get(CommandId::APP_ABOUT));
     UpdateRecentFileMenu();
 }
 
@@ -152,9 +152,9 @@ void CMainFrame::CreateToolBar()
     m_pToolBar->setMovable(true);
     m_pToolBar->setFloatable(true);
     m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
-    const char* const apszButtons[] = {"ID_FILE_NEW", "ID_FILE_OPEN", "ID_FILE_SAVE", nullptr,
-                                       "ID_EDIT_CUT", "ID_EDIT_COPY", "ID_EDIT_PASTE", nullptr,
-                                       "ID_FILE_PRINT", "ID_APP_ABOUT"};
+    const char* const apszButtons[] = {CommandId::FILE_NEW, CommandId::FILE_OPEN, CommandId::FILE_SAVE, nullptr,
+                                       CommandId::EDIT_CUT, CommandId::EDIT_COPY, CommandId::EDIT_PASTE, nullptr,
+                                       CommandId::FILE_PRINT, CommandId::APP_ABOUT};
     for (const char* pszId : apszButtons) {
         if (pszId) {
             m_pToolBar->addAction(m_commands.Get(QString::fromLatin1(pszId)));
@@ -166,10 +166,10 @@ void CMainFrame::CreateToolBar()
 
     // The toolbar's own toggle knows when the bar is closed or floated; it
     // becomes the Ansicht menu's command.
-    m_commands.Adopt(QStringLiteral("ID_VIEW_TOOLBAR"), m_pToolBar->toggleViewAction());
+    m_commands.Adopt(CommandId::VIEW_TOOLBAR, m_pToolBar->toggleViewAction());
     auto* pViewMenu = menuBar()->findChild<QMenu*>(QStringLiteral("MENU_VIEW"));
-    pViewMenu->addAction(m_commands.Get(QStringLiteral("ID_VIEW_TOOLBAR")));
-    pViewMenu->addAction(m_commands.Get(QStringLiteral("ID_VIEW_STATUS_BAR")));
+    pViewMenu->addAction(m_commands.Get(CommandId::VIEW_TOOLBAR));
+    pViewMenu->addAction(m_commands.Get(CommandId::VIEW_STATUS_BAR));
 }
 
 void CMainFrame::CreateStatusBar()
@@ -212,31 +212,31 @@ void CMainFrame::ShowKeyIndicators(const std::optional<KeyLockState>& state)
 
 void CMainFrame::ConnectCommands()
 {
-    connect(m_commands.Get(QStringLiteral("ID_FILE_NEW")), &QAction::triggered, this, &CMainFrame::OnFileNew);
-    connect(m_commands.Get(QStringLiteral("ID_FILE_OPEN")), &QAction::triggered, this, &CMainFrame::OnFileOpen);
-    connect(m_commands.Get(QStringLiteral("ID_FILE_SAVE")), &QAction::triggered, this, &CMainFrame::OnFileSave);
-    connect(m_commands.Get(QStringLiteral("ID_FILE_SAVE_AS")), &QAction::triggered, this,
+    connect(m_commands.Get(CommandId::FILE_NEW), &QAction::triggered, this, &CMainFrame::OnFileNew);
+    connect(m_commands.Get(CommandId::FILE_OPEN), &QAction::triggered, this, &CMainFrame::OnFileOpen);
+    connect(m_commands.Get(CommandId::FILE_SAVE), &QAction::triggered, this, &CMainFrame::OnFileSave);
+    connect(m_commands.Get(CommandId::FILE_SAVE_AS), &QAction::triggered, this,
             &CMainFrame::OnFileSaveAs);
-    connect(m_commands.Get(QStringLiteral("ID_APP_EXIT")), &QAction::triggered, this, &QWidget::close);
-    connect(m_commands.Get(QStringLiteral("ID_APP_ABOUT")), &QAction::triggered, this, &CMainFrame::OnAppAbout);
+    connect(m_commands.Get(CommandId::APP_EXIT), &QAction::triggered, this, &QWidget::close);
+    connect(m_commands.Get(CommandId::APP_ABOUT), &QAction::triggered, this, &CMainFrame::OnAppAbout);
     for (int i = 0; i < FrameCommands::MRU_FILE_COUNT; ++i) {
         connect(m_commands.Get(FrameCommands::MruFileId(i)), &QAction::triggered, this,
                 [this, i] { OnOpenRecentFile(i); });
     }
-    connect(m_commands.Get(QStringLiteral("ID_FILE_EXPORT_POPULATION")), &QAction::triggered, this,
+    connect(m_commands.Get(CommandId::FILE_EXPORT_POPULATION), &QAction::triggered, this,
             &CMainFrame::OnExportPopulationData);
-    connect(m_commands.Get(QStringLiteral("ID_FILE_SAVE_PICTURE")), &QAction::triggered, this,
+    connect(m_commands.Get(CommandId::FILE_SAVE_PICTURE), &QAction::triggered, this,
             &CMainFrame::OnSavePicture);
-    connect(m_commands.Get(QStringLiteral("ID_FILE_EXPORT_RUN")), &QAction::triggered, this, &CMainFrame::OnExportRun);
-    QAction* pPauseCommand = m_commands.Get(QStringLiteral("ID_SIMULATION_PAUSE"));
+    connect(m_commands.Get(CommandId::FILE_EXPORT_RUN), &QAction::triggered, this, &CMainFrame::OnExportRun);
+    QAction* pPauseCommand = m_commands.Get(CommandId::SIMULATION_PAUSE);
     pPauseCommand->setCheckable(true);
     connect(pPauseCommand, &QAction::triggered, this, [this] {
         m_pView->OnPauseContinue();
         UpdateSimulationCommands(); // the tick shows the pause, not the click
     });
-    connect(m_commands.Get(QStringLiteral("ID_SIMULATION_STEP")), &QAction::triggered, m_pView,
+    connect(m_commands.Get(CommandId::SIMULATION_STEP), &QAction::triggered, m_pView,
             &CvivarixView::OnSingleStep);
-    QAction* pStatusBarCommand = m_commands.Get(QStringLiteral("ID_VIEW_STATUS_BAR"));
+    QAction* pStatusBarCommand = m_commands.Get(CommandId::VIEW_STATUS_BAR);
     pStatusBarCommand->setCheckable(true);
     pStatusBarCommand->setChecked(true);
     connect(pStatusBarCommand, &QAction::toggled, statusBar(), &QWidget::setVisible);
@@ -331,13 +331,13 @@ void CMainFrame::moveEvent(QMoveEvent* pEvent)
 // exports once a run has begun, and the message pane tells of the pause.
 void CMainFrame::UpdateSimulationCommands()
 {
-    QAction* pPause = m_commands.Get(QStringLiteral("ID_SIMULATION_PAUSE"));
+    QAction* pPause = m_commands.Get(CommandId::SIMULATION_PAUSE);
     pPause->setEnabled(m_pView->CanPause());
     pPause->setChecked(m_pView->IsPaused());
-    m_commands.Get(QStringLiteral("ID_SIMULATION_STEP"))->setEnabled(m_pView->CanSingleStep());
+    m_commands.Get(CommandId::SIMULATION_STEP)->setEnabled(m_pView->CanSingleStep());
     const bool bHasRun = m_pView->GetRunRecorder().HasRun();
-    m_commands.Get(QStringLiteral("ID_FILE_EXPORT_POPULATION"))->setEnabled(bHasRun);
-    m_commands.Get(QStringLiteral("ID_FILE_EXPORT_RUN"))->setEnabled(bHasRun);
+    m_commands.Get(CommandId::FILE_EXPORT_POPULATION)->setEnabled(bHasRun);
+    m_commands.Get(CommandId::FILE_EXPORT_RUN)->setEnabled(bHasRun);
     m_pIdleLabel->setText(QString::fromUtf8(m_pView->IsPaused() ? PAUSED_MESSAGE : IDLE_MESSAGE));
 }
 

@@ -9,7 +9,6 @@
 
 #include "AppNames.h"
 #include "CLifeformList.h"
-#include "CvivarixView.h"
 #include "RecordCodec.h"
 #include "SimParameters.h"
 #include "SimulationStep.h"
@@ -137,11 +136,6 @@ SimParameters* CvivarixDoc::GetParams()
     return m_pParams;
 }
 
-void CvivarixDoc::SetView(CvivarixView* pView)
-{
-    m_pView = pView;
-}
-
 bool CvivarixDoc::OnNewDocument()
 {
     SetPathName(QString());
@@ -179,8 +173,7 @@ bool CvivarixDoc::OnOpenDocument(const QString& path, QString* pError)
     }
 
     SetPathName(path);
-    if (m_pView)
-        m_pView->OnUpdateControls();
+    emit RecordLoaded();
     return true;
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class CLifeformList;
-class CvivarixView;
 struct SimParameters;
 
 // The one document: owns the population list record and the parameter
@@ -20,7 +18,6 @@ public:
 
     CLifeformList* GetList();
     SimParameters* GetParams();
-    void SetView(CvivarixView* pView);
 
     // File New: forgets the path; the record, the population and the view stay.
     bool OnNewDocument();
@@ -28,7 +25,8 @@ public:
     // eight fields, a shorter one whose length is a multiple of 4 the fields
     // it holds, an empty one nothing. A refused or unreadable file changes
     // nothing and returns false with a sentence naming the file and why.
-    // On success the path is set and the view reloads its controls at once.
+    // On success the path is set and RecordLoaded is sent at once, for the
+    // window to reload its controls from the record.
     bool OnOpenDocument(const QString& path, QString* pError);
     // Writes exactly the record's 32 bytes through a temporary file, so a
     // failed save leaves the old file as it was; false with the reason.
@@ -42,12 +40,12 @@ public:
 
 signals:
     void PathChanged();
+    void RecordLoaded();
 
 private:
     void SetPathName(const QString& path);
 
     CLifeformList* m_pList;
     SimParameters* m_pParams;
-    QPointer<CvivarixView> m_pView;
     QString m_strPathName;
 };

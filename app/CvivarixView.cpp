@@ -20,6 +20,7 @@
 #include "EditNumber.h"
 #include "FastStep.h"
 #include "FormCheckBox.h"
+#include "FieldSize.h"
 #include "FormScrollArea.h"
 #include "FormTemplate.h"
 #include "PopulationSeeding.h"
@@ -31,7 +32,7 @@ namespace {
 
 // The field is drawn unscaled from the top-left corner, and the diagram draws
 // up to x = 640, y = 220: their client areas are at least that large.
-constexpr QSize WORLD_MIN_CLIENT(640, 480);
+constexpr QSize WORLD_MIN_CLIENT(FIELD_WIDTH, FIELD_HEIGHT);
 constexpr QSize DIAGRAM_MIN_CLIENT(640, 220);
 
 // A trackbar's default range, 0 to 100, and its default page, a fifth of it.
@@ -343,8 +344,8 @@ std::optional<CvivarixView::InitialValues> CvivarixView::ReadInitialValues()
 {
     QStringList refusals;
     const auto rate = ReadField(m_strStepsPerSecond, QStringLiteral("Steps per second"), EditNumber::MAX_VALUE, refusals);
-    const auto animals = ReadField(m_strAnimalPopulation, QStringLiteral("Animal population"), MAX_POPULATION, refusals);
-    const auto food = ReadField(m_strFoodPopulation, QStringLiteral("Food population"), MAX_POPULATION, refusals);
+    const auto animals = ReadField(m_strAnimalPopulation, QStringLiteral("Animal population"), MAX_SEED_COUNT, refusals);
+    const auto food = ReadField(m_strFoodPopulation, QStringLiteral("Food population"), MAX_SEED_COUNT, refusals);
     if (!refusals.isEmpty()) {
         Warn(refusals.join(u'\n'));
         SelectForRetyping(!rate ? m_pStepsPerSecondEdit : !animals ? m_pAnimalPopulationEdit : m_pFoodPopulationEdit);
@@ -603,7 +604,7 @@ void CvivarixView::OnInitialUpdate()
     UpdateData(false);
     ShrinkFrameToFit();
     QMetaObject::invokeMethod(this, &CvivarixView::OnUpdateControls, Qt::QueuedConnection);
-    GetDocument()->SetView(this);
+    connect(GetDocument(), &CvivarixDoc::RecordLoaded, this, &CvivarixView::OnUpdateControls, Qt::UniqueConnection);
 }
 
 // The frame loses what it has beyond the form, in either direction; a frame

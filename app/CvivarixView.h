@@ -30,10 +30,6 @@ public:
     static constexpr int TIMER_REDRAW = 1;
     static constexpr int TIMER_STEP = 2;
     static constexpr int REDRAW_PERIOD_MS = 50;
-    // The largest animal or food count Start accepts: every step costs the
-    // square of the population in the reference step, and it must fit in memory.
-    static constexpr std::uint32_t MAX_POPULATION = 1000000;
-
     // Receives the sentence explaining why Start or Refresh refused the texts.
     using WarningHandler = std::function<void(const QString& text)>;
 

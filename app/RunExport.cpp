@@ -8,6 +8,8 @@
 #include "AtomicFile.h"
 #include "CDiagram.h"
 #include "CWorld.h"
+#include "FieldSize.h"
+#include "Quoted.h"
 #include "RunRecorder.h"
 
 namespace {
@@ -27,7 +29,7 @@ bool WriteAtomically(const QString& path, QString* pError, WriteContents write)
     std::string reason;
     std::unique_ptr<AtomicFile> pFile = AtomicFile::Create(path.toStdString(), reason);
     if (!pFile) {
-        *pError = Sentence("cannot create \"" + path.toStdString() + "\": " + reason);
+        *pError = Sentence("cannot create " + Quoted(path.toStdString()) + ": " + reason);
         return false;
     }
     write(pFile->Writer());
@@ -63,7 +65,7 @@ bool RunExport::WritePicture(const QImage& picture, const QString& path, QString
 
 QImage RunExport::Picture(CWorld& world, CDiagram& diagram)
 {
-    const QRect field(0, 0, CWorld::FIELD_WIDTH, CWorld::FIELD_HEIGHT);
+    const QRect field(0, 0, FIELD_WIDTH, FIELD_HEIGHT);
     const QRect plot(0, 0, CDiagram::MIN_WIDTH, CDiagram::MIN_HEIGHT);
     const QImage top = world.grab(field.intersected(world.rect())).toImage();
     const QImage bottom = diagram.grab(plot.intersected(diagram.rect())).toImage();

@@ -13,7 +13,6 @@
 #include "AppResources.h"
 
 namespace {
-constexpr int ICON_SIZES[] = {16, 32, 48, 64, 128};
 constexpr char APP_ICON[] = "zolvane";
 constexpr char DOC_ICON[] = "application-x-zolvane";
 constexpr char TEMPLATE_NAME[] = "Zolvane.sim";
@@ -177,7 +176,7 @@ QList<ShellRegistration::FileToWrite> ShellRegistration::FilesToWrite() const {
     addResource(strData + QStringLiteral("/applications/") + ENTRY_NAME, DesktopEntry().toUtf8());
     addResource(strData + QStringLiteral("/mime/packages/zolvane.xml"),
                 ReadResource(QStringLiteral("zolvane-mime.xml")));
-    for (int nSize : ICON_SIZES) {
+    for (int nSize : AppResources::ICON_SIZES) {
         const QString strTheme = strData + QStringLiteral("/icons/hicolor/%1x%1/").arg(nSize);
         const QString strSuffix = QStringLiteral("-%1.png").arg(nSize);
         addResource(strTheme + QStringLiteral("apps/") + APP_ICON + QStringLiteral(".png"),

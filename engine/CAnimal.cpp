@@ -6,13 +6,12 @@
 
 #include "CDC.h"
 #include "CLifeformList.h"
+#include "FieldSize.h"
 #include "SimParameters.h"
 #include "SimRandom.h"
 #include "WrapArithmetic.h"
 
 namespace {
-constexpr double FIELD_WIDTH = 640.0;
-constexpr double FIELD_HEIGHT = 480.0;
 constexpr double CLAMP_X = 639.0;
 constexpr double CLAMP_Y = 479.0;
 constexpr std::int32_t YOUTH_AGE = 200;
@@ -42,8 +41,8 @@ CAnimal::CAnimal(CLifeformList* pList)
     m_nEnergy = ScaledDraw(500) + 500;
     m_dSize = 1.0;
     m_nKind = DrawSex();
-    m_dX = static_cast<double>(ScaledDraw(640));
-    m_dY = static_cast<double>(ScaledDraw(480));
+    m_dX = static_cast<double>(ScaledDraw(FIELD_WIDTH));
+    m_dY = static_cast<double>(ScaledDraw(FIELD_HEIGHT));
     m_dHeading = DrawHeading();
 }
 

@@ -2,13 +2,12 @@
 
 #include "CDC.h"
 #include "CLifeformList.h"
+#include "FieldSize.h"
 #include "SimParameters.h"
 #include "SimRandom.h"
 #include "WrapArithmetic.h"
 
 namespace {
-constexpr double FIELD_WIDTH = 640.0;
-constexpr double FIELD_HEIGHT = 480.0;
 constexpr std::int32_t OFFSPRING_SPREAD = 200;
 constexpr double OFFSPRING_CENTRE = 100.0;
 constexpr std::int32_t GROWTH_DIVISOR = 20;
@@ -27,8 +26,8 @@ CFood::CFood(CLifeformList* pList)
     m_nEnergy = INITIAL_ENERGY;
     m_dSize = 1.0;
     m_nKind = KIND_FOOD;
-    m_dX = ScaledDraw(640);
-    m_dY = ScaledDraw(480);
+    m_dX = ScaledDraw(FIELD_WIDTH);
+    m_dY = ScaledDraw(FIELD_HEIGHT);
 }
 
 CFood::CFood(CFood* pParent)

@@ -67,7 +67,7 @@ bool IndexedPass::Run(CLifeformList& list)
     for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; ++nTurn)
         pNode = TakeTurn(pNode, nTurn, pPredecessor);
     // A newborn of a class the grids do not know takes its turns from the
-    // literal step: the next pass finds it when it builds the index.
+    // reference step: the next pass finds it when it builds the index.
     if (!m_bForeignNewborn)
         m_pIndexed = &list;
     return true;
@@ -243,7 +243,7 @@ LifeformNode* IndexedPass::TakeTurn(LifeformNode* pNode, std::size_t nTurn, Life
         lifeform.Act();
     if (m_pList->m_pHead != m_pKnownHead)
         AdmitNewborns(pPredecessor);
-    // Read after Act, as the literal step does.
+    // Read after Act, as the reference step does.
     LifeformNode* pSuccessor = pNode->pNext;
     if (FailsSurvival(lifeform))
         RemoveDead(nTurn, pPredecessor);
@@ -258,7 +258,7 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot)
     const double x = animal.m_dX;
     const double y = animal.m_dY;
     // Remembered lifeforms left over from elsewhere, or a position the grids
-    // cannot bound: perceive as the literal step does.
+    // cannot bound: perceive as the reference step does.
     if (animal.m_pNearestFood != nullptr || animal.m_pNearestAnimal != nullptr || !m_food.Covers(x, y) ||
         !m_animals.Covers(x, y)) {
         PerceiveEveryLifeform(animal);
@@ -275,7 +275,7 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot)
     const LifeformGrid::Found other = m_animals.FindNearest(x, y, nRank);
     PrefetchSlot(food.nTag);
     PrefetchSlot(other.nTag);
-    // With nothing of a class in sight, the literal perception keeps the first
+    // With nothing of a class in sight, the reference perception keeps the first
     // of that class at DISTANCE_FAR. Act ignores that distance, and so a
     // null pointer does the same, unless the animal's range reaches beyond it.
     if ((food.pLifeform == nullptr || other.pLifeform == nullptr) && animal.m_nRange > DISTANCE_FAR) {

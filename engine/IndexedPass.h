@@ -10,7 +10,7 @@ class CLifeformList;
 struct LifeformNode;
 
 // One pass of the simulation step over the list, with the same turns, the
-// same random draws and the same result as the literal step, but finding each
+// same random draws and the same result as the reference step, but finding each
 // animal's nearest food plant and nearest other animal through two grids
 // instead of letting it perceive every lifeform.
 //

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "CLifeform.h"
+#include "FieldSize.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr double BOX_LEFT = -128.0;
 constexpr double BOX_TOP = -128.0;
 constexpr double BOX_WIDTH = 896.0;
 constexpr double BOX_HEIGHT = 736.0;
-constexpr double FIELD_AREA = 640.0 * 480.0;
+constexpr double FIELD_AREA = static_cast<double>(FIELD_WIDTH) * FIELD_HEIGHT;
 
 // Items per cell aimed at, on average over the field.
 constexpr double CELL_OCCUPANCY = 2.0;

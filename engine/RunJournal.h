@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PopulationLimit.h"
 #include "SimParameters.h"
 
 // What changed the parameter record during a run. Only the record's values
@@ -61,7 +62,7 @@ class RunJournal {
 public:
     static constexpr int FORMAT_VERSION = 1;
     // As many of each kind as Start seeds at most.
-    static constexpr std::uint32_t MAX_START_COUNT = 1000000;
+    static constexpr std::uint32_t MAX_START_COUNT = MAX_SEED_COUNT;
     // A journal holds a line or two per change; a file this large is not one.
     static constexpr std::size_t MAX_FILE_SIZE = std::size_t{64} << 20;
 

@@ -1,5 +1,5 @@
 // An arbitrary record and small counts, seeded twice from the same point of
-// the random source: the literal step on one population and the fast step on
+// the random source: the reference step on one population and the fast step on
 // the other must agree after every step, down to the last bit and the last
 // random draw.
 #include <algorithm>
@@ -34,7 +34,7 @@ constexpr std::int32_t MIN_STEPS = 50;
 constexpr std::int32_t MAX_STEPS = 300;
 
 // Time guards, so that one input stays well under a second with the
-// sanitizers on. The literal step costs about count² perceptions, so a run
+// sanitizers on. The reference step costs about count² perceptions, so a run
 // stops before a step once the population has grown past MAX_POPULATION or
 // the perceptions so far would pass PERCEPTION_BUDGET.
 constexpr std::int32_t MAX_POPULATION = 3000;

@@ -6,6 +6,7 @@
 #include "CLifeform.h"
 #include "CLifeformList.h"
 #include "COffscreenDC.h"
+#include "PopulationCount.h"
 #include "PaintResources.h"
 
 namespace {
@@ -55,20 +56,13 @@ void CDiagram::OnPaint()
 
 void CDiagram::TakeSample()
 {
-    std::int32_t nAnimals = 0;
-    std::int32_t nFood = 0;
-    for (const LifeformNode* pNode = m_pList->m_pHead; pNode != nullptr; pNode = pNode->pNext) {
-        if (pNode->pLifeform->IsKind(KIND_FOOD))
-            ++nFood;
-        else
-            ++nAnimals;
-    }
+    const PopulationCount count = PopulationCount::Of(*m_pList);
     if (m_aAnimalCounts.size() >= MAX_SAMPLES) {
         m_aAnimalCounts.erase(m_aAnimalCounts.begin());
         m_aFoodCounts.erase(m_aFoodCounts.begin());
     }
-    m_aAnimalCounts.push_back(nAnimals);
-    m_aFoodCounts.push_back(nFood);
+    m_aAnimalCounts.push_back(static_cast<std::int32_t>(count.animals));
+    m_aFoodCounts.push_back(static_cast<std::int32_t>(count.food));
 }
 
 void CDiagram::DrawAxes(CDC* pDC) const

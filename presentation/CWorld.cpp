@@ -5,6 +5,7 @@
 
 #include "CLifeform.h"
 #include "CLifeformList.h"
+#include "FieldSize.h"
 #include "COffscreenDC.h"
 #include "PaintResources.h"
 

@@ -20,8 +20,6 @@ class CWorld : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int FIELD_WIDTH = 640;
-    static constexpr int FIELD_HEIGHT = 480;
 
     explicit CWorld(QWidget* parent = nullptr);
     // Deletes every lifeform and node still in the list, last to first, and

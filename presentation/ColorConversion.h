@@ -5,5 +5,3 @@
 
 // COLORREF is laid out 0x00BBGGRR; QColor takes its parts by name.
 inline QColor ToQColor(COLORREF cr) { return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
-
-inline COLORREF ToColorRef(const QColor& color) { return RGB(color.red(), color.green(), color.blue()); }

@@ -3,13 +3,9 @@
 #include <charconv>
 
 #include "BufferedWriter.h"
-#include "CLifeform.h"
-#include "CLifeformList.h"
 #include "StateFingerprint.h"
 
 void CsvWriter::WriteHeader() { m_out.Write(m_withFingerprint ? "step,animals,food,hash\n" : "step,animals,food\n"); }
-
-void CsvWriter::WriteStep(std::int64_t step, const CLifeformList& list) { WriteStep(step, Count(list), list); }
 
 void CsvWriter::WriteStep(std::int64_t step, const PopulationCount& count, const CLifeformList& list)
 {
@@ -37,18 +33,6 @@ void CsvWriter::WriteCountFields(std::int64_t step, const PopulationCount& count
 }
 
 bool CsvWriter::Failed() const { return m_out.Failed(); }
-
-PopulationCount CsvWriter::Count(const CLifeformList& list)
-{
-    PopulationCount count;
-    for (const LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
-        if (pNode->pLifeform->IsKind(KIND_FOOD))
-            ++count.food;
-        else
-            ++count.animals;
-    }
-    return count;
-}
 
 void CsvWriter::WriteNumber(std::int64_t value)
 {

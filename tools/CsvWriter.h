@@ -18,16 +18,12 @@ public:
     }
 
     void WriteHeader();
-    void WriteStep(std::int64_t step, const CLifeformList& list);
-    // The same with the counts already taken; the list is read only for the fingerprint.
+    // The list is read only for the fingerprint.
     void WriteStep(std::int64_t step, const PopulationCount& count, const CLifeformList& list);
     // A line of counts alone, for a history kept without the population
     // (a writer without the fingerprint column).
     void WriteCounts(std::int64_t step, const PopulationCount& count);
     bool Failed() const;
-
-    // Food plants are the lifeforms of KIND_FOOD; every other one is an animal.
-    static PopulationCount Count(const CLifeformList& list);
 
 private:
     void WriteCountFields(std::int64_t step, const PopulationCount& count);

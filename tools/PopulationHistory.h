@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "StepObserver.h"
+#include "PopulationCount.h"
 
 // The counts of a whole run, kept for the plot: two 32-bit numbers a step
 // (a population never holds more lifeforms than a 32-bit count).
-class PopulationHistory : public StepObserver {
+class PopulationHistory {
 public:
     struct Sample {
         std::int32_t animals = 0;
@@ -26,7 +26,7 @@ public:
     };
 
     // Samples arrive in step order from step 0.
-    void OnStep(std::int64_t step, const PopulationCount& count) override;
+    void OnStep(std::int64_t step, const PopulationCount& count);
 
     std::size_t Size() const { return m_samples.size(); }
     const Sample& At(std::size_t step) const { return m_samples[step]; }

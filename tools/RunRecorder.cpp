@@ -2,6 +2,7 @@
 
 #include "CLifeformList.h"
 #include "CsvWriter.h"
+#include "PopulationCount.h"
 #include "StateFingerprint.h"
 
 void RunRecorder::NoteStart(std::uint32_t nRandomStateBefore, const SimParameters& record, std::uint32_t nAnimals,
@@ -14,7 +15,7 @@ void RunRecorder::NoteStart(std::uint32_t nRandomStateBefore, const SimParameter
     m_journal.Begin(nRandomStateBefore, record, nAnimals, nFood);
     m_history = PopulationHistory();
     m_nSteps = 0;
-    m_history.OnStep(0, CsvWriter::Count(list));
+    m_history.OnStep(0, PopulationCount::Of(list));
 }
 
 void RunRecorder::NoteStep(const CLifeformList& list)
@@ -22,7 +23,7 @@ void RunRecorder::NoteStep(const CLifeformList& list)
     if (!IsRunning())
         return;
     ++m_nSteps;
-    m_history.OnStep(m_nSteps, CsvWriter::Count(list));
+    m_history.OnStep(m_nSteps, PopulationCount::Of(list));
 }
 
 void RunRecorder::NoteRecord(RecordChange change, const SimParameters& record)

@@ -2,11 +2,10 @@
 
 #include <optional>
 
+#include "Quoted.h"
 #include "RecordCodec.h"
 
 namespace {
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 template <typename T>
 void Override(T& field, const std::optional<T>& value)
@@ -17,25 +16,25 @@ void Override(T& field, const std::optional<T>& value)
 
 // A count from the command line, or else the record's field, which a file
 // may have set to anything a 32-bit integer holds.
-std::string ResolveCount(std::uint32_t& count, const std::optional<std::uint32_t>& given, std::int32_t recordValue,
+ToolResult ResolveCount(std::uint32_t& count, const std::optional<std::uint32_t>& given, std::int32_t recordValue,
                          const char* fieldName, const char* optionName, const std::optional<std::string>& path)
 {
     if (given) {
         count = *given;
-        return {};
+        return ToolResult::Done();
     }
     if (recordValue < 0 || static_cast<std::uint32_t>(recordValue) > MAX_SEED_COUNT) {
-        return std::string(fieldName) + " in " + Quoted(path.value_or("the record")) + " is " +
+        return ToolResult::Refused(std::string(fieldName) + " in " + Quoted(path.value_or("the record")) + " is " +
                std::to_string(recordValue) + ", but " + optionName + " takes a whole number from 0 to " +
-               std::to_string(MAX_SEED_COUNT) + " (give " + optionName + " to override it)";
+               std::to_string(MAX_SEED_COUNT) + " (give " + optionName + " to override it)");
     }
     count = static_cast<std::uint32_t>(recordValue);
-    return {};
+    return ToolResult::Done();
 }
 
 } // namespace
 
-std::string RunSettings::Resolve(const SimOptions& options)
+ToolResult RunSettings::Resolve(const SimOptions& options)
 {
     record = SimParameters{};
     journal.reset();
@@ -45,9 +44,9 @@ std::string RunSettings::Resolve(const SimOptions& options)
     if (options.replayPath)
         return LoadJournal(*options.replayPath);
     if (options.paramsPath) {
-        std::string error = LoadParamsFile(*options.paramsPath);
-        if (!error.empty())
-            return error;
+        ToolResult loaded = LoadParamsFile(*options.paramsPath);
+        if (!loaded.Ok())
+            return loaded;
     }
     ApplyOverrides(options);
     steps = options.steps;
@@ -55,22 +54,24 @@ std::string RunSettings::Resolve(const SimOptions& options)
     return ResolveCounts(options);
 }
 
-std::string RunSettings::LoadParamsFile(const std::string& path)
+ToolResult RunSettings::LoadParamsFile(const std::string& path)
 {
     const DecodeResult result = RecordCodec::ReadFile(path, record);
     if (result.Ok())
-        return {};
-    return "--params takes a readable \".sim\" parameter file, not " + Quoted(path) + ": " + result.strError;
+        return ToolResult::Done();
+    return ToolResult::Refused("--params takes a readable \".sim\" parameter file, not " + Quoted(path) + ": " +
+                               result.strError);
 }
 
 // The first two entries of a journal are the record at the first Start and
 // that Start; they stand where --params, --animals and --food would.
-std::string RunSettings::LoadJournal(const std::string& path)
+ToolResult RunSettings::LoadJournal(const std::string& path)
 {
     JournalParse parsed = RunJournal::ReadFile(path);
     if (!parsed.Ok()) {
         std::string where = parsed.nLine > 0 ? "line " + std::to_string(parsed.nLine) + ": " : std::string();
-        return "--replay takes a run journal, not " + Quoted(path) + ": " + where + parsed.strError;
+        return ToolResult::Refused("--replay takes a run journal, not " + Quoted(path) + ": " + where +
+                                   parsed.strError);
     }
     journal = std::move(parsed.journal);
     record = journal->events[0].record;
@@ -78,7 +79,7 @@ std::string RunSettings::LoadJournal(const std::string& path)
     food = journal->events[1].nFood;
     seed = journal->nRandomState;
     steps = journal->nEndSteps;
-    return {};
+    return ToolResult::Done();
 }
 
 void RunSettings::ApplyOverrides(const SimOptions& options)
@@ -90,12 +91,12 @@ void RunSettings::ApplyOverrides(const SimOptions& options)
     Override(record.bRandomize, options.randomize);
 }
 
-std::string RunSettings::ResolveCounts(const SimOptions& options)
+ToolResult RunSettings::ResolveCounts(const SimOptions& options)
 {
-    std::string error = ResolveCount(animals, options.animals, record.nAnimalPopulation, "nAnimalPopulation",
-                                     "--animals", options.paramsPath);
-    if (error.empty())
-        error = ResolveCount(food, options.food, record.nFoodPopulation, "nFoodPopulation", "--food",
-                             options.paramsPath);
-    return error;
+    ToolResult result = ResolveCount(animals, options.animals, record.nAnimalPopulation, "nAnimalPopulation",
+                                      "--animals", options.paramsPath);
+    if (result.Ok())
+        result = ResolveCount(food, options.food, record.nFoodPopulation, "nFoodPopulation", "--food",
+                              options.paramsPath);
+    return result;
 }

@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <string>
-
 #include <optional>
+#include <string>
 
 #include "RunJournal.h"
 #include "SimOptions.h"
 #include "SimParameters.h"
+#include "ToolResult.h"
 
 // Everything a run needs, resolved from the options: the record read from
 // the parameter file (or the defaults) with the command-line overrides, and
@@ -20,18 +20,17 @@ public:
     std::uint32_t seed = 0;
     std::int64_t dumpEvery = 1;
     StepEngine engine = StepEngine::Fast;
-    std::int64_t maxPopulation = DEFAULT_MAX_POPULATION;
+    std::int64_t maxPopulation = DEFAULT_POPULATION_LIMIT;
     // A replay: the journal gives the record, the counts, the seed and the
     // steps, and the entries that change them on the way.
     std::optional<RunJournal> journal;
 
     // Reads the parameter file if one was given and applies the overrides.
-    // Returns an empty string on success, otherwise one sentence for the user.
-    std::string Resolve(const SimOptions& options);
+    ToolResult Resolve(const SimOptions& options);
 
 private:
-    std::string LoadParamsFile(const std::string& path);
-    std::string LoadJournal(const std::string& path);
+    ToolResult LoadParamsFile(const std::string& path);
+    ToolResult LoadJournal(const std::string& path);
     void ApplyOverrides(const SimOptions& options);
-    std::string ResolveCounts(const SimOptions& options);
+    ToolResult ResolveCounts(const SimOptions& options);
 };

@@ -9,15 +9,12 @@
 #include "JsonLinesDumper.h"
 #include "PopulationHistory.h"
 #include "ProgressMeter.h"
+#include "Quoted.h"
 #include "RunSettings.h"
 #include "SimOptionParser.h"
 #include "SimRunner.h"
 
 namespace {
-
-constexpr const char* PROGRAM_NAME = "zolvane-sim";
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The options that give what a journal already holds.
 constexpr std::string_view REPLAY_CONFLICTS[] = {
@@ -26,17 +23,17 @@ constexpr std::string_view REPLAY_CONFLICTS[] = {
 };
 
 // A value never starts with "--", so every such argument names an option.
-std::string ReplayConflict(std::span<const std::string_view> args)
+ToolResult ReplayConflict(std::span<const std::string_view> args)
 {
     for (const std::string_view arg : args) {
         const std::string_view name = arg.substr(0, arg.find('='));
         for (const std::string_view conflict : REPLAY_CONFLICTS) {
             if (name == conflict)
-                return "--replay takes the run's values from the journal, so " + std::string(conflict) +
-                       " cannot be given with it";
+                return ToolResult::Refused("--replay takes the run's values from the journal, so " +
+                                           std::string(conflict) + " cannot be given with it");
         }
     }
-    return {};
+    return ToolResult::Done();
 }
 
 std::string Hex16(std::uint64_t value)
@@ -46,9 +43,10 @@ std::string Hex16(std::uint64_t value)
     return text;
 }
 
-std::string CannotCreate(const char* option, const std::string& path, const std::string& reason)
+ToolResult CannotCreate(const char* option, const std::string& path, const std::string& reason)
 {
-    return std::string(option) + " takes a file name to write, not " + Quoted(path) + ": " + reason;
+    return ToolResult::Refused(std::string(option) + " takes a file name to write, not " + Quoted(path) + ": " +
+                               reason);
 }
 
 } // namespace
@@ -62,30 +60,30 @@ int SimCommand::Execute(std::span<const std::string_view> args)
     const SimOptionParser parser;
     const ParseOutcome parsed = parser.Parse(args);
     if (!parsed.Ok())
-        return ReportBadInput(parsed.error);
+        return m_messages.BadInput(parsed.strError);
     if (parsed.showHelp)
-        return ShowHelp(parser.Usage());
+        return m_messages.ShowHelp(parser.Usage());
     if (parsed.options.replayPath) {
-        const std::string conflict = ReplayConflict(args);
-        if (!conflict.empty())
-            return ReportBadInput(conflict);
+        const ToolResult conflict = ReplayConflict(args);
+        if (!conflict.Ok())
+            return m_messages.BadInput(conflict.strError);
     }
     if (parsed.options.plotPath && !m_renderPlot)
-        return ReportBadInput("--plot is not available: this zolvane-sim was built without Qt");
+        return m_messages.BadInput("--plot is not available: this zolvane-sim was built without Qt");
 
     RunSettings settings;
-    const std::string settingsError = settings.Resolve(parsed.options);
-    if (!settingsError.empty())
-        return ReportBadInput(settingsError);
-    const std::string outputError = OpenOutputs(parsed.options);
-    if (!outputError.empty())
-        return ReportBadInput(outputError);
+    const ToolResult resolved = settings.Resolve(parsed.options);
+    if (!resolved.Ok())
+        return m_messages.BadInput(resolved.strError);
+    const ToolResult opened = OpenOutputs(parsed.options);
+    if (!opened.Ok())
+        return m_messages.BadInput(opened.strError);
     return Run(parsed.options, settings);
 }
 
 // The files that vanish on failure come first, so that a later refusal
 // leaves nothing behind but, at most, nothing at all.
-std::string SimCommand::OpenOutputs(const SimOptions& options)
+ToolResult SimCommand::OpenOutputs(const SimOptions& options)
 {
     std::string reason;
     if (options.outputPath) {
@@ -103,7 +101,7 @@ std::string SimCommand::OpenOutputs(const SimOptions& options)
         if (!m_dumpFile)
             return CannotCreate("--dump", *options.dumpPath, reason);
     }
-    return {};
+    return ToolResult::Done();
 }
 
 int SimCommand::Run(const SimOptions& options, const RunSettings& settings)
@@ -120,7 +118,7 @@ int SimCommand::Run(const SimOptions& options, const RunSettings& settings)
     csv.WriteHeader();
     SimRunner runner(settings, csv, dumper.get());
     if (m_plotFile)
-        runner.AddObserver(history);
+        runner.SetHistory(history);
     runner.SetProgress(progress);
     const RunOutcome outcome = runner.Run();
 
@@ -131,18 +129,18 @@ int SimCommand::Run(const SimOptions& options, const RunSettings& settings)
     if (m_plotFile && !WritePlot(history, options, settings, outcome))
         status = EXIT_WRITE_FAILED;
     if (m_dumpFile && !m_dumpFile->Close()) {
-        ReportError(m_dumpFile->ErrorText() + stopped);
+        m_messages.Error(m_dumpFile->ErrorText() + stopped);
         status = EXIT_WRITE_FAILED;
     }
     const bool csvWritten = m_csvFile ? m_csvFile->Commit() : standardOutput.Close();
     if (!csvWritten) {
-        ReportError((m_csvFile ? m_csvFile->ErrorText() : standardOutput.ErrorText()) + stopped);
+        m_messages.Error((m_csvFile ? m_csvFile->ErrorText() : standardOutput.ErrorText()) + stopped);
         status = EXIT_WRITE_FAILED;
     }
     if (!CheckReplayEnd(options, settings, outcome) && status == EXIT_OK)
         status = EXIT_REPLAY_DIFFERS;
     if (outcome.reachedLimit) {
-        ReportError("the population reached the limit of " + std::to_string(settings.maxPopulation) +
+        m_messages.Error("the population reached the limit of " + std::to_string(settings.maxPopulation) +
                     " lifeforms at step " + std::to_string(outcome.lastStep) + "; the run stopped there");
         if (status == EXIT_OK)
             status = EXIT_POPULATION_LIMIT;
@@ -158,7 +156,7 @@ bool SimCommand::CheckReplayEnd(const SimOptions& options, const RunSettings& se
     if (!settings.journal || outcome.reachedLimit || outcome.lastStep != settings.steps ||
         outcome.fingerprint == settings.journal->nEndFingerprint)
         return true;
-    ReportError("the replay of \"" + *options.replayPath + "\" ends at step " + std::to_string(outcome.lastStep) +
+    m_messages.Error("the replay of " + Quoted(*options.replayPath) + " ends at step " + std::to_string(outcome.lastStep) +
                 " with the fingerprint " + Hex16(outcome.fingerprint) + ", but the journal's end line says " +
                 Hex16(settings.journal->nEndFingerprint) +
                 ": the journal was edited, or it was made by a different engine");
@@ -180,13 +178,13 @@ bool SimCommand::WritePlot(const PopulationHistory& history, const SimOptions& o
     const std::string png = m_renderPlot(history, title, options.plotScale, reason);
     if (png.empty()) {
         m_plotFile->Discard();
-        ReportError("cannot draw the plot: " + reason);
+        m_messages.Error("cannot draw the plot: " + reason);
         return false;
     }
     m_plotFile->Writer().Write(png);
     if (m_plotFile->Commit())
         return true;
-    ReportError(m_plotFile->ErrorText());
+    m_messages.Error(m_plotFile->ErrorText());
     return false;
 }
 
@@ -201,25 +199,4 @@ std::string SimCommand::PlotTitle(const RunSettings& settings)
         title += ", randomized";
     return title + "; seed " + std::to_string(settings.seed) + ", " + std::to_string(settings.animals) +
            " animals and " + std::to_string(settings.food) + " food plants";
-}
-
-int SimCommand::ShowHelp(const std::string& usage)
-{
-    BufferedWriter out(STDOUT_FILENO, "standard output");
-    out.Write(usage);
-    if (out.Close())
-        return EXIT_OK;
-    ReportError(out.ErrorText());
-    return EXIT_WRITE_FAILED;
-}
-
-int SimCommand::ReportBadInput(const std::string& sentence)
-{
-    ReportError(sentence);
-    return EXIT_BAD_INPUT;
-}
-
-void SimCommand::ReportError(const std::string& sentence)
-{
-    std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, sentence.c_str());
 }

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "BufferedWriter.h"
+#include "CommandMessages.h"
 #include "SimOptions.h"
+#include "ToolResult.h"
 
 class AtomicFile;
 class PopulationHistory;
@@ -18,9 +20,9 @@ class RunSettings;
 // outcome into an exit status.
 class SimCommand {
 public:
-    static constexpr int EXIT_OK = 0;
-    static constexpr int EXIT_WRITE_FAILED = 1;
-    static constexpr int EXIT_BAD_INPUT = 2;
+    static constexpr int EXIT_OK = CommandMessages::EXIT_OK;
+    static constexpr int EXIT_WRITE_FAILED = CommandMessages::EXIT_FAILED;
+    static constexpr int EXIT_BAD_INPUT = CommandMessages::EXIT_BAD_INPUT;
     static constexpr int EXIT_POPULATION_LIMIT = 3;
     static constexpr int EXIT_REPLAY_DIFFERS = 4;
 
@@ -40,15 +42,13 @@ public:
     static std::string PlotTitle(const RunSettings& settings);
 
 private:
-    std::string OpenOutputs(const SimOptions& options);
+    ToolResult OpenOutputs(const SimOptions& options);
     int Run(const SimOptions& options, const RunSettings& settings);
     bool WritePlot(const PopulationHistory& history, const SimOptions& options, const RunSettings& settings,
                    const RunOutcome& outcome);
-    int ShowHelp(const std::string& usage);
     bool CheckReplayEnd(const SimOptions& options, const RunSettings& settings, const RunOutcome& outcome);
-    static int ReportBadInput(const std::string& sentence);
-    static void ReportError(const std::string& sentence);
 
+    CommandMessages m_messages{"zolvane-sim"};
     PlotRenderer m_renderPlot;
     std::unique_ptr<AtomicFile> m_csvFile;
     std::unique_ptr<AtomicFile> m_plotFile;

@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "PopulationLimit.h"
+
 // Which step function advances the population.
 enum class StepEngine {
-    Reference, // SimulateStep, the literal step
+    Reference, // SimulateStep, the reference step
     Fast,      // SimulateStepFast, the same trajectory in less time
 };
 
@@ -16,13 +18,8 @@ enum class PlotScale {
     Logarithmic,
 };
 
-// The largest population count accepted for either kind of lifeform: enough
-// for any experiment, small enough that the seeding fits in memory.
-constexpr std::uint32_t MAX_SEED_COUNT = 1000000;
-
-// The bounds of --max-population. A step can at most double the population,
+// The largest --max-population. A step can at most double the population,
 // so stopping once the limit is reached keeps memory bounded.
-constexpr std::int64_t DEFAULT_MAX_POPULATION = 1000000;
 constexpr std::int64_t MAX_POPULATION_LIMIT = 100000000;
 
 // The command line as given, before any file is read. An empty optional
@@ -41,7 +38,7 @@ struct SimOptions {
     std::optional<std::string> dumpPath;
     std::int64_t dumpEvery = 1;
     StepEngine engine = StepEngine::Fast;
-    std::int64_t maxPopulation = DEFAULT_MAX_POPULATION;
+    std::int64_t maxPopulation = DEFAULT_POPULATION_LIMIT;
     std::optional<std::string> outputPath; // the CSV into a file instead of standard output
     std::optional<std::string> plotPath;
     PlotScale plotScale = PlotScale::Linear;

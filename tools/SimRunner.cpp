@@ -4,12 +4,12 @@
 #include "FastStep.h"
 #include "JournalPlayer.h"
 #include "JsonLinesDumper.h"
+#include "PopulationHistory.h"
 #include "PopulationSeeding.h"
 #include "ProgressMeter.h"
 #include "SimRandom.h"
 #include "SimulationStep.h"
 #include "StateFingerprint.h"
-#include "StepObserver.h"
 
 SimRunner::SimRunner(const RunSettings& settings, CsvWriter& csv, JsonLinesDumper* pDumper)
     : m_settings(settings), m_csv(csv), m_pDumper(pDumper)
@@ -76,12 +76,12 @@ void SimRunner::Advance()
 
 void SimRunner::Report(std::int64_t step)
 {
-    const PopulationCount count = CsvWriter::Count(m_list);
+    const PopulationCount count = PopulationCount::Of(m_list);
     m_csv.WriteStep(step, count, m_list);
     if (m_pDumper != nullptr && IsDumped(step))
         m_pDumper->WriteSnapshot(step, m_list);
-    for (StepObserver* pObserver : m_observers)
-        pObserver->OnStep(step, count);
+    if (m_pHistory != nullptr)
+        m_pHistory->OnStep(step, count);
     if (m_pProgress != nullptr)
         m_pProgress->Update(step, m_settings.steps, m_list.m_nCount);
 }

@@ -9,8 +9,8 @@
 class CsvWriter;
 class JournalPlayer;
 class JsonLinesDumper;
+class PopulationHistory;
 class ProgressMeter;
-class StepObserver;
 
 // How a run ended: the number of its last step, and whether it stopped there
 // because the population had reached the limit with steps still to go.
@@ -33,8 +33,8 @@ public:
     SimRunner(const SimRunner&) = delete;
     SimRunner& operator=(const SimRunner&) = delete;
 
-    // Told about every step, after the CSV line is written.
-    void AddObserver(StepObserver& observer) { m_observers.push_back(&observer); }
+    // Keeps the counts of every step, after the CSV line is written.
+    void SetHistory(PopulationHistory& history) { m_pHistory = &history; }
     void SetProgress(ProgressMeter& progress) { m_pProgress = &progress; }
 
     // Runs to the last step. Stops early once an output has failed (there is
@@ -55,7 +55,7 @@ private:
     RunSettings m_settings;
     CsvWriter& m_csv;
     JsonLinesDumper* m_pDumper;
-    std::vector<StepObserver*> m_observers;
+    PopulationHistory* m_pHistory = nullptr;
     ProgressMeter* m_pProgress = nullptr;
     CLifeformList m_list;
     std::unique_ptr<JournalPlayer> m_pPlayer;

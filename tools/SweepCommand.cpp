@@ -1,6 +1,5 @@
 #include "SweepCommand.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include "AtomicFile.h"
 #include "BufferedWriter.h"
 #include "ProgressMeter.h"
+#include "Quoted.h"
 #include "ShellWords.h"
 #include "SweepExecutor.h"
 #include "SweepGrid.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* PROGRAM_NAME = "zolvane-sweep";
 constexpr const char* SUMMARY_NAME = "summary.csv";
 
 // The folder made absolute: the listed commands may run anywhere.
@@ -31,16 +30,16 @@ std::string AbsoluteFolder(const std::string& dir)
     return text;
 }
 
-// Creates the folder if missing; an empty string when it is there.
-std::string CreateFolder(const std::string& given, const std::string& absolute)
+// Creates the folder if missing.
+ToolResult CreateFolder(const std::string& given, const std::string& absolute)
 {
     std::error_code error;
     std::filesystem::create_directories(absolute, error);
     if (!error && !std::filesystem::is_directory(absolute, error) && !error)
         error = std::make_error_code(std::errc::not_a_directory);
     if (!error)
-        return {};
-    return "--out takes a folder to write into, not \"" + given + "\": " + error.message();
+        return ToolResult::Done();
+    return ToolResult::Refused("--out takes a folder to write into, not " + Quoted(given) + ": " + error.message());
 }
 
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
@@ -52,23 +51,23 @@ int SweepCommand::Execute(std::span<const std::string_view> args)
     const SweepOptionParser parser;
     const SweepParseOutcome parsed = parser.Parse(args);
     if (!parsed.Ok())
-        return ReportBadInput(parsed.error);
+        return m_messages.BadInput(parsed.strError);
     if (parsed.showHelp)
-        return ShowHelp(parser.Usage());
+        return m_messages.ShowHelp(parser.Usage());
     const SweepOptions& options = parsed.options;
 
     const std::size_t count = SweepGrid::Count(options);
     if (count == 0 || count > SweepOptionParser::MAX_RUNS)
-        return ReportBadInput("the sweep would make " + (count == 0 ? std::string("too many") : std::to_string(count)) +
+        return m_messages.BadInput("the sweep would make " + (count == 0 ? std::string("too many") : std::to_string(count)) +
                               " runs; it may make at most " + std::to_string(SweepOptionParser::MAX_RUNS));
     std::string reason;
     const std::string outDir = AbsoluteFolder(options.outDir);
     const std::vector<SweepRun> runs = SweepGrid::Build(options, outDir, reason);
     if (runs.empty())
-        return ReportBadInput(reason);
-    reason = CreateFolder(options.outDir, outDir);
-    if (!reason.empty())
-        return ReportBadInput(reason);
+        return m_messages.BadInput(reason);
+    const ToolResult created = CreateFolder(options.outDir, outDir);
+    if (!created.Ok())
+        return m_messages.BadInput(created.strError);
 
     // A run whose CSV is there was made before; temporary files do not count.
     std::vector<const SweepRun*> pending;
@@ -85,7 +84,7 @@ int SweepCommand::Execute(std::span<const std::string_view> args)
 int SweepCommand::ListCommands(const std::vector<const SweepRun*>& pending) const
 {
     if (::access(m_simPath.c_str(), X_OK) != 0) {
-        ReportError("zolvane-sim is not where the listed commands would call it: \"" + m_simPath + "\"");
+        m_messages.Error("zolvane-sim is not where the listed commands would call it: " + Quoted(m_simPath));
         return EXIT_FAILED;
     }
     BufferedWriter out(STDOUT_FILENO, "standard output");
@@ -97,7 +96,7 @@ int SweepCommand::ListCommands(const std::vector<const SweepRun*>& pending) cons
     }
     if (out.Close())
         return EXIT_OK;
-    ReportError(out.ErrorText());
+    m_messages.Error(out.ErrorText());
     return EXIT_FAILED;
 }
 
@@ -108,48 +107,27 @@ int SweepCommand::RunAndSummarise(const SweepOptions& options, const std::vector
     const std::vector<std::string> runErrors =
         SweepExecutor::RunAll(pending, options.jobs != 0 ? options.jobs : DefaultJobs(), progress);
     for (const std::string& error : runErrors)
-        ReportError(error);
+        m_messages.Error(error);
     if (!runErrors.empty())
         return EXIT_FAILED;
 
     std::vector<std::string> problems;
     const std::optional<std::string> summary = SweepSummary::Build(runs, problems);
     for (const std::string& problem : problems)
-        ReportError(problem);
+        m_messages.Error(problem);
     if (!summary)
         return EXIT_FAILED;
     std::string reason;
     const std::string summaryPath = outDir + "/" + SUMMARY_NAME;
     const std::unique_ptr<AtomicFile> file = AtomicFile::Create(summaryPath, reason);
     if (!file) {
-        ReportError("cannot write to \"" + summaryPath + "\": " + reason);
+        m_messages.Error("cannot write to " + Quoted(summaryPath) + ": " + reason);
         return EXIT_FAILED;
     }
     file->Writer().Write(*summary);
     if (!file->Commit()) {
-        ReportError(file->ErrorText());
+        m_messages.Error(file->ErrorText());
         return EXIT_FAILED;
     }
     return EXIT_OK;
-}
-
-int SweepCommand::ShowHelp(const std::string& usage)
-{
-    BufferedWriter out(STDOUT_FILENO, "standard output");
-    out.Write(usage);
-    if (out.Close())
-        return EXIT_OK;
-    ReportError(out.ErrorText());
-    return EXIT_FAILED;
-}
-
-int SweepCommand::ReportBadInput(const std::string& sentence)
-{
-    ReportError(sentence);
-    return EXIT_BAD_INPUT;
-}
-
-void SweepCommand::ReportError(const std::string& sentence)
-{
-    std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, sentence.c_str());
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandMessages.h"
+
 struct SweepOptions;
 struct SweepRun;
 
@@ -12,9 +14,9 @@ struct SweepRun;
 // zolvane-sim commands), then writes the summary from the CSV files.
 class SweepCommand {
 public:
-    static constexpr int EXIT_OK = 0;
-    static constexpr int EXIT_FAILED = 1;
-    static constexpr int EXIT_BAD_INPUT = 2;
+    static constexpr int EXIT_OK = CommandMessages::EXIT_OK;
+    static constexpr int EXIT_FAILED = CommandMessages::EXIT_FAILED;
+    static constexpr int EXIT_BAD_INPUT = CommandMessages::EXIT_BAD_INPUT;
 
     // simPath: the zolvane-sim that --list names in its commands.
     explicit SweepCommand(std::string simPath) : m_simPath(std::move(simPath)) {}
@@ -25,9 +27,7 @@ private:
     int ListCommands(const std::vector<const SweepRun*>& pending) const;
     int RunAndSummarise(const SweepOptions& options, const std::vector<SweepRun>& runs,
                         const std::vector<const SweepRun*>& pending, const std::string& outDir) const;
-    static int ShowHelp(const std::string& usage);
-    static int ReportBadInput(const std::string& sentence);
-    static void ReportError(const std::string& sentence);
 
+    CommandMessages m_messages{"zolvane-sweep"};
     std::string m_simPath;
 };

@@ -11,6 +11,7 @@
 #include "AtomicFile.h"
 #include "CsvWriter.h"
 #include "ProgressMeter.h"
+#include "Quoted.h"
 #include "SimRunner.h"
 
 namespace {
@@ -77,9 +78,9 @@ void Work(SharedProgress& shared)
     while (const SweepRun* pRun = shared.Take()) {
         std::string error;
         try {
-            error = SweepExecutor::RunOne(*pRun);
+            error = SweepExecutor::RunOne(*pRun).strError;
         } catch (const std::exception& e) {
-            error = "the run for \"" + pRun->csvPath + "\" failed: " + e.what();
+            error = "the run for " + Quoted(pRun->csvPath) + " failed: " + e.what();
         }
         shared.Finished(error);
     }
@@ -102,16 +103,16 @@ std::vector<std::string> SweepExecutor::RunAll(const std::vector<const SweepRun*
     return errors;
 }
 
-std::string SweepExecutor::RunOne(const SweepRun& run)
+ToolResult SweepExecutor::RunOne(const SweepRun& run)
 {
     std::string reason;
     const std::unique_ptr<AtomicFile> file = AtomicFile::Create(run.csvPath, reason);
     if (!file)
-        return "cannot write to \"" + run.csvPath + "\": " + reason;
+        return ToolResult::Refused("cannot write to " + Quoted(run.csvPath) + ": " + reason);
     CsvWriter csv(file->Writer());
     csv.WriteHeader();
     SimRunner(run.settings, csv, nullptr).Run();
     if (!file->Commit())
-        return file->ErrorText();
-    return {};
+        return ToolResult::Refused(file->ErrorText());
+    return ToolResult::Done();
 }

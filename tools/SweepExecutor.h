@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "SweepRun.h"
+#include "ToolResult.h"
 
 class ProgressMeter;
 
@@ -18,6 +19,5 @@ public:
                                            ProgressMeter& progress);
 
     // One run on the calling thread, its CSV written whole or not at all.
-    // Returns an empty string on success, else the sentence for the user.
-    static std::string RunOne(const SweepRun& run);
+    static ToolResult RunOne(const SweepRun& run);
 };

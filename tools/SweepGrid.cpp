@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "Quoted.h"
 #include "SimOptionParser.h"
 
 namespace {
@@ -60,7 +61,7 @@ std::vector<SweepRun> SweepGrid::Build(const SweepOptions& options, const std::s
         }
         name += "seed=" + seed + ".csv";
         if (!names.insert(name).second) {
-            reason = "two runs would both write \"" + name + "\" (parameter files with the same name?)";
+            reason = "two runs would both write " + Quoted(name) + " (parameter files with the same name?)";
             return {};
         }
         run.csvPath = (std::filesystem::path(absoluteOutDir) / name).string();
@@ -69,9 +70,11 @@ std::vector<SweepRun> SweepGrid::Build(const SweepOptions& options, const std::s
 
         const std::vector<std::string_view> views(run.simArgs.begin(), run.simArgs.end());
         const ParseOutcome parsed = simParser.Parse(views);
-        reason = parsed.Ok() ? run.settings.Resolve(parsed.options) : parsed.error;
-        if (!reason.empty())
+        const ToolResult resolved = parsed.Ok() ? run.settings.Resolve(parsed.options) : ToolResult(parsed);
+        if (!resolved.Ok()) {
+            reason = resolved.strError;
             return {};
+        }
         runs.push_back(std::move(run));
     }
     return runs;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <set>
 
+#include "Quoted.h"
+
 namespace {
 
 std::vector<std::string_view> Split(std::string_view text, char separator)
@@ -19,7 +21,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
     }
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 } // namespace
 

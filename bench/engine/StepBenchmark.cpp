@@ -1,4 +1,4 @@
-// The time of one simulation step, literal and indexed, for populations of
+// The time of one simulation step, reference and fast, for populations of
 // 1 % animals and 99 % food plants. Each run seeds its population once and
 // times a fixed number of steps, over which the population keeps its size:
 // the food neither grows nor splits (raise speed 0), no animal mates
@@ -11,8 +11,8 @@
 //
 // Reported per step (the benchmark's time) and per lifeform: "per_lifeform"
 // is the CPU time divided by the lifeforms that took a turn; "lifeforms" is
-// the population per step. At the end the run prints how much more an
-// indexed turn costs at 1,000,000 lifeforms than at 10,000, both measured in
+// the population per step. At the end the run prints how much more a
+// fast step's turn costs at 1,000,000 lifeforms than at 10,000, both measured in
 // this run (the medians when repeated).
 
 #include <benchmark/benchmark.h>
@@ -67,7 +67,7 @@ private:
 void BM_Step(benchmark::State& state, StepFunction step)
 {
     SteadyPopulation population(state.range(0));
-    // One untimed step first: the indexed step builds its index on its
+    // One untimed step first: the fast step builds its index on its
     // first use and keeps it from then on, as in a run.
     population.Step(step);
     std::int64_t nTurns = 0;
@@ -93,19 +93,19 @@ void Register(const char* pszName, StepFunction step, std::initializer_list<Size
             ->Unit(benchmark::kMillisecond);
 }
 
-constexpr const char* INDEXED = "Step/indexed";
+constexpr const char* FAST = "Step/fast";
 constexpr const char* SMALL = "10000";
 constexpr const char* LARGE = "1000000";
 
-// The literal step is quadratic: at 50,000 lifeforms one step takes seconds.
+// The reference step is quadratic: at 50,000 lifeforms one step takes seconds.
 const bool g_bRegistered = [] {
-    Register("Step/literal", &SimulateStep, {{1000, 100}, {10000, 3}, {50000, 1}});
-    Register(INDEXED, &SimulateStepFast,
+    Register("Step/reference", &SimulateStep, {{1000, 100}, {10000, 3}, {50000, 1}});
+    Register(FAST, &SimulateStepFast,
              {{1000, 150}, {10000, 150}, {50000, 100}, {200000, 50}, {1000000, 20}});
     return true;
 }();
 
-// The console output, noting the time per lifeform of each indexed size:
+// The console output, noting the time per lifeform of each fast size:
 // the median over the repetitions when the run gives one, else the median of
 // the single runs it saw.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -117,7 +117,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto it = run.counters.find("per_lifeform");
-            if (run.run_name.function_name != INDEXED || run.error_occurred || it == run.counters.end())
+            if (run.run_name.function_name != FAST || run.error_occurred || it == run.counters.end())
                 continue;
             if (run.run_type == Run::RT_Iteration)
                 m_singles[run.run_name.args].push_back(it->second.value);
@@ -131,7 +131,7 @@ public:
         const double dSmall = PerLifeform(SMALL);
         const double dLarge = PerLifeform(LARGE);
         if (dSmall > 0 && dLarge > 0)
-            std::printf("%s per lifeform, 1,000,000 against 10,000 lifeforms: %.1f ns / %.1f ns = %.2fx\n", INDEXED,
+            std::printf("%s per lifeform, 1,000,000 against 10,000 lifeforms: %.1f ns / %.1f ns = %.2fx\n", FAST,
                         dLarge * 1e9, dSmall * 1e9, dLarge / dSmall);
     }
 

@@ -6,19 +6,10 @@
 class CBrush {
 public:
     CBrush() = default;
-    explicit CBrush(COLORREF color) : m_color(color), m_bCreated(true) {}
-
-    bool CreateSolidBrush(COLORREF color)
-    {
-        m_color = color;
-        m_bCreated = true;
-        return true;
-    }
+    explicit CBrush(COLORREF color) : m_color(color) {}
 
     COLORREF GetColor() const { return m_color; }
-    bool IsCreated() const { return m_bCreated; }
 
 private:
     COLORREF m_color = 0;
-    bool m_bCreated = false;
 };

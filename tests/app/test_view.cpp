@@ -637,7 +637,7 @@ void TestView::stepTickIsOneSimulationStep()
     SetSimRandomState(START_STATE);
     m_pPanel->pView->OnStart();
 
-    // The same population, stepped by the literal step.
+    // The same population, stepped by the reference step.
     SimParameters twinRecord = *m_pPanel->doc.GetParams();
     CLifeformList twin;
     SetSimRandomState(START_STATE);

@@ -1,4 +1,4 @@
-// The indexed step against the literal one: two lists built alike from the
+// The fast step against the reference step: two lists built alike from the
 // same random state, one advanced by SimulateStep, the other by
 // SimulateStepFast, each with its own stretch of the random sequence. After
 // every step both must hold the same lifeforms, field for field, and both
@@ -67,24 +67,24 @@ private:
 
 class DifferentialStepTest : public testing::TestWithParam<DifferentialScenario> {};
 
-TEST_P(DifferentialStepTest, IndexedStepMatchesLiteralStepAfterEveryStep)
+TEST_P(DifferentialStepTest, FastStepMatchesReferenceStepAfterEveryStep)
 {
     const DifferentialScenario& scenario = GetParam();
-    ScenarioRun literal(scenario);
-    ScenarioRun indexed(scenario);
-    ASSERT_EQ(FirstDifference(literal.View(), indexed.View()), "") << "before the first step";
-    ASSERT_GT(literal.Count(), 0) << "the scenario builds nothing";
+    ScenarioRun reference(scenario);
+    ScenarioRun fast(scenario);
+    ASSERT_EQ(FirstDifference(reference.View(), fast.View()), "") << "before the first step";
+    ASSERT_GT(reference.Count(), 0) << "the scenario builds nothing";
 
-    std::int32_t nPeak = literal.Count();
+    std::int32_t nPeak = reference.Count();
     for (std::int32_t nStep = 1; nStep <= scenario.nSteps; ++nStep) {
-        literal.Advance(SimulateStep);
-        indexed.Advance(SimulateStepFast);
-        ASSERT_EQ(indexed.RandomState(), literal.RandomState()) << "random state after step " << nStep;
-        ASSERT_EQ(FirstDifference(literal.View(), indexed.View()), "") << "after step " << nStep;
-        nPeak = std::max(nPeak, literal.Count());
+        reference.Advance(SimulateStep);
+        fast.Advance(SimulateStepFast);
+        ASSERT_EQ(fast.RandomState(), reference.RandomState()) << "random state after step " << nStep;
+        ASSERT_EQ(FirstDifference(reference.View(), fast.View()), "") << "after step " << nStep;
+        nPeak = std::max(nPeak, reference.Count());
     }
     RecordProperty("peak_population", nPeak);
-    RecordProperty("final_population", literal.Count());
+    RecordProperty("final_population", reference.Count());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, DifferentialStepTest, testing::ValuesIn(DifferentialScenarios()),

@@ -5,6 +5,7 @@
 
 #include "CAnimal.h"
 #include "OwnedList.h"
+#include "PopulationCount.h"
 #include "PopulationFingerprint.h"
 #include "PopulationSeeding.h"
 #include "SimParameters.h"
@@ -15,7 +16,7 @@ namespace {
 
 struct Checkpoint {
     int nStep;
-    PopulationCounts counts;
+    PopulationCount counts;
     std::uint64_t nFingerprint;
 };
 
@@ -32,10 +33,10 @@ void ExpectTrajectory(const SimParameters& start, std::uint32_t nAnimals, std::u
     for (const Checkpoint& checkpoint : checkpoints) {
         for (; nStep < checkpoint.nStep; ++nStep)
             SimulateStep(list);
-        const PopulationCounts counts = CountPopulation(list);
+        const PopulationCount counts = PopulationCount::Of(list);
         const std::uint64_t nFingerprint = PopulationFingerprint(list);
         EXPECT_EQ(counts, checkpoint.counts)
-            << "step " << nStep << ": " << counts.nAnimals << " animals, " << counts.nFood << " food";
+            << "step " << nStep << ": " << counts.animals << " animals, " << counts.food << " food";
         EXPECT_EQ(nFingerprint, checkpoint.nFingerprint)
             << "step " << nStep << ": fingerprint 0x" << std::hex << nFingerprint;
     }

@@ -8,13 +8,3 @@ class CLifeformList;
 // random source's state. Two runs agree on it only when they agree on every
 // bit of the population and on the number of draws made.
 std::uint64_t PopulationFingerprint(const CLifeformList& list);
-
-struct PopulationCounts {
-    std::int32_t nAnimals = 0;
-    std::int32_t nFood = 0;
-
-    friend bool operator==(const PopulationCounts&, const PopulationCounts&) = default;
-};
-
-// The animals and food plants on the chain from the head.
-PopulationCounts CountPopulation(const CLifeformList& list);

@@ -13,6 +13,7 @@
 #include "CAnimal.h"
 #include "CFood.h"
 #include "CLifeformList.h"
+#include "PopulationCount.h"
 #include "CsvWriter.h"
 #include "JsonLinesDumper.h"
 #include "ScratchFolder.h"
@@ -135,14 +136,14 @@ TEST_F(CsvWriterTest, CountsFoodByKindAndEverythingElseAsAnimals)
     const std::string text = WrittenText([this](BufferedWriter& writer) {
         CsvWriter csv(writer);
         csv.WriteHeader();
-        csv.WriteStep(2147483647, list);
+        csv.WriteStep(2147483647, PopulationCount::Of(list), list);
     });
     EXPECT_EQ(text, "step,animals,food\n2147483647,3,2\n");
 }
 
 TEST_F(CsvWriterTest, AnEmptyPopulationCountsZero)
 {
-    const std::string text = WrittenText([this](BufferedWriter& writer) { CsvWriter(writer).WriteStep(0, list); });
+    const std::string text = WrittenText([this](BufferedWriter& writer) { CsvWriter(writer).WriteStep(0, PopulationCount::Of(list), list); });
     EXPECT_EQ(text, "0,0,0\n");
 }
 
@@ -157,7 +158,7 @@ TEST_F(CsvWriterTest, TheHashColumnIsTheFingerprintInSixteenLowercaseDigits)
     const std::string text = WrittenText([this](BufferedWriter& writer) {
         CsvWriter csv(writer, true);
         csv.WriteHeader();
-        csv.WriteStep(12, list);
+        csv.WriteStep(12, PopulationCount::Of(list), list);
     });
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fingerprint));

@@ -20,7 +20,7 @@ std::vector<std::uint8_t> Stored(const SimParameters& record)
 
 class RunSettingsTest : public testing::Test {
 protected:
-    std::string Resolve(const SimOptions& options) { return settings.Resolve(options); }
+    std::string Resolve(const SimOptions& options) { return settings.Resolve(options).strError; }
 
     ScratchFolder folder;
     RunSettings settings;
@@ -101,7 +101,7 @@ TEST_P(RunSettingsRefusesFile, NamingTheOptionAndWhy)
     SimOptions options;
     options.paramsPath = folder.WriteFile("bad.sim", GetParam().bytes);
     RunSettings settings;
-    const std::string error = settings.Resolve(options);
+    const std::string error = settings.Resolve(options).strError;
     EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
 }
 

@@ -80,7 +80,7 @@ TEST_F(SimDump, TheFirstLineOfATinyRunIsTheSeededAnimal)
 }
 
 // Every dumped line is the engine's population after that step, in list
-// order, both for the literal step and for the fast one.
+// order, both for the reference step and for the fast one.
 class SimDumpEngine : public SimDump, public testing::WithParamInterface<const char*> {};
 
 TEST_P(SimDumpEngine, EveryLineIsTheEngineStateAfterItsStep)

@@ -20,7 +20,7 @@ ParseOutcome ParseArgs(const std::vector<std::string>& args)
 TEST(SimOptionParser, NoArgumentsGiveTheDocumentedDefaults)
 {
     const ParseOutcome outcome = ParseArgs({});
-    ASSERT_TRUE(outcome.Ok()) << outcome.error;
+    ASSERT_TRUE(outcome.Ok()) << outcome.strError;
     EXPECT_FALSE(outcome.showHelp);
     EXPECT_EQ(outcome.options.steps, 1000);
     EXPECT_EQ(outcome.options.seed, 1u);
@@ -46,7 +46,7 @@ class SimOptionParserAccepts : public testing::TestWithParam<AcceptedCase> {};
 TEST_P(SimOptionParserAccepts, SetsExactlyTheGivenField)
 {
     const ParseOutcome outcome = ParseArgs(GetParam().args);
-    ASSERT_TRUE(outcome.Ok()) << outcome.error;
+    ASSERT_TRUE(outcome.Ok()) << outcome.strError;
     SimOptions expected;
     GetParam().expect(expected);
     EXPECT_TRUE(outcome.options == expected);
@@ -122,7 +122,7 @@ TEST_P(SimOptionParserRejects, WithOneSentenceNamingTheOption)
     const ParseOutcome outcome = ParseArgs(GetParam().args);
     EXPECT_FALSE(outcome.Ok());
     EXPECT_FALSE(outcome.showHelp);
-    EXPECT_EQ(outcome.error, GetParam().error);
+    EXPECT_EQ(outcome.strError, GetParam().error);
 }
 
 const std::string ANIMALS = "--animals takes a whole number from 0 to 1000000";

@@ -91,7 +91,7 @@ TEST(SweepOptionParser, AxesFollowZolvaneSimsTableWhateverTheOrderTyped)
     const SweepParseOutcome outcome =
         ParseSweep({"--engine", "reference,fast", "--hungry-level", "200,400", "--out", "d",
                     "--food-raise-speed=0:20:10", "--params", "a.sim", "--hungry-level", "100"});
-    ASSERT_TRUE(outcome.Ok()) << outcome.error;
+    ASSERT_TRUE(outcome.Ok()) << outcome.strError;
     const std::vector<SweepAxis> expected{{"--params", {"a.sim"}},
                                           {"--food-raise-speed", {"0", "10", "20"}},
                                           {"--hungry-level", {"100"}},
@@ -107,7 +107,7 @@ TEST(SweepOptionParser, RunOptionsAndFlags)
 {
     const SweepParseOutcome outcome =
         ParseSweep({"--seeds", "3:5,9", "--steps", "0050", "--jobs", "3", "--list", "--quiet", "--out=x y"});
-    ASSERT_TRUE(outcome.Ok()) << outcome.error;
+    ASSERT_TRUE(outcome.Ok()) << outcome.strError;
     EXPECT_EQ(outcome.options.seeds, (Strings{"3", "4", "5", "9"}));
     EXPECT_EQ(outcome.options.steps, "50");
     EXPECT_EQ(outcome.options.jobs, 3u);
@@ -141,7 +141,7 @@ TEST_P(SweepOptionParserRefuses, WithOneSentenceNamingTheOption)
 {
     const SweepParseOutcome outcome = ParseSweep(GetParam().args);
     EXPECT_FALSE(outcome.Ok());
-    EXPECT_EQ(outcome.error, GetParam().error);
+    EXPECT_EQ(outcome.strError, GetParam().error);
 }
 
 const std::string LEVEL_TAKES = "--hungry-level takes a whole number from -2147483648 to 2147483647 "
@@ -179,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"JobsWord", {"--out", "d", "--jobs", "all"},
                     "--jobs takes a whole number from 1 to 1024, not \"all\""},
         RefusedCase{"MissingValue", {"--out", "d", "--hungry-level"},
-                    "--hungry-level takes a value, but none was given"},
+                    "--hungry-level takes a whole number from -2147483648 to 2147483647 (one, a list a,b,c or a "
+                    "range from:to[:step]), but no value was given"},
         RefusedCase{"FlagWithValue", {"--out", "d", "--list=yes"}, "--list takes no value, not \"yes\""},
         RefusedCase{"SeedIsNotSwept", {"--out", "d", "--seed", "1"},
                     "unknown option \"--seed\"; zolvane-sweep --help lists the options"},
@@ -195,7 +196,7 @@ protected:
         Strings all = args;
         all.insert(all.end(), {"--out", folder.PathOf("")});
         const SweepParseOutcome outcome = ParseSweep(all);
-        EXPECT_TRUE(outcome.Ok()) << outcome.error;
+        EXPECT_TRUE(outcome.Ok()) << outcome.strError;
         return SweepGrid::Build(outcome.options, "/runs", reason);
     }
 
