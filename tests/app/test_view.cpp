@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CFood.h"
+#include "CoverageDC.h"
 #include "PopulationSeeding.h"
 #include "RecordCodec.h"
 #include "SimRandom.h"
@@ -41,9 +42,12 @@ public:
         m_dX = 320;
         m_dY = 240;
     }
+    // Counts the draws onto the picture; the world's look-ahead for
+    // lifeforms hidden under older ones measures on a surface of its own.
     void Draw(CDC* pDC) override
     {
-        ++*m_pnDraws;
+        if (dynamic_cast<CoverageDC*>(pDC) == nullptr)
+            ++*m_pnDraws;
         CFood::Draw(pDC);
     }
 
