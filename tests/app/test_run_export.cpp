@@ -20,6 +20,7 @@
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
 #include "FrameTestSupport.h"
+#include "PaintCounter.h"
 #include "RunExport.h"
 #include "SimParameters.h"
 #include "SimRandom.h"
@@ -61,20 +62,6 @@ QStringList HashColumn(const QByteArray& csv)
     return astrHashes;
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
-    int nPaints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* pEvent) override
-    {
-        if (pEvent->type() == QEvent::Paint)
-            ++nPaints;
-        return false;
-    }
-};
 
 QString Hex(std::uint64_t nValue)
 {

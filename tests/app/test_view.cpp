@@ -13,23 +13,10 @@
 #include "SimRandom.h"
 #include "SimulationStep.h"
 #include "test_view_panel.h"
+#include "PaintCounter.h"
 
 namespace {
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
-    int nPaints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* pEvent) override
-    {
-        if (pEvent->type() == QEvent::Paint)
-            ++nPaints;
-        return false;
-    }
-};
 
 // A food plant that counts how often it is drawn.
 class CountingFood : public CFood {
