@@ -14,8 +14,9 @@ fresh=${3:-}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 # Per target: the longest input worth trying. The record decoder takes any
-# length; the step target reads only its first 40 bytes.
-declare -A max_len=([record]=4096 [steps]=40)
+# length; the step target reads only its first 40 bytes; a journal is
+# short text.
+declare -A max_len=([record]=4096 [steps]=40 [journal]=4096)
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
