@@ -99,7 +99,7 @@ soak: asan-configure
 test-cluster: configure
 	@bash scripts/install-deps.sh packages-cluster.txt
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zolvane-sweep
-	@bash tests/cluster/slurm_test.sh $(BUILD_DIR)/tools/zolvane-sweep
+	@bash tests/cluster/SlurmTest.sh $(BUILD_DIR)/tools/zolvane-sweep
 
 package:
 	@bash scripts/install-deps.sh packages.txt packages-package.txt

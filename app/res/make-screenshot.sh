@@ -11,7 +11,7 @@ SECONDS_RUNNING=${2:-20}
 OUT=$(cd "$(dirname "$0")" && pwd)/screenshots/zolvane-running.png
 
 # The Start button's centre from the top-left pixel of the grey field, as
-# tests/app/x_server_test.sh measures it.
+# tests/app/XServerTest.sh measures it.
 START_FROM_FIELD_X=735
 START_FROM_FIELD_Y=403
 

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Renders a manual page as man(1) would show it and fails on any warning of
 # groff or man, or on a page without its NAME, SYNOPSIS and DESCRIPTION.
-# Usage: man_page_test.sh PAGE.1
-page=${1:?usage: man_page_test.sh PAGE.1}
+# Usage: ManPageTest.sh PAGE.1
+page=${1:?usage: ManPageTest.sh PAGE.1}
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings=all -l "$page" >"$out" 2>"$err"

@@ -55,7 +55,7 @@ QImage DevicePart(const QImage& image, const QRect& part)
 }
 } // namespace
 
-class TestOffscreenDC : public QObject {
+class OffscreenDCTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -243,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOffscreenDC)
-#include "TestOffscreenDC.moc"
+QTEST_MAIN(OffscreenDCTest)
+#include "OffscreenDCTest.moc"

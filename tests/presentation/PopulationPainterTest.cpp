@@ -101,7 +101,7 @@ SimParameters Record(std::int32_t nFoodRaiseSpeed, std::int32_t nSegmentationLev
 
 // Leaving out the lifeforms that older ones paint over must not change a
 // pixel: each population here comes from a real run and is painted both ways.
-class TestPopulationPainter : public QObject {
+class PopulationPainterTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -245,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPopulationPainter)
-#include "TestPopulationPainter.moc"
+QTEST_MAIN(PopulationPainterTest)
+#include "PopulationPainterTest.moc"

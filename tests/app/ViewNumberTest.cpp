@@ -3,7 +3,7 @@
 
 #include "EditNumber.h"
 
-class TestViewNumber : public QObject {
+class ViewNumberTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -11,7 +11,7 @@ private slots:
     void readsTheLeadingNumber();
 };
 
-void TestViewNumber::readsTheLeadingNumber_data()
+void ViewNumberTest::readsTheLeadingNumber_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
@@ -42,7 +42,7 @@ void TestViewNumber::readsTheLeadingNumber_data()
     QTest::newRow("no-break space is not white space") << QString::fromUtf8("\u00a025") << false << 0u;
 }
 
-void TestViewNumber::readsTheLeadingNumber()
+void ViewNumberTest::readsTheLeadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(bool, accepted);
@@ -54,5 +54,5 @@ void TestViewNumber::readsTheLeadingNumber()
         QCOMPARE(*read, value);
 }
 
-QTEST_APPLESS_MAIN(TestViewNumber)
-#include "test_view_number.moc"
+QTEST_APPLESS_MAIN(ViewNumberTest)
+#include "ViewNumberTest.moc"

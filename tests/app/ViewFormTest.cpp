@@ -10,9 +10,9 @@
 #include <algorithm>
 
 #include "FormLayout.h"
-#include "test_view_panel.h"
+#include "ViewPanel.h"
 
-class TestViewForm : public QObject {
+class ViewFormTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -33,7 +33,7 @@ private slots:
     void initialUpdateShrinksTheFrameOnly();
 };
 
-void TestViewForm::controlHasItsKindAndCaption_data()
+void ViewFormTest::controlHasItsKindAndCaption_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className"); // the control's class or the Qt class it derives from
@@ -55,7 +55,7 @@ void TestViewForm::controlHasItsKindAndCaption_data()
     QTest::newRow("reset") << "IDC_RESET" << "QPushButton" << "Reset";
 }
 
-void TestViewForm::controlHasItsKindAndCaption()
+void ViewFormTest::controlHasItsKindAndCaption()
 {
     QFETCH(QString, name);
     QFETCH(QString, className);
@@ -71,7 +71,7 @@ void TestViewForm::controlHasItsKindAndCaption()
         QCOMPARE(pButton->text(), caption);
 }
 
-void TestViewForm::staticTextsAndGroupsInTemplateOrder()
+void ViewFormTest::staticTextsAndGroupsInTemplateOrder()
 {
     ViewPanel panel;
     QStringList labels;
@@ -89,7 +89,7 @@ void TestViewForm::staticTextsAndGroupsInTemplateOrder()
     QCOMPARE(panel.pView->GetDiagram().accessibleName(), "Diagram");
 }
 
-void TestViewForm::controlGeometry_data()
+void ViewFormTest::controlGeometry_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("expected");
@@ -111,7 +111,7 @@ void TestViewForm::controlGeometry_data()
     QTest::newRow("disable view") << "IDC_DISABLE_VIEW" << QRect(660, 507, 171, 13);
 }
 
-void TestViewForm::controlGeometry()
+void ViewFormTest::controlGeometry()
 {
     QFETCH(QString, name);
     QFETCH(QRect, expected);
@@ -121,7 +121,7 @@ void TestViewForm::controlGeometry()
     QCOMPARE(panel.pView->sizeHint(), QSize(843, 764));
 }
 
-void TestViewForm::displaysGetTheirMinimumClientAreas()
+void ViewFormTest::displaysGetTheirMinimumClientAreas()
 {
     ViewPanel panel;
     const QRect world = panel.pView->GetWorld().geometry();
@@ -142,7 +142,7 @@ void TestViewForm::displaysGetTheirMinimumClientAreas()
     QCOMPARE(nBorders, 2);
 }
 
-void TestViewForm::arrangementKeptWhenDisplaysGrow_data()
+void ViewFormTest::arrangementKeptWhenDisplaysGrow_data()
 {
     QTest::addColumn<QSize>("worldMin");
     QTest::addColumn<QSize>("diagramMin");
@@ -155,7 +155,7 @@ void TestViewForm::arrangementKeptWhenDisplaysGrow_data()
     QTest::newRow("taller diagram") << QSize(640, 480) << QSize(640, 300) << QPoint(3, 0) << QSize(843, 841);
 }
 
-void TestViewForm::arrangementKeptWhenDisplaysGrow()
+void ViewFormTest::arrangementKeptWhenDisplaysGrow()
 {
     QFETCH(QSize, worldMin);
     QFETCH(QSize, diagramMin);
@@ -189,7 +189,7 @@ void TestViewForm::arrangementKeptWhenDisplaysGrow()
     QVERIFY(disableView.top() > parameters.bottom());
 }
 
-void TestViewForm::groupBoxesLieBehindTheirControls()
+void ViewFormTest::groupBoxesLieBehindTheirControls()
 {
     ViewPanel panel;
     const QObjectList stack = panel.pView->children(); // bottom to top
@@ -206,7 +206,7 @@ void TestViewForm::groupBoxesLieBehindTheirControls()
     }
 }
 
-void TestViewForm::tabOrderFollowsTheTemplate()
+void ViewFormTest::tabOrderFollowsTheTemplate()
 {
     ViewPanel panel;
     QStringList chain;
@@ -224,7 +224,7 @@ void TestViewForm::tabOrderFollowsTheTemplate()
                                  "IDC_RESET"}));
 }
 
-void TestViewForm::captionsNameTheirControls_data()
+void ViewFormTest::captionsNameTheirControls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -239,7 +239,7 @@ void TestViewForm::captionsNameTheirControls_data()
 
 // A screen reader announces each edit box and slider by the caption beside
 // or above it, which names it as the label's buddy.
-void TestViewForm::captionsNameTheirControls()
+void ViewFormTest::captionsNameTheirControls()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
@@ -257,7 +257,7 @@ void TestViewForm::captionsNameTheirControls()
     QCOMPARE(captionsNaming, QStringList{caption});
 }
 
-void TestViewForm::slidersHaveTheTrackbarRange()
+void ViewFormTest::slidersHaveTheTrackbarRange()
 {
     ViewPanel panel;
     for (const char* name : {"IDC_FOOD_RAISE_SPEED", "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL",
@@ -270,7 +270,7 @@ void TestViewForm::slidersHaveTheTrackbarRange()
     }
 }
 
-void TestViewForm::initialUpdateShrinksTheFrameOnly_data()
+void ViewFormTest::initialUpdateShrinksTheFrameOnly_data()
 {
     QTest::addColumn<QSize>("extra"); // the frame's size beyond what the form needs
     QTest::addColumn<QSize>("kept");  // what remains of it after the initial update
@@ -280,7 +280,7 @@ void TestViewForm::initialUpdateShrinksTheFrameOnly_data()
     QTest::newRow("smaller both ways") << QSize(-200, -150) << QSize(-200, -150);
 }
 
-void TestViewForm::initialUpdateShrinksTheFrameOnly()
+void ViewFormTest::initialUpdateShrinksTheFrameOnly()
 {
     QFETCH(QSize, extra);
     QFETCH(QSize, kept);
@@ -298,5 +298,5 @@ void TestViewForm::initialUpdateShrinksTheFrameOnly()
     QTRY_COMPARE(panel.frame.size(), fitting + kept);
 }
 
-QTEST_MAIN(TestViewForm)
-#include "test_view_form.moc"
+QTEST_MAIN(ViewFormTest)
+#include "ViewFormTest.moc"

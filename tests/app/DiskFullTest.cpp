@@ -73,7 +73,7 @@ bool FillUp(const QString& strPath)
 
 } // namespace
 
-class TestDiskFull : public QObject {
+class DiskFullTest : public QObject {
     Q_OBJECT
 
 private:
@@ -146,8 +146,8 @@ int main(int argc, char** argv)
 {
     g_strNoNamespace = EnterPrivateMountNamespace();
     QApplication app(argc, argv);
-    TestDiskFull test;
+    DiskFullTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_disk_full.moc"
+#include "DiskFullTest.moc"

@@ -98,7 +98,7 @@ bool IsFifo(const QString& strPath)
 
 } // namespace
 
-class TestFileFaults : public QObject {
+class FileFaultsTest : public QObject {
     Q_OBJECT
 
 private:
@@ -278,5 +278,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFileFaults)
-#include "test_file_faults.moc"
+QTEST_MAIN(FileFaultsTest)
+#include "FileFaultsTest.moc"

@@ -23,7 +23,7 @@ QRect InViewport(const QScrollArea& area, const QWidget& control)
 }
 } // namespace
 
-class TestScreenFit : public QObject {
+class ScreenFitTest : public QObject {
     Q_OBJECT
 
 private:
@@ -151,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScreenFit)
-#include "test_screen_fit.moc"
+QTEST_MAIN(ScreenFitTest)
+#include "ScreenFitTest.moc"

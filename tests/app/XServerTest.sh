@@ -9,19 +9,19 @@
 # checks that the error box appears and that confirming it ends the program
 # with a failure status.
 #
-# Usage: x_server_test.sh PATH-TO-ZOLVANE
+# Usage: XServerTest.sh PATH-TO-ZOLVANE
 # The screenshots stay in the current folder (ctest: the build folder):
 # x_server_<screen>_before.png and x_server_<screen>_running.png.
 set -u
 
-ZOLVANE=${1:?usage: x_server_test.sh PATH-TO-ZOLVANE}
+ZOLVANE=${1:?usage: XServerTest.sh PATH-TO-ZOLVANE}
 SHOTS=$PWD
 
 FIELD_GREY="rgb(127,127,127)"
 DIAGRAM_FOOD_GREEN="rgb(0,191,0)"
 
 fail() {
-    echo "x_server_test: FAIL: $*" >&2
+    echo "XServerTest: FAIL: $*" >&2
     exit 1
 }
 
@@ -216,4 +216,4 @@ ZOLVANE_PID=
 [ "$STATUS" -ne 0 ] || fail "the program ended with status 0 after failing to open its file"
 grep -q "missing.sim" "$WORK/zolvane.log" || fail "the error did not name the file: $(cat "$WORK/zolvane.log")"
 
-echo "x_server_test: passed"
+echo "XServerTest: passed"

@@ -3,17 +3,17 @@
 # program: the AppStream metadata and both desktop entries pass their
 # validators, and they agree on the names that tie them together (the
 # desktop entry the metadata launches, the MIME type of ".sim" files).
-# Usage: metadata_test.sh [anything; ctest passes the program's path]
+# Usage: MetadataTest.sh [anything; ctest passes the program's path]
 set -u
 RES=$(cd "$(dirname "$0")/../../app/res" && pwd)
 status=0
 fail() {
-    echo "metadata_test: FAIL: $*" >&2
+    echo "MetadataTest: FAIL: $*" >&2
     status=1
 }
 
 for tool in appstreamcli desktop-file-validate; do
-    command -v "$tool" >/dev/null || { echo "metadata_test: $tool is not installed (see scripts/packages.txt)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "MetadataTest: $tool is not installed (see scripts/packages.txt)" >&2; exit 1; }
 done
 
 METAINFO=$(ls "$RES"/*.metainfo.xml)
@@ -36,5 +36,5 @@ grep -qx "MimeType=$MIME_TYPE;" "$RES/zolvane.desktop" || fail "the desktop entr
 SHOT=$(sed -n 's:.*<image[^>]*>.*/\([^/<]*\)</image>.*:\1:p' "$METAINFO")
 [ -f "$RES/screenshots/$SHOT" ] || fail "the screenshot $SHOT is not in app/res/screenshots"
 
-[ "$status" -eq 0 ] && echo "metadata_test: passed"
+[ "$status" -eq 0 ] && echo "MetadataTest: passed"
 exit "$status"

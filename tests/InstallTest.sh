@@ -4,15 +4,15 @@
 # drawn icon in the hicolor theme under its size and name, a manual page for
 # every program, the "New" menu link pointing at its empty document, and an
 # AppStream tree that validates with the desktop entry and icon it names.
-# Usage: install_test.sh BUILD-DIR
+# Usage: InstallTest.sh BUILD-DIR
 set -u
-BUILD=${1:?usage: install_test.sh BUILD-DIR}
+BUILD=${1:?usage: InstallTest.sh BUILD-DIR}
 RES=$(cd "$(dirname "$0")/../app/res" && pwd)
 ROOT=$(mktemp -d)
 trap 'rm -rf "$ROOT"' EXIT
 status=0
 fail() {
-    echo "install_test: FAIL: $*" >&2
+    echo "InstallTest: FAIL: $*" >&2
     status=1
 }
 
@@ -43,5 +43,5 @@ TARGET=$(sed -n 's/^URL=//p' "$LINK" 2>/dev/null)
 
 out=$(appstreamcli validate-tree --no-net "$ROOT" 2>&1) || fail "appstreamcli validate-tree: $out"
 
-[ "$status" -eq 0 ] && echo "install_test: passed"
+[ "$status" -eq 0 ] && echo "InstallTest: passed"
 exit "$status"

@@ -12,7 +12,7 @@
 
 #include "CMainFrame.h"
 #include "SimRandom.h"
-#include "test_view_panel.h"
+#include "ViewPanel.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ QMessageBox* OpenMessageBox(const QWidget& parent)
 
 } // namespace
 
-class TestPopulationLimit : public QObject {
+class PopulationLimitTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -119,7 +119,7 @@ private:
     std::unique_ptr<ViewPanel> m_pPanel;
 };
 
-void TestPopulationLimit::init()
+void PopulationLimitTest::init()
 {
     m_pPanel = std::make_unique<ViewPanel>();
     QVERIFY(m_pPanel->ShowAndLoad());
@@ -127,12 +127,12 @@ void TestPopulationLimit::init()
     MakeFoodSplitEveryStep(*m_pPanel->doc.GetParams());
 }
 
-void TestPopulationLimit::cleanup()
+void PopulationLimitTest::cleanup()
 {
     m_pPanel.reset();
 }
 
-void TestPopulationLimit::RunIntoTheLimit()
+void PopulationLimitTest::RunIntoTheLimit()
 {
     m_pPanel->SetTexts("25", "0", "10");
     QTest::mouseClick(m_pPanel->Button("IDC_START"), Qt::LeftButton);
@@ -141,7 +141,7 @@ void TestPopulationLimit::RunIntoTheLimit()
     TickUntilSteppingStops(*m_pPanel->pView, 40);
 }
 
-void TestPopulationLimit::steppingStopsAtTheLimitAndSaysSoOnce()
+void PopulationLimitTest::steppingStopsAtTheLimitAndSaysSoOnce()
 {
     QSignalSpy notices(m_pPanel->pView, &CvivarixView::StatusMessage);
     RunIntoTheLimit();
@@ -169,7 +169,7 @@ void TestPopulationLimit::steppingStopsAtTheLimitAndSaysSoOnce()
 
 // A tick that comes anyway (one already queued, or a direct call) leaves the
 // population and the random source untouched.
-void TestPopulationLimit::noStepAtTheLimit()
+void PopulationLimitTest::noStepAtTheLimit()
 {
     RunIntoTheLimit();
     const auto population = Fingerprint(*m_pPanel->doc.GetList());
@@ -183,7 +183,7 @@ void TestPopulationLimit::noStepAtTheLimit()
     QVERIFY(!m_pPanel->pView->IsStepTimerActive());
 }
 
-void TestPopulationLimit::startRefusesToSeedPastTheLimit_data()
+void PopulationLimitTest::startRefusesToSeedPastTheLimit_data()
 {
     QTest::addColumn<std::int32_t>("limit");
     QTest::addColumn<QStringList>("firstStart"); // animals and food of an earlier Start, or empty
@@ -212,7 +212,7 @@ void TestPopulationLimit::startRefusesToSeedPastTheLimit_data()
            "enter smaller counts, or press Reset first.";
 }
 
-void TestPopulationLimit::startRefusesToSeedPastTheLimit()
+void PopulationLimitTest::startRefusesToSeedPastTheLimit()
 {
     QFETCH(std::int32_t, limit);
     QFETCH(QStringList, firstStart);
@@ -252,7 +252,7 @@ void TestPopulationLimit::startRefusesToSeedPastTheLimit()
     }
 }
 
-void TestPopulationLimit::resetAndStartRearmTheNotice()
+void PopulationLimitTest::resetAndStartRearmTheNotice()
 {
     QSignalSpy notices(m_pPanel->pView, &CvivarixView::StatusMessage);
     RunIntoTheLimit();
@@ -279,7 +279,7 @@ void TestPopulationLimit::resetAndStartRearmTheNotice()
 // The user's view of it, at the default limit and the form's width: the
 // status bar says it in a short form that is shown whole, and a message box
 // says it all without holding up the tick that found the limit.
-void TestPopulationLimit::mainWindowShowsTheNoticeWithoutWaiting()
+void PopulationLimitTest::mainWindowShowsTheNoticeWithoutWaiting()
 {
     CMainFrame frame;
     frame.show();
@@ -320,5 +320,5 @@ void TestPopulationLimit::mainWindowShowsTheNoticeWithoutWaiting()
     QCOMPARE(frame.statusBar()->currentMessage(), QString());
 }
 
-QTEST_MAIN(TestPopulationLimit)
-#include "test_population_limit.moc"
+QTEST_MAIN(PopulationLimitTest)
+#include "PopulationLimitTest.moc"

@@ -48,7 +48,7 @@ CAnimal* MakeAnimalHeadingLeft(double x, double y, double size, std::int32_t nKi
 }
 } // namespace
 
-class TestWorld : public QObject {
+class WorldTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -212,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWorld)
-#include "TestWorld.moc"
+QTEST_MAIN(WorldTest)
+#include "WorldTest.moc"

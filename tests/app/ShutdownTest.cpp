@@ -62,7 +62,7 @@ std::optional<ListAtViewEnd> g_appViewEnd; // the application's own window, chec
 
 } // namespace
 
-class TestShutdown : public QObject {
+class ShutdownTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     int nStatus = 0;
     {
         CvivarixApp app(argc, argv);
-        TestShutdown test;
+        ShutdownTest test;
         nStatus = QTest::qExec(&test, argc, argv);
     }
     // The application has gone, and its window with it.
@@ -129,4 +129,4 @@ int main(int argc, char** argv)
     return nStatus;
 }
 
-#include "test_shutdown.moc"
+#include "ShutdownTest.moc"

@@ -38,7 +38,7 @@ void DrawEnergies(CPainterDC& dc, int x0, int y0)
 
 // The sprites exist only for speed: they must leave every pixel as drawing
 // afresh does, for every box size, place, colour, font and string.
-class TestSprites : public QObject {
+class SpritesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -144,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSprites)
-#include "TestSprites.moc"
+QTEST_MAIN(SpritesTest)
+#include "SpritesTest.moc"

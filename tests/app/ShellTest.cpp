@@ -63,7 +63,7 @@ QString ExecLine(const QString& strEntry)
 }
 } // namespace
 
-class TestShell : public QObject {
+class ShellTest : public QObject {
     Q_OBJECT
 
 private:
@@ -378,5 +378,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShell)
-#include "test_shell.moc"
+QTEST_GUILESS_MAIN(ShellTest)
+#include "ShellTest.moc"

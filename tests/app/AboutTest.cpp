@@ -9,7 +9,7 @@
 #include "CMainFrame.h"
 #include "FrameTestSupport.h"
 
-class TestAbout : public QObject {
+class AboutTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -75,5 +75,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAbout)
-#include "test_about.moc"
+QTEST_MAIN(AboutTest)
+#include "AboutTest.moc"

@@ -51,7 +51,7 @@ std::map<QString, QByteArray> Snapshot(const QString& strFolder)
 }
 } // namespace
 
-class TestApp : public QObject {
+class AppTest : public QObject {
     Q_OBJECT
 
 private:
@@ -321,8 +321,8 @@ private slots:
 int main(int argc, char** argv)
 {
     CvivarixApp app(argc, argv);
-    TestApp test;
+    AppTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_app.moc"
+#include "AppTest.moc"

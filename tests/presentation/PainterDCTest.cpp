@@ -15,7 +15,7 @@ constexpr COLORREF GREY = RGB(127, 127, 127);
 constexpr COLORREF GREEN = RGB(127, 255, 0);
 } // namespace
 
-class TestPainterDC : public QObject {
+class PainterDCTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -308,5 +308,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPainterDC)
-#include "TestPainterDC.moc"
+QTEST_MAIN(PainterDCTest)
+#include "PainterDCTest.moc"

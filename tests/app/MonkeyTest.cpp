@@ -135,7 +135,7 @@ bool IsMultipleOfTenIn(std::int32_t nValue, std::int32_t nLow, std::int32_t nHig
 
 } // namespace
 
-class TestMonkey : public QObject {
+class MonkeyTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -205,7 +205,7 @@ private:
     QMap<QString, int> m_actionCounts;
 };
 
-void TestMonkey::initTestCase()
+void MonkeyTest::initTestCase()
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
     QSettings(QSettings::NativeFormat, QSettings::UserScope, AppNames::ORGANIZATION, AppNames::APPLICATION).clear();
@@ -226,19 +226,19 @@ void TestMonkey::initTestCase()
     NoteTexts();
 }
 
-void TestMonkey::cleanupTestCase()
+void MonkeyTest::cleanupTestCase()
 {
     m_pFrame.reset();
 }
 
 // The frame at the form's full size: the offscreen screen is smaller, and a
 // control outside the window would not get the monkey's clicks.
-void TestMonkey::FitFrame()
+void MonkeyTest::FitFrame()
 {
     m_pFrame->resize(m_pFrame->sizeHint());
 }
 
-std::vector<TestMonkey::Kind> TestMonkey::Actions()
+std::vector<MonkeyTest::Kind> MonkeyTest::Actions()
 {
     CvivarixView* pView = m_pFrame->GetView();
     return {
@@ -258,18 +258,18 @@ std::vector<TestMonkey::Kind> TestMonkey::Actions()
     };
 }
 
-void TestMonkey::ClickButton()
+void MonkeyTest::ClickButton()
 {
     QTest::mouseClick(Child<QPushButton>(Pick(BUTTONS)), Qt::LeftButton);
 }
 
-void TestMonkey::ClickCheckBox()
+void MonkeyTest::ClickCheckBox()
 {
     QCheckBox* pBox = Child<QCheckBox>(Pick(CHECK_BOXES));
     QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, QPoint(4, pBox->height() / 2));
 }
 
-void TestMonkey::DragSlider()
+void MonkeyTest::DragSlider()
 {
     QSlider* pSlider = Child<QSlider>(Pick(SLIDERS));
     const int nY = pSlider->height() / 2;
@@ -283,14 +283,14 @@ void TestMonkey::DragSlider()
     QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, to);
 }
 
-void TestMonkey::ClickSliderGroove()
+void MonkeyTest::ClickSliderGroove()
 {
     QSlider* pSlider = Child<QSlider>(Pick(SLIDERS));
     QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier, QPoint(Random(0, pSlider->width() - 1),
                                                                        pSlider->height() / 2));
 }
 
-void TestMonkey::MoveSliderByKey()
+void MonkeyTest::MoveSliderByKey()
 {
     static const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
                                    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
@@ -299,7 +299,7 @@ void TestMonkey::MoveSliderByKey()
     QTest::keyClick(pSlider, Pick(keys));
 }
 
-QString TestMonkey::RandomText()
+QString MonkeyTest::RandomText()
 {
     switch (Random(0, 9)) {
     case 0:
@@ -312,7 +312,7 @@ QString TestMonkey::RandomText()
     }
 }
 
-void TestMonkey::TypeText()
+void MonkeyTest::TypeText()
 {
     QLineEdit* pEdit = Child<QLineEdit>(Pick(EDITS));
     QTest::mouseClick(pEdit, Qt::LeftButton);
@@ -329,28 +329,28 @@ void TestMonkey::TypeText()
     }
 }
 
-void TestMonkey::PressKey()
+void MonkeyTest::PressKey()
 {
     const QKeyCombination key = Pick(KEYS);
     QWidget* pTarget = QApplication::focusWidget() ? QApplication::focusWidget() : m_pFrame.get();
     QTest::keyClick(pTarget, key.key(), key.keyboardModifiers());
 }
 
-void TestMonkey::ToggleBar()
+void MonkeyTest::ToggleBar()
 {
     const char* const ids[] = {"ID_VIEW_TOOLBAR", "ID_VIEW_STATUS_BAR"};
     m_pFrame->GetCommand(QString::fromLatin1(Pick(ids)))->trigger();
     FitFrame();
 }
 
-void TestMonkey::NewDocument()
+void MonkeyTest::NewDocument()
 {
     m_pFrame->GetCommand(QStringLiteral("ID_FILE_NEW"))->trigger();
     FitFrame();
 }
 
 // A file the program wrote itself gives back what the record held.
-void TestMonkey::SaveAndReopen()
+void MonkeyTest::SaveAndReopen()
 {
     const QString strPath = m_filesDir.filePath(QStringLiteral("monkey.sim"));
     QVERIFY(m_pFrame->SaveDocumentFile(strPath));
@@ -360,7 +360,7 @@ void TestMonkey::SaveAndReopen()
 }
 
 // A file from elsewhere may hold anything in any field.
-void TestMonkey::OpenOddFile()
+void MonkeyTest::OpenOddFile()
 {
     SimParameters record;
     for (std::int32_t* pField : {&record.nHungryLevel, &record.nReproductionLevel, &record.nStepsPerSecond,
@@ -377,7 +377,7 @@ void TestMonkey::OpenOddFile()
 }
 
 // Remembers the numbers the edit boxes show now, as Refresh would store them.
-void TestMonkey::NoteTexts()
+void MonkeyTest::NoteTexts()
 {
     const std::pair<const char*, QSet<std::int32_t>*> edits[] = {{"IDC_STEPS_PER_SECOND", &m_rateTexts},
                                                                  {"IDC_ANIMAL_POPULATION", &m_animalTexts},
@@ -389,7 +389,7 @@ void TestMonkey::NoteTexts()
     }
 }
 
-void TestMonkey::CheckStillAnswers(const QString& strAction)
+void MonkeyTest::CheckStillAnswers(const QString& strAction)
 {
     bool bAnswered = false;
     QMetaObject::invokeMethod(
@@ -401,7 +401,7 @@ void TestMonkey::CheckStillAnswers(const QString& strAction)
     QVERIFY2(m_pFrame->GetView()->GetDocument() == m_pFrame->GetDocument(), qPrintable(strAction));
 }
 
-void TestMonkey::CheckRecord(const QString& strAction)
+void MonkeyTest::CheckRecord(const QString& strAction)
 {
     const SimParameters& record = *m_pFrame->GetDocument()->GetParams();
     const QString strWhere = strAction + QStringLiteral(": ") + Describe(record);
@@ -434,7 +434,7 @@ void TestMonkey::CheckRecord(const QString& strAction)
 
 // Start seeds no further than the limit, and a step can at most double the
 // population; once at the limit, no step timer runs.
-void TestMonkey::CheckPopulation(const QString& strAction)
+void MonkeyTest::CheckPopulation(const QString& strAction)
 {
     const CLifeformList& list = *m_pFrame->GetDocument()->GetList();
     QVERIFY2(list.m_nCount >= 0 && list.m_nCount <= 2 * POPULATION_LIMIT,
@@ -445,7 +445,7 @@ void TestMonkey::CheckPopulation(const QString& strAction)
     m_nLargestPopulation = std::max(m_nLargestPopulation, list.m_nCount);
 }
 
-void TestMonkey::fiveThousandRandomActions()
+void MonkeyTest::fiveThousandRandomActions()
 {
     ModalGuard guard;
     const std::vector<Kind> kinds = Actions();
@@ -492,5 +492,5 @@ void TestMonkey::fiveThousandRandomActions()
     QVERIFY(m_nLimitStops > 0);
 }
 
-QTEST_MAIN(TestMonkey)
-#include "test_monkey.moc"
+QTEST_MAIN(MonkeyTest)
+#include "MonkeyTest.moc"

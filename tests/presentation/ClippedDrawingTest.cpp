@@ -146,7 +146,7 @@ struct Box {
 // Drawing is cut to the image before any work that grows with the shape, so
 // these compare every pixel with the plain definitions above: wherever a
 // shape lies, however large, and whichever way its box is given.
-class TestClippedDrawing : public QObject {
+class ClippedDrawingTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -382,5 +382,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClippedDrawing)
-#include "TestClippedDrawing.moc"
+QTEST_MAIN(ClippedDrawingTest)
+#include "ClippedDrawingTest.moc"

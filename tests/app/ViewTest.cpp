@@ -12,7 +12,7 @@
 #include "RecordCodec.h"
 #include "SimRandom.h"
 #include "SimulationStep.h"
-#include "test_view_panel.h"
+#include "ViewPanel.h"
 #include "PaintCounter.h"
 
 namespace {
@@ -68,7 +68,7 @@ const char* const SLIDER_NAMES[] = {"IDC_FOOD_RAISE_SPEED", "IDC_HUNGRY_LEVEL", 
 
 } // namespace
 
-class TestView : public QObject {
+class ViewTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -105,18 +105,18 @@ private:
     std::unique_ptr<ViewPanel> m_pPanel;
 };
 
-void TestView::init()
+void ViewTest::init()
 {
     m_pPanel = std::make_unique<ViewPanel>();
     QVERIFY(m_pPanel->ShowAndLoad());
 }
 
-void TestView::cleanup()
+void ViewTest::cleanup()
 {
     m_pPanel.reset();
 }
 
-void TestView::firstStateAfterInitialUpdate()
+void ViewTest::firstStateAfterInitialUpdate()
 {
     // Before the posted reload runs, the controls show the empty members.
     ViewPanel fresh;
@@ -140,7 +140,7 @@ void TestView::firstStateAfterInitialUpdate()
     }
 }
 
-void TestView::startSeedsAnimalsFirstAndStartsBothTimers()
+void ViewTest::startSeedsAnimalsFirstAndStartsBothTimers()
 {
     QTest::mouseClick(m_pPanel->Button("IDC_START"), Qt::LeftButton);
 
@@ -157,7 +157,7 @@ void TestView::startSeedsAnimalsFirstAndStartsBothTimers()
     QCOMPARE(*m_pPanel->doc.GetParams(), SimParameters()); // Start stores none of the texts
 }
 
-void TestView::secondStartAddsInFrontOfTheFirst()
+void ViewTest::secondStartAddsInFrontOfTheFirst()
 {
     m_pPanel->pView->OnStart();
     const LifeformNode* pFirstHead = m_pPanel->doc.GetList()->m_pHead;
@@ -168,7 +168,7 @@ void TestView::secondStartAddsInFrontOfTheFirst()
     QCOMPARE(m_pPanel->pView->GetStepInterval(), 40);
 }
 
-void TestView::stepTimerPeriod_data()
+void ViewTest::stepTimerPeriod_data()
 {
     QTest::addColumn<QString>("firstRate"); // empty: no earlier Start
     QTest::addColumn<QString>("rate");
@@ -188,7 +188,7 @@ void TestView::stepTimerPeriod_data()
     QTest::newRow("a new rate restarts") << "25" << "50" << true << 20;
 }
 
-void TestView::stepTimerPeriod()
+void ViewTest::stepTimerPeriod()
 {
     QFETCH(QString, firstRate);
     QFETCH(QString, rate);
@@ -210,7 +210,7 @@ void TestView::stepTimerPeriod()
     QCOMPARE(m_pPanel->Count(), firstRate.isEmpty() ? 2 : 4);
 }
 
-void TestView::resetEmptiesAndStops()
+void ViewTest::resetEmptiesAndStops()
 {
     m_pPanel->SetTexts("25", "7", "9");
     m_pPanel->pView->OnStart();
@@ -236,7 +236,7 @@ void TestView::resetEmptiesAndStops()
 
 // What the user sees right after Reset, with no other event: a grey field
 // and a diagram of axes and a single sample of 0 and 0.
-void TestView::resetRepaintsBothDisplays()
+void ViewTest::resetRepaintsBothDisplays()
 {
     m_pPanel->SetTexts("0", "20", "40");
     QTest::mouseClick(m_pPanel->Button("IDC_START"), Qt::LeftButton);
@@ -265,7 +265,7 @@ void TestView::resetRepaintsBothDisplays()
     QCOMPARE(diagram.GetFoodCounts(), std::vector<std::int32_t>({0}));
 }
 
-void TestView::worldRepaintsFromItsLastPictureUntilSomethingChanges_data()
+void ViewTest::worldRepaintsFromItsLastPictureUntilSomethingChanges_data()
 {
     QTest::addColumn<QString>("event");
     QTest::addColumn<int>("draws"); // how often the plant is drawn by the next redraw tick
@@ -282,7 +282,7 @@ void TestView::worldRepaintsFromItsLastPictureUntilSomethingChanges_data()
 
 // A stopped run is repainted 20 times a second: the lifeforms are drawn
 // again only after something changed, and the picture is the same either way.
-void TestView::worldRepaintsFromItsLastPictureUntilSomethingChanges()
+void ViewTest::worldRepaintsFromItsLastPictureUntilSomethingChanges()
 {
     QFETCH(QString, event);
     QFETCH(int, draws);
@@ -337,7 +337,7 @@ void TestView::worldRepaintsFromItsLastPictureUntilSomethingChanges()
     QCOMPARE(OnScreen(&world), shown);
 }
 
-void TestView::refreshStoresTheTexts_data()
+void ViewTest::refreshStoresTheTexts_data()
 {
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QList<int>>("fields");
@@ -348,7 +348,7 @@ void TestView::refreshStoresTheTexts_data()
         << QStringList{"2147483648", "+3", " 4 plants"} << QList<int>{INT_MIN, 3, 4};
 }
 
-void TestView::refreshStoresTheTexts()
+void ViewTest::refreshStoresTheTexts()
 {
     QFETCH(QStringList, texts);
     QFETCH(QList<int>, fields);
@@ -367,7 +367,7 @@ void TestView::refreshStoresTheTexts()
     QVERIFY(m_pPanel->warnings.isEmpty());
 }
 
-void TestView::refreshThenSaveWritesFieldsFiveToSeven()
+void ViewTest::refreshThenSaveWritesFieldsFiveToSeven()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("fields.sim");
@@ -383,7 +383,7 @@ void TestView::refreshThenSaveWritesFieldsFiveToSeven()
     QCOMPARE(bytes.left(16), QByteArray::fromHex("00000000" "c8000000" "c8000000" "c8000000"));
 }
 
-void TestView::sliderReleaseStoresItsField_data()
+void ViewTest::sliderReleaseStoresItsField_data()
 {
     QTest::addColumn<int>("slider"); // index into SLIDER_NAMES, also the record field
     QTest::addColumn<int>("loaded");
@@ -404,7 +404,7 @@ void TestView::sliderReleaseStoresItsField_data()
     QTest::newRow("food raise moved to 80") << 0 << 37 << 37 << 80 << 80;
 }
 
-void TestView::sliderReleaseStoresItsField()
+void ViewTest::sliderReleaseStoresItsField()
 {
     QFETCH(int, slider);
     QFETCH(int, loaded);
@@ -432,7 +432,7 @@ void TestView::sliderReleaseStoresItsField()
     QCOMPARE(record, expected);
 }
 
-void TestView::keyboardMoveStoresNothingUntilReleased()
+void ViewTest::keyboardMoveStoresNothingUntilReleased()
 {
     QSlider* pSlider = m_pPanel->Slider("IDC_HUNGRY_LEVEL");
     pSlider->setFocus();
@@ -447,7 +447,7 @@ void TestView::keyboardMoveStoresNothingUntilReleased()
     QCOMPARE(m_pPanel->doc.GetParams()->nHungryLevel, 230);
 }
 
-void TestView::grooveClickStoresTheNewPosition()
+void ViewTest::grooveClickStoresTheNewPosition()
 {
     QSlider* pSlider = m_pPanel->Slider("IDC_FOOD_RAISE_SPEED");
     QCOMPARE(pSlider->value(), 0);
@@ -459,7 +459,7 @@ void TestView::grooveClickStoresTheNewPosition()
     QCOMPARE(m_pPanel->doc.GetParams()->nFoodRaiseSpeed, pSlider->value());
 }
 
-void TestView::reloadShowsRandomizeWithoutDrawing_data()
+void ViewTest::reloadShowsRandomizeWithoutDrawing_data()
 {
     QTest::addColumn<int>("bRandomize");
     QTest::addColumn<bool>("checked");
@@ -471,7 +471,7 @@ void TestView::reloadShowsRandomizeWithoutDrawing_data()
     QTest::newRow("-1 ticked") << -1 << true << 0;
 }
 
-void TestView::reloadShowsRandomizeWithoutDrawing()
+void ViewTest::reloadShowsRandomizeWithoutDrawing()
 {
     QFETCH(int, bRandomize);
     QFETCH(bool, checked);
@@ -494,7 +494,7 @@ void TestView::reloadShowsRandomizeWithoutDrawing()
     QCOMPARE(record.bRandomize, afterClick);
 }
 
-void TestView::refusedTextChangesNothing_data()
+void ViewTest::refusedTextChangesNothing_data()
 {
     QTest::addColumn<bool>("refresh"); // false: Start
     QTest::addColumn<int>("field");    // 0 step rate, 1 animals, 2 food
@@ -519,7 +519,7 @@ void TestView::refusedTextChangesNothing_data()
     }
 }
 
-void TestView::refusedTextChangesNothing()
+void ViewTest::refusedTextChangesNothing()
 {
     QFETCH(bool, refresh);
     QFETCH(int, field);
@@ -552,7 +552,7 @@ void TestView::refusedTextChangesNothing()
     QCOMPARE(pRefused->text(), "12");
 }
 
-void TestView::refusalNamesEveryRefusedField()
+void ViewTest::refusalNamesEveryRefusedField()
 {
     m_pPanel->SetTexts("", "25", "-1");
     m_pPanel->pView->OnStart();
@@ -568,7 +568,7 @@ void TestView::refusalNamesEveryRefusedField()
     QCOMPARE(m_pPanel->Edit("IDC_ANIMAL_POPULATION")->selectedText(), "x");
 }
 
-void TestView::refusalIsShownInAWarningBox()
+void ViewTest::refusalIsShownInAWarningBox()
 {
     ViewPanel panel; // the view's own message box, not the tests' handler
     panel.pView->SetWarningHandler(CvivarixView::WarningHandler());
@@ -596,7 +596,7 @@ void TestView::refusalIsShownInAWarningBox()
     QCOMPARE(panel.Edit("IDC_ANIMAL_POPULATION")->selectedText(), "1000001");
 }
 
-void TestView::disableViewStopsOnlyTheWorldRepaint()
+void ViewTest::disableViewStopsOnlyTheWorldRepaint()
 {
     m_pPanel->pView->OnStart();
     PaintCounter worldPaints(&m_pPanel->pView->GetWorld());
@@ -621,7 +621,7 @@ void TestView::disableViewStopsOnlyTheWorldRepaint()
     QCOMPARE(redrawTick(), std::pair(1, std::size_t{1}));
 }
 
-void TestView::stepTickIsOneSimulationStep()
+void ViewTest::stepTickIsOneSimulationStep()
 {
     constexpr std::uint32_t START_STATE = 12345;
     m_pPanel->SetTexts("0", "6", "9");
@@ -652,7 +652,7 @@ void TestView::stepTickIsOneSimulationStep()
     ClearPopulation(twin);
 }
 
-void TestView::timersDriveStepsAndSamples()
+void ViewTest::timersDriveStepsAndSamples()
 {
     m_pPanel->SetTexts("100", "3", "3");
     m_pPanel->pView->OnStart();
@@ -667,5 +667,5 @@ void TestView::timersDriveStepsAndSamples()
     QTRY_VERIFY(m_pPanel->pView->GetDiagram().GetAnimalCounts().size() >= 2);
 }
 
-QTEST_MAIN(TestView)
-#include "test_view.moc"
+QTEST_MAIN(ViewTest)
+#include "ViewTest.moc"

@@ -8,7 +8,7 @@
 #include "CLifeform.h"
 #include "PopulationSeeding.h"
 #include "RecordCodec.h"
-#include "test_view_panel.h"
+#include "ViewPanel.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ private:
 
 } // namespace
 
-class TestDoc : public QObject {
+class DocTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -67,7 +67,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestDoc::newDocumentHoldsTheDefaults()
+void DocTest::newDocumentHoldsTheDefaults()
 {
     CvivarixDoc doc;
     QCOMPARE(*doc.GetParams(), MakeRecord(0, 200, 200, 200, 25, 25, 25, 0));
@@ -78,7 +78,7 @@ void TestDoc::newDocumentHoldsTheDefaults()
     QVERIFY(!doc.IsModified());
 }
 
-void TestDoc::newDocumentKeepsRecordAndPopulation()
+void DocTest::newDocumentKeepsRecordAndPopulation()
 {
     ViewPanel panel;
     QVERIFY(panel.ShowAndLoad());
@@ -106,7 +106,7 @@ void TestDoc::newDocumentKeepsRecordAndPopulation()
     QVERIFY(!panel.doc.IsModified());
 }
 
-void TestDoc::saveWritesExactlyTheRecord_data()
+void DocTest::saveWritesExactlyTheRecord_data()
 {
     QTest::addColumn<SimParameters>("record");
     QTest::addColumn<QByteArray>("bytes");
@@ -119,7 +119,7 @@ void TestDoc::saveWritesExactlyTheRecord_data()
                                                             "e7fffffff9ffffffffffff7ffdffffff");
 }
 
-void TestDoc::saveWritesExactlyTheRecord()
+void DocTest::saveWritesExactlyTheRecord()
 {
     QFETCH(SimParameters, record);
     QFETCH(QByteArray, bytes);
@@ -136,7 +136,7 @@ void TestDoc::saveWritesExactlyTheRecord()
     QCOMPARE(pathChanges.count(), 1);
 }
 
-void TestDoc::saveThenOpenReloadsTheControls()
+void DocTest::saveThenOpenReloadsTheControls()
 {
     ViewPanel panel;
     QVERIFY(panel.ShowAndLoad());
@@ -158,7 +158,7 @@ void TestDoc::saveThenOpenReloadsTheControls()
     QCOMPARE(panel.doc.GetTitle(), "negative.sim");
 }
 
-void TestDoc::openByFileLength_data()
+void DocTest::openByFileLength_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<SimParameters>("expected");
@@ -171,7 +171,7 @@ void TestDoc::openByFileLength_data()
     QTest::newRow("40 bytes: the first 32") << full + QByteArray::fromHex("0102030405060708") << NEGATIVE_RECORD;
 }
 
-void TestDoc::openByFileLength()
+void DocTest::openByFileLength()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(SimParameters, expected);
@@ -188,7 +188,7 @@ void TestDoc::openByFileLength()
     QCOMPARE(doc.GetPathName(), QFileInfo(path).absoluteFilePath());
 }
 
-void TestDoc::refusedOpenChangesNothing_data()
+void DocTest::refusedOpenChangesNothing_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes"); // written as the file unless name is a folder or missing
@@ -200,7 +200,7 @@ void TestDoc::refusedOpenChangesNothing_data()
     QTest::newRow("a folder") << "folder.sim" << QByteArray() << "folder";
 }
 
-void TestDoc::refusedOpenChangesNothing()
+void DocTest::refusedOpenChangesNothing()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
@@ -229,7 +229,7 @@ void TestDoc::refusedOpenChangesNothing()
     QVERIFY2(error.contains(why), qPrintable(error));
 }
 
-void TestDoc::openWhileRunningKeepsTheRun()
+void DocTest::openWhileRunningKeepsTheRun()
 {
     ViewPanel panel;
     QVERIFY(panel.ShowAndLoad());
@@ -249,7 +249,7 @@ void TestDoc::openWhileRunningKeepsTheRun()
         QCOMPARE(pNode->pLifeform->m_pParams, panel.doc.GetParams()); // the same record, now holding the file's values
 }
 
-void TestDoc::failedSaveKeepsTheOldFile_data()
+void DocTest::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("oldFile"); // a file of that name exists before
@@ -260,7 +260,7 @@ void TestDoc::failedSaveKeepsTheOldFile_data()
     QTest::newRow("temporary file impossible") << QString(251, u'n') + ".sim" << true;
 }
 
-void TestDoc::failedSaveKeepsTheOldFile()
+void DocTest::failedSaveKeepsTheOldFile()
 {
     QFETCH(QString, name);
     QFETCH(bool, oldFile);
@@ -284,7 +284,7 @@ void TestDoc::failedSaveKeepsTheOldFile()
     QCOMPARE(files.size(), oldFile ? 1 : 0); // no temporary file left behind
 }
 
-void TestDoc::destructionFreesALeftoverPopulationOnce()
+void DocTest::destructionFreesALeftoverPopulationOnce()
 {
     int nDeleted = 0;
     {
@@ -306,5 +306,5 @@ void TestDoc::destructionFreesALeftoverPopulationOnce()
     QCOMPARE(nDeleted, 4);
 }
 
-QTEST_MAIN(TestDoc)
-#include "test_doc.moc"
+QTEST_MAIN(DocTest)
+#include "DocTest.moc"

@@ -35,7 +35,7 @@ QStringList RecentEntries(const CMainFrame& frame)
 }
 } // namespace
 
-class TestRecent : public QObject {
+class RecentTest : public QObject {
     Q_OBJECT
 
 private:
@@ -212,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecent)
-#include "test_recent.moc"
+QTEST_MAIN(RecentTest)
+#include "RecentTest.moc"

@@ -10,9 +10,9 @@
 # are stopped at the end whatever happens. Needs root (slurmd starts jobs
 # as the submitting user) and scripts/packages-cluster.txt.
 #
-# Usage: slurm_test.sh PATH-TO-ZOLVANE-SWEEP
+# Usage: SlurmTest.sh PATH-TO-ZOLVANE-SWEEP
 set -euo pipefail
-SWEEP=$(realpath "${1:?usage: slurm_test.sh PATH-TO-ZOLVANE-SWEEP}")
+SWEEP=$(realpath "${1:?usage: SlurmTest.sh PATH-TO-ZOLVANE-SWEEP}")
 README=$(cd "$(dirname "$0")/../.." && pwd)/README.md
 # A sweep of 3 x 3 runs, small enough to leave the cluster's start-up as
 # the larger part of the test; one of them (food raise speed 60, seed 3)
@@ -21,7 +21,7 @@ SWEEP_OPTIONS=(--food-raise-speed 0:60:30 --seeds 1:3 --steps 400 --max-populati
 WAIT_SECONDS=120
 
 fail() {
-    echo "slurm_test: FAIL: $*" >&2
+    echo "SlurmTest: FAIL: $*" >&2
     exit 1
 }
 
@@ -164,4 +164,4 @@ AT_LIMIT=$(awk -F, 'NR > 1 && $NF == 1' "$RUNS/summary.csv" | wc -l)
 FAILED_TASKS=$(scontrol --oneliner show job "$JOB_ID" | grep -c 'JobState=FAILED .*ExitCode=3:0' || true)
 [ "$FAILED_TASKS" -eq "$AT_LIMIT" ] ||
     fail "$FAILED_TASKS tasks failed with status 3, but $AT_LIMIT runs stopped at the limit: $(scontrol show job "$JOB_ID")"
-echo "slurm_test: passed ($RUN_COUNT runs as a job array of job $JOB_ID, $AT_LIMIT stopped at the limit, in $SECONDS s)"
+echo "SlurmTest: passed ($RUN_COUNT runs as a job array of job $JOB_ID, $AT_LIMIT stopped at the limit, in $SECONDS s)"

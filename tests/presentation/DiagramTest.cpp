@@ -44,7 +44,7 @@ struct DiagramFixture {
 };
 } // namespace
 
-class TestDiagram : public QObject {
+class DiagramTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -211,5 +211,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDiagram)
-#include "TestDiagram.moc"
+QTEST_MAIN(DiagramTest)
+#include "DiagramTest.moc"

@@ -25,7 +25,7 @@
 #include "SimParameters.h"
 #include "SimRandom.h"
 #include "StateFingerprint.h"
-#include "test_view_panel.h"
+#include "ViewPanel.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ QString Hex(std::uint64_t nValue)
 
 } // namespace
 
-class TestRunExport : public QObject {
+class RunExportTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<CMainFrame> m_pFrame;
@@ -406,5 +406,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRunExport)
-#include "test_run_export.moc"
+QTEST_MAIN(RunExportTest)
+#include "RunExportTest.moc"

@@ -84,7 +84,7 @@ QString EditText(const CMainFrame& frame, const char* pszName)
 }
 } // namespace
 
-class TestFrame : public QObject {
+class FrameTest : public QObject {
     Q_OBJECT
 
 private:
@@ -710,5 +710,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrame)
-#include "test_frame.moc"
+QTEST_MAIN(FrameTest)
+#include "FrameTest.moc"

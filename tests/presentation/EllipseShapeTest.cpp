@@ -5,7 +5,7 @@
 
 // The ellipse's pixels are defined once here and used by both drawing paths,
 // so their geometry is checked on its own over a wide range of boxes.
-class TestEllipseShape : public QObject {
+class EllipseShapeTest : public QObject {
     Q_OBJECT
 
 private:
@@ -117,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestEllipseShape)
-#include "TestEllipseShape.moc"
+QTEST_APPLESS_MAIN(EllipseShapeTest)
+#include "EllipseShapeTest.moc"
