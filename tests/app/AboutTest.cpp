@@ -8,6 +8,7 @@
 #include "CAboutBox.h"
 #include "CMainFrame.h"
 #include "FrameTestSupport.h"
+#include "QtTestRegistry.h"
 
 class AboutTest : public QObject {
     Q_OBJECT
@@ -75,5 +76,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AboutTest)
+ZOLVANE_QTEST_MAIN(AboutTest)
 #include "AboutTest.moc"

@@ -27,6 +27,7 @@
 #include "CvivarixView.h"
 #include "FrameTestSupport.h"
 #include "SimParameters.h"
+#include "QtTestRegistry.h"
 
 Q_DECLARE_METATYPE(std::optional<KeyLockState>)
 
@@ -710,5 +711,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FrameTest)
+ZOLVANE_QTEST_MAIN(FrameTest)
 #include "FrameTest.moc"

@@ -31,6 +31,7 @@
 #include "EditNumber.h"
 #include "FrameTestSupport.h"
 #include "SimParameters.h"
+#include "QtTestRegistry.h"
 
 namespace {
 
@@ -492,5 +493,5 @@ void MonkeyTest::fiveThousandRandomActions()
     QVERIFY(m_nLimitStops > 0);
 }
 
-QTEST_MAIN(MonkeyTest)
+ZOLVANE_QTEST_MAIN(MonkeyTest)
 #include "MonkeyTest.moc"

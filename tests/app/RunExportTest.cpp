@@ -26,6 +26,8 @@
 #include "SimRandom.h"
 #include "StateFingerprint.h"
 #include "ViewPanel.h"
+#include "QtTestRegistry.h"
+#include "ReadAll.h"
 
 namespace {
 
@@ -42,12 +44,6 @@ SimResult RunSim(const QStringList& astrArguments)
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
             process.readAllStandardError()};
-}
-
-QByteArray ReadAll(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The last column of zolvane-sim's --hash output, one entry per step.
@@ -406,5 +402,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RunExportTest)
+ZOLVANE_QTEST_MAIN(RunExportTest)
 #include "RunExportTest.moc"

@@ -16,6 +16,7 @@
 #include "CvivarixApp.h"
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
+#include "QtTestRegistry.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+ZOLVANE_TEST_PROGRAM(ShutdownTest)
 {
     int nStatus = 0;
     {

@@ -14,6 +14,7 @@
 #include "SimulationStep.h"
 #include "ViewPanel.h"
 #include "PaintCounter.h"
+#include "QtTestRegistry.h"
 
 namespace {
 
@@ -667,5 +668,5 @@ void ViewTest::timersDriveStepsAndSamples()
     QTRY_VERIFY(m_pPanel->pView->GetDiagram().GetAnimalCounts().size() >= 2);
 }
 
-QTEST_MAIN(ViewTest)
+ZOLVANE_QTEST_MAIN(ViewTest)
 #include "ViewTest.moc"
