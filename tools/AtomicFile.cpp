@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "Quoted.h"
+
 namespace {
 
 // Unique within the process; O_EXCL settles clashes with other processes
@@ -28,7 +30,7 @@ using Created = ToolResultOf<std::unique_ptr<AtomicFile>>;
 
 AtomicFile::AtomicFile(int fd, std::string path, std::string tempPath)
     : m_fd(fd), m_path(std::move(path)), m_tempPath(std::move(tempPath)),
-      m_writer(std::make_unique<BufferedWriter>(fd, "\"" + m_path + "\""))
+      m_writer(std::make_unique<BufferedWriter>(fd, Quoted(m_path)))
 {
 }
 
@@ -109,5 +111,5 @@ std::string AtomicFile::ErrorText() const
 {
     if (m_errno == 0)
         return m_writer->ErrorText();
-    return "cannot write to \"" + m_path + "\": " + std::strerror(m_errno);
+    return "cannot write to " + Quoted(m_path) + ": " + std::strerror(m_errno);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Quoted.h"
 #include "RunStatistics.h"
 
 namespace {
@@ -55,7 +56,7 @@ ToolResultOf<std::string> SweepSummary::LineFromFile(const SweepRun& run)
     const ToolResultOf<std::string> line = csv.Ok() ? Line(run, csv.value) : csv;
     if (line.Ok())
         return line;
-    return ToolResultOf<std::string>::Refused("\"" + run.csvPath + "\" is not a whole run: " + line.strError +
+    return ToolResultOf<std::string>::Refused(Quoted(run.csvPath) + " is not a whole run: " + line.strError +
                                               " (remove it to have it run again)");
 }
 
