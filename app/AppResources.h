@@ -7,8 +7,9 @@
 // in a static library, so they are registered on first use rather than
 // relying on the linker to keep their initialiser.
 namespace AppResources {
-// The sizes, in pixels, of the program's and the documents' icons.
-inline constexpr int ICON_SIZES[] = {16, 32, 48, 64, 128};
+// The sizes, in pixels, of the program's and the documents' icons, as the
+// build lists them (app/CMakeLists.txt).
+inline constexpr int ICON_SIZES[] = {ZOLVANE_ICON_SIZES};
 
 void Init();
 QIcon AppIcon();      // the program's icon, all sizes

@@ -30,10 +30,10 @@
 
 namespace {
 
-// The field is drawn unscaled from the top-left corner, and the diagram draws
-// up to x = 640, y = 220: their client areas are at least that large.
+// The field is drawn unscaled from the top-left corner, and the diagram as
+// far as its minimum size: their client areas are at least that large.
 constexpr QSize WORLD_MIN_CLIENT(FIELD_WIDTH, FIELD_HEIGHT);
-constexpr QSize DIAGRAM_MIN_CLIENT(640, 220);
+constexpr QSize DIAGRAM_MIN_CLIENT(CDiagram::MIN_WIDTH, CDiagram::MIN_HEIGHT);
 
 // A trackbar's default range, 0 to 100, and its default page, a fifth of it.
 constexpr int SLIDER_MIN = 0;

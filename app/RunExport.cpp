@@ -26,12 +26,12 @@ QString Sentence(const std::string& text)
 template <class WriteContents>
 bool WriteAtomically(const QString& path, QString* pError, WriteContents write)
 {
-    std::string reason;
-    std::unique_ptr<AtomicFile> pFile = AtomicFile::Create(path.toStdString(), reason);
-    if (!pFile) {
-        *pError = Sentence("cannot create " + Quoted(path.toStdString()) + ": " + reason);
+    ToolResultOf<std::unique_ptr<AtomicFile>> created = AtomicFile::Create(path.toStdString());
+    if (!created.Ok()) {
+        *pError = Sentence("cannot create " + Quoted(path.toStdString()) + ": " + created.strError);
         return false;
     }
+    const std::unique_ptr<AtomicFile> pFile = std::move(created.value);
     write(pFile->Writer());
     if (pFile->Commit())
         return true;

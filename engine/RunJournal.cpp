@@ -9,6 +9,8 @@
 #include <optional>
 #include <system_error>
 
+#include "Quoted.h"
+
 namespace {
 
 constexpr std::string_view MAGIC = "zolvane-run";
@@ -91,8 +93,6 @@ std::optional<std::uint64_t> Fingerprint(std::string_view text)
     }
     return value;
 }
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // Reads the journal line by line; the first fault ends the reading with its
 // line number and a sentence.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "Quoted.h"
+
 namespace {
 
 // Unique within the process; O_EXCL settles clashes with other processes
@@ -22,32 +24,30 @@ std::string TempPathFor(const std::string& path, unsigned number)
     return (target.parent_path() / name).string();
 }
 
+using Created = ToolResultOf<std::unique_ptr<AtomicFile>>;
+
 } // namespace
 
 AtomicFile::AtomicFile(int fd, std::string path, std::string tempPath)
     : m_fd(fd), m_path(std::move(path)), m_tempPath(std::move(tempPath)),
-      m_writer(std::make_unique<BufferedWriter>(fd, "\"" + m_path + "\""))
+      m_writer(std::make_unique<BufferedWriter>(fd, Quoted(m_path)))
 {
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
 
-std::unique_ptr<AtomicFile> AtomicFile::Create(const std::string& path, std::string& reason)
+Created AtomicFile::Create(const std::string& path)
 {
-    if (path.empty() || std::filesystem::path(path).filename().empty()) {
-        reason = std::strerror(EISDIR);
-        return nullptr;
-    }
+    if (path.empty() || std::filesystem::path(path).filename().empty())
+        return Created::Refused(std::strerror(EISDIR));
     // The rename replaces a name, so a link is followed to the file it names,
     // and a device or pipe is refused rather than replaced by a file.
     std::string target = path;
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (std::filesystem::exists(status)) {
-        if (!std::filesystem::is_regular_file(status)) {
-            reason = "it is not a regular file";
-            return nullptr;
-        }
+        if (!std::filesystem::is_regular_file(status))
+            return Created::Refused("it is not a regular file");
         const std::filesystem::path resolved = std::filesystem::canonical(path, error);
         if (!error)
             target = resolved.string();
@@ -57,14 +57,11 @@ std::unique_ptr<AtomicFile> AtomicFile::Create(const std::string& path, std::str
         // 0666 less the umask, as for any file the user creates.
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
-            return std::unique_ptr<AtomicFile>(new AtomicFile(fd, target, tempPath));
-        if (errno != EEXIST) {
-            reason = std::strerror(errno);
-            return nullptr;
-        }
+            return Created::Done(std::unique_ptr<AtomicFile>(new AtomicFile(fd, target, tempPath)));
+        if (errno != EEXIST)
+            return Created::Refused(std::strerror(errno));
     }
-    reason = std::strerror(EEXIST);
-    return nullptr;
+    return Created::Refused(std::strerror(EEXIST));
 }
 
 bool AtomicFile::Commit()
@@ -114,5 +111,5 @@ std::string AtomicFile::ErrorText() const
 {
     if (m_errno == 0)
         return m_writer->ErrorText();
-    return "cannot write to \"" + m_path + "\": " + std::strerror(m_errno);
+    return "cannot write to " + Quoted(m_path) + ": " + std::strerror(m_errno);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BufferedWriter.h"
+#include "ToolResult.h"
 
 // A file that appears whole or not at all: written under a hidden temporary
 // name in the same folder, then synced and renamed over the final name.
@@ -14,8 +15,8 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file; null with the reason set when that fails.
-    static std::unique_ptr<AtomicFile> Create(const std::string& path, std::string& reason);
+    // Creates the temporary file; refused, saying why, when that fails.
+    static ToolResultOf<std::unique_ptr<AtomicFile>> Create(const std::string& path);
 
     // The writer names the final path in its messages.
     BufferedWriter& Writer() { return *m_writer; }

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "Quoted.h"
+
 BufferedWriter::BufferedWriter(int fd, std::string name) : BufferedWriter(fd, std::move(name), false) {}
 
 BufferedWriter::BufferedWriter(int fd, std::string name, bool ownsFd)
@@ -19,14 +21,13 @@ BufferedWriter::~BufferedWriter()
     Close();
 }
 
-std::unique_ptr<BufferedWriter> BufferedWriter::CreateFile(const std::string& path, std::string& error)
+ToolResultOf<std::unique_ptr<BufferedWriter>> BufferedWriter::CreateFile(const std::string& path)
 {
+    using Created = ToolResultOf<std::unique_ptr<BufferedWriter>>;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
-    return std::unique_ptr<BufferedWriter>(new BufferedWriter(fd, "\"" + path + "\"", true));
+    if (fd < 0)
+        return Created::Refused(std::strerror(errno));
+    return Created::Done(std::unique_ptr<BufferedWriter>(new BufferedWriter(fd, Quoted(path), true)));
 }
 
 void BufferedWriter::Write(std::string_view text)

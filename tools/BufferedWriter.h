@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ToolResult.h"
+
 // Collects output in a large buffer and hands it to the file descriptor in
 // big writes, so that printing a line per step costs next to nothing. The
 // first failed write is remembered; later output is dropped and Failed()
@@ -18,8 +20,8 @@ public:
     BufferedWriter(const BufferedWriter&) = delete;
     BufferedWriter& operator=(const BufferedWriter&) = delete;
 
-    // Creates or truncates the file; null with error set when that fails.
-    static std::unique_ptr<BufferedWriter> CreateFile(const std::string& path, std::string& error);
+    // Creates or truncates the file; refused, saying why, when that fails.
+    static ToolResultOf<std::unique_ptr<BufferedWriter>> CreateFile(const std::string& path);
 
     void Write(std::string_view text);
     void Put(char c);

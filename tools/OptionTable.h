@@ -27,8 +27,7 @@ template <typename Settings>
 class OptionTable {
 public:
     // One row. A flag has an empty valueName and gets an empty value. apply
-    // returns an empty sentence when it took the value; Refusal() gives the
-    // usual one.
+    // is Done when it took the value; Refusal() gives the usual refusal.
     struct Option {
         std::string name;
         std::string valueName;

@@ -319,8 +319,8 @@ QFont PopulationPlot::TextFont()
     return font;
 }
 
-std::string PopulationPlot::RenderPng(const PopulationHistory& history, const std::string& title, PlotScale scale,
-                                      std::string& reason)
+ToolResultOf<std::string> PopulationPlot::RenderPng(const PopulationHistory& history, const std::string& title,
+                                                    PlotScale scale)
 {
     // Qt's own remarks (fonts, platform) are not the user's concern here.
     const QtMessageHandler previous = qInstallMessageHandler(QuietMessages);
@@ -331,9 +331,7 @@ std::string PopulationPlot::RenderPng(const PopulationHistory& history, const st
     buffer.open(QIODevice::WriteOnly);
     const bool saved = image.save(&buffer, "PNG");
     qInstallMessageHandler(previous);
-    if (!saved) {
-        reason = "the image could not be encoded as PNG";
-        return {};
-    }
-    return bytes.toStdString();
+    if (!saved)
+        return ToolResultOf<std::string>::Refused("the image could not be encoded as PNG");
+    return ToolResultOf<std::string>::Done(bytes.toStdString());
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SimOptions.h"
+#include "ToolResult.h"
 
 class PopulationHistory;
 
@@ -16,9 +17,9 @@ public:
     static constexpr int WIDTH = 1000;
     static constexpr int HEIGHT = 500;
 
-    // The encoded PNG file; empty, with the reason set, when encoding failed.
-    static std::string RenderPng(const PopulationHistory& history, const std::string& title, PlotScale scale,
-                                 std::string& reason);
+    // The encoded PNG file; refused, saying why, when encoding failed.
+    static ToolResultOf<std::string> RenderPng(const PopulationHistory& history, const std::string& title,
+                                               PlotScale scale);
     // The font of every text in the plot; needs a GUI application.
     static QFont TextFont();
 };

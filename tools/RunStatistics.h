@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "ToolResult.h"
+
 // What a sweep's summary says of one run, read back from the run's CSV.
 struct RunStatistics {
     std::int64_t finalStep = 0;
@@ -19,8 +21,8 @@ struct RunStatistics {
     std::int64_t Rows() const { return finalStep + 1; }
 
     // Reads a CSV of zolvane-sim ("step,animals,food", one line per step from
-    // 0, each ending with "\n"); nullopt with the reason set for anything else.
-    static std::optional<RunStatistics> FromCsv(std::string_view text, std::string& reason);
+    // 0, each ending with "\n"); refused, saying why, for anything else.
+    static ToolResultOf<RunStatistics> FromCsv(std::string_view text);
 
 private:
     void Add(std::int64_t step, std::int64_t animals, std::int64_t food);

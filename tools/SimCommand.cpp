@@ -85,21 +85,23 @@ int SimCommand::Execute(std::span<const std::string_view> args)
 // leaves nothing behind but, at most, nothing at all.
 ToolResult SimCommand::OpenOutputs(const SimOptions& options)
 {
-    std::string reason;
     if (options.outputPath) {
-        m_csvFile = AtomicFile::Create(*options.outputPath, reason);
-        if (!m_csvFile)
-            return CannotCreate("--output", *options.outputPath, reason);
+        auto created = AtomicFile::Create(*options.outputPath);
+        if (!created.Ok())
+            return CannotCreate("--output", *options.outputPath, created.strError);
+        m_csvFile = std::move(created.value);
     }
     if (options.plotPath) {
-        m_plotFile = AtomicFile::Create(*options.plotPath, reason);
-        if (!m_plotFile)
-            return CannotCreate("--plot", *options.plotPath, reason);
+        auto created = AtomicFile::Create(*options.plotPath);
+        if (!created.Ok())
+            return CannotCreate("--plot", *options.plotPath, created.strError);
+        m_plotFile = std::move(created.value);
     }
     if (options.dumpPath) {
-        m_dumpFile = BufferedWriter::CreateFile(*options.dumpPath, reason);
-        if (!m_dumpFile)
-            return CannotCreate("--dump", *options.dumpPath, reason);
+        auto created = BufferedWriter::CreateFile(*options.dumpPath);
+        if (!created.Ok())
+            return CannotCreate("--dump", *options.dumpPath, created.strError);
+        m_dumpFile = std::move(created.value);
     }
     return ToolResult::Done();
 }
@@ -174,14 +176,13 @@ bool SimCommand::WritePlot(const PopulationHistory& history, const SimOptions& o
     if (outcome.reachedLimit)
         title += "\nstopped at step " + std::to_string(outcome.lastStep) + ": the population reached the limit of " +
                  std::to_string(settings.maxPopulation);
-    std::string reason;
-    const std::string png = m_renderPlot(history, title, options.plotScale, reason);
-    if (png.empty()) {
+    const ToolResultOf<std::string> png = m_renderPlot(history, title, options.plotScale);
+    if (!png.Ok()) {
         m_plotFile->Discard();
-        m_messages.Error("cannot draw the plot: " + reason);
+        m_messages.Error("cannot draw the plot: " + png.strError);
         return false;
     }
-    m_plotFile->Writer().Write(png);
+    m_plotFile->Writer().Write(png.value);
     if (m_plotFile->Commit())
         return true;
     m_messages.Error(m_plotFile->ErrorText());

@@ -26,9 +26,9 @@ public:
     static constexpr int EXIT_POPULATION_LIMIT = 3;
     static constexpr int EXIT_REPLAY_DIFFERS = 4;
 
-    // Draws a whole run as PNG bytes; empty with the reason set on failure.
-    using PlotRenderer = std::function<std::string(const PopulationHistory& history, const std::string& title,
-                                                   PlotScale scale, std::string& reason)>;
+    // Draws a whole run as PNG bytes; refused, saying why, on failure.
+    using PlotRenderer = std::function<ToolResultOf<std::string>(const PopulationHistory& history,
+                                                                 const std::string& title, PlotScale scale)>;
 
     // Without a renderer (a build without Qt) --plot is refused as bad input.
     explicit SimCommand(PlotRenderer renderPlot = nullptr);

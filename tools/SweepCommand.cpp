@@ -60,11 +60,11 @@ int SweepCommand::Execute(std::span<const std::string_view> args)
     if (count == 0 || count > SweepOptionParser::MAX_RUNS)
         return m_messages.BadInput("the sweep would make " + (count == 0 ? std::string("too many") : std::to_string(count)) +
                               " runs; it may make at most " + std::to_string(SweepOptionParser::MAX_RUNS));
-    std::string reason;
     const std::string outDir = AbsoluteFolder(options.outDir);
-    const std::vector<SweepRun> runs = SweepGrid::Build(options, outDir, reason);
-    if (runs.empty())
-        return m_messages.BadInput(reason);
+    const ToolResultOf<std::vector<SweepRun>> built = SweepGrid::Build(options, outDir);
+    if (!built.Ok())
+        return m_messages.BadInput(built.strError);
+    const std::vector<SweepRun>& runs = built.value;
     const ToolResult created = CreateFolder(options.outDir, outDir);
     if (!created.Ok())
         return m_messages.BadInput(created.strError);
@@ -111,20 +111,26 @@ int SweepCommand::RunAndSummarise(const SweepOptions& options, const std::vector
     if (!runErrors.empty())
         return EXIT_FAILED;
 
-    std::vector<std::string> problems;
-    const std::optional<std::string> summary = SweepSummary::Build(runs, problems);
-    for (const std::string& problem : problems)
-        m_messages.Error(problem);
-    if (!summary)
+    // Every run that is not whole is named, not just the first.
+    std::string summary = SweepSummary::Header();
+    bool whole = true;
+    for (const SweepRun& run : runs) {
+        const ToolResultOf<std::string> line = SweepSummary::LineFromFile(run);
+        if (!line.Ok())
+            m_messages.Error(line.strError);
+        whole = whole && line.Ok();
+        summary += line.value;
+    }
+    if (!whole)
         return EXIT_FAILED;
-    std::string reason;
     const std::string summaryPath = outDir + "/" + SUMMARY_NAME;
-    const std::unique_ptr<AtomicFile> file = AtomicFile::Create(summaryPath, reason);
-    if (!file) {
-        m_messages.Error("cannot write to " + Quoted(summaryPath) + ": " + reason);
+    const ToolResultOf<std::unique_ptr<AtomicFile>> created = AtomicFile::Create(summaryPath);
+    if (!created.Ok()) {
+        m_messages.Error("cannot write to " + Quoted(summaryPath) + ": " + created.strError);
         return EXIT_FAILED;
     }
-    file->Writer().Write(*summary);
+    const std::unique_ptr<AtomicFile>& file = created.value;
+    file->Writer().Write(summary);
     if (!file->Commit()) {
         m_messages.Error(file->ErrorText());
         return EXIT_FAILED;

@@ -30,11 +30,11 @@ public:
         return index < m_runs.size() ? m_runs[index] : nullptr;
     }
 
-    void Finished(const std::string& error)
+    void Finished(const ToolResult& result)
     {
         std::lock_guard lock(m_mutex);
-        if (!error.empty()) {
-            m_errors.push_back(error);
+        if (!result.Ok()) {
+            m_errors.push_back(result.strError);
             m_stop = true;
         }
         ++m_done;
@@ -76,13 +76,13 @@ private:
 void Work(SharedProgress& shared)
 {
     while (const SweepRun* pRun = shared.Take()) {
-        std::string error;
+        ToolResult result;
         try {
-            error = SweepExecutor::RunOne(*pRun).strError;
+            result = SweepExecutor::RunOne(*pRun);
         } catch (const std::exception& e) {
-            error = "the run for " + Quoted(pRun->csvPath) + " failed: " + e.what();
+            result = ToolResult::Refused("the run for " + Quoted(pRun->csvPath) + " failed: " + e.what());
         }
-        shared.Finished(error);
+        shared.Finished(result);
     }
     shared.ThreadDone();
 }
@@ -105,10 +105,10 @@ std::vector<std::string> SweepExecutor::RunAll(const std::vector<const SweepRun*
 
 ToolResult SweepExecutor::RunOne(const SweepRun& run)
 {
-    std::string reason;
-    const std::unique_ptr<AtomicFile> file = AtomicFile::Create(run.csvPath, reason);
-    if (!file)
-        return ToolResult::Refused("cannot write to " + Quoted(run.csvPath) + ": " + reason);
+    const ToolResultOf<std::unique_ptr<AtomicFile>> created = AtomicFile::Create(run.csvPath);
+    if (!created.Ok())
+        return ToolResult::Refused("cannot write to " + Quoted(run.csvPath) + ": " + created.strError);
+    const std::unique_ptr<AtomicFile>& file = created.value;
     CsvWriter csv(file->Writer());
     csv.WriteHeader();
     SimRunner(run.settings, csv, nullptr).Run();

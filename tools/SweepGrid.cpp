@@ -17,6 +17,8 @@ std::string Absolute(const std::string& path)
     return absolute.empty() ? path : absolute.lexically_normal().string();
 }
 
+using Runs = ToolResultOf<std::vector<SweepRun>>;
+
 } // namespace
 
 std::size_t SweepGrid::Count(const SweepOptions& options)
@@ -30,8 +32,7 @@ std::size_t SweepGrid::Count(const SweepOptions& options)
     return count;
 }
 
-std::vector<SweepRun> SweepGrid::Build(const SweepOptions& options, const std::string& absoluteOutDir,
-                                       std::string& reason)
+Runs SweepGrid::Build(const SweepOptions& options, const std::string& absoluteOutDir)
 {
     const std::size_t count = Count(options);
     std::vector<SweepRun> runs;
@@ -60,10 +61,8 @@ std::vector<SweepRun> SweepGrid::Build(const SweepOptions& options, const std::s
             name += NameValue(axis.option, value) + "_";
         }
         name += "seed=" + seed + ".csv";
-        if (!names.insert(name).second) {
-            reason = "two runs would both write " + Quoted(name) + " (parameter files with the same name?)";
-            return {};
-        }
+        if (!names.insert(name).second)
+            return Runs::Refused("two runs would both write " + Quoted(name) + " (parameter files with the same name?)");
         run.csvPath = (std::filesystem::path(absoluteOutDir) / name).string();
         run.simArgs.insert(run.simArgs.end(),
                            {"--steps", options.steps, "--seed", seed, "--quiet", "--output", run.csvPath});
@@ -71,13 +70,11 @@ std::vector<SweepRun> SweepGrid::Build(const SweepOptions& options, const std::s
         const std::vector<std::string_view> views(run.simArgs.begin(), run.simArgs.end());
         const ParseOutcome parsed = simParser.Parse(views);
         const ToolResult resolved = parsed.Ok() ? run.settings.Resolve(parsed.options) : ToolResult(parsed);
-        if (!resolved.Ok()) {
-            reason = resolved.strError;
-            return {};
-        }
+        if (!resolved.Ok())
+            return Runs::Refused(resolved.strError);
         runs.push_back(std::move(run));
     }
-    return runs;
+    return Runs::Done(std::move(runs));
 }
 
 std::string SweepGrid::NameValue(const std::string& option, const std::string& value)

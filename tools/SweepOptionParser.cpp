@@ -17,25 +17,24 @@ std::string SweptAccepts(const SimOptionParser::Option& simOption)
            (numeric ? " (one, a list a,b,c or a range from:to[:step])" : " (one or a list a,b,c)");
 }
 
+using SweptValues = ToolResultOf<std::vector<std::string>>;
+
 // The values of one option from its text, each checked by zolvane-sim's own
 // option.
-ToolResult ExpandChecked(const SimOptionParser::Option& simOption, std::string_view text,
-                         std::vector<std::string>& values)
+SweptValues ExpandChecked(const SimOptionParser::Option& simOption, std::string_view text)
 {
     const bool numeric = simOption.valueName == "N";
     const std::string takes = simOption.name + " takes " + SweptAccepts(simOption);
-    std::string reason;
-    const auto expanded = ValueList::Expand(text, numeric, SweepOptionParser::MAX_RUNS, reason);
-    if (!expanded)
-        return ToolResult::Refused(takes + ", not " + Quoted(text) + ": it holds " + reason);
+    SweptValues expanded = ValueList::Expand(text, numeric, SweepOptionParser::MAX_RUNS);
+    if (!expanded.Ok())
+        return SweptValues::Refused(takes + ", not " + Quoted(text) + ": it holds " + expanded.strError);
     SimOptions scratch;
-    for (const std::string& value : *expanded) {
+    for (const std::string& value : expanded.value) {
         if (!simOption.apply(scratch, value).Ok())
-            return ToolResult::Refused(takes + ", not " + Quoted(value) +
-                                       (value == text ? "" : " (in " + Quoted(text) + ")"));
+            return SweptValues::Refused(takes + ", not " + Quoted(value) +
+                                        (value == text ? "" : " (in " + Quoted(text) + ")"));
     }
-    values = *expanded;
-    return ToolResult::Done();
+    return expanded;
 }
 
 SweepOptionParser::Option FlagOption(std::string name, std::string help, bool SweepOptions::*field)
@@ -68,10 +67,11 @@ std::vector<SweepOptionParser::Option> SweepOptionParser::TableOfOptions() const
 
     options.push_back({"--seeds", "LIST", SweptAccepts(seed), "the random seeds of every combination (default 1)",
                        [&seed](SweepOptions& o, std::string_view text) {
-                           ToolResult result = ExpandChecked(seed, text, o.seeds);
-                           if (!result.Ok())
-                               result.strError.replace(0, seed.name.size(), "--seeds");
-                           return result;
+                           SweptValues seeds = ExpandChecked(seed, text);
+                           if (!seeds.Ok())
+                               return ToolResult::Refused(seeds.strError.replace(0, seed.name.size(), "--seeds"));
+                           o.seeds = std::move(seeds.value);
+                           return ToolResult::Done();
                        }});
     options.push_back({"--steps", "N", steps.accepts, "steps of every run (default 1000)",
                        [&steps](SweepOptions& o, std::string_view text) {
@@ -111,16 +111,15 @@ SweepOptionParser::Option SweepOptionParser::AxisOption(const SimOptionParser::O
     const std::string valueName = simOption.valueName == "N" ? "LIST" : simOption.valueName + ",...";
     return {simOption.name, valueName, SweptAccepts(simOption), simOption.help,
             [&simOption](SweepOptions& o, std::string_view text) {
-                std::vector<std::string> values;
-                ToolResult result = ExpandChecked(simOption, text, values);
-                if (!result.Ok())
-                    return result;
+                SweptValues values = ExpandChecked(simOption, text);
+                if (!values.Ok())
+                    return ToolResult::Refused(values.strError);
                 const auto& order = SweptOptions();
                 const auto rank = [&order](const SweepAxis& axis) {
                     return std::find(order.begin(), order.end(), axis.option) - order.begin();
                 };
                 std::erase_if(o.axes, [&simOption](const SweepAxis& axis) { return axis.option == simOption.name; });
-                o.axes.push_back({simOption.name, std::move(values)});
+                o.axes.push_back({simOption.name, std::move(values.value)});
                 std::stable_sort(o.axes.begin(), o.axes.end(),
                                  [&rank](const SweepAxis& a, const SweepAxis& b) { return rank(a) < rank(b); });
                 return ToolResult::Done();

@@ -4,20 +4,21 @@
 #include <fstream>
 #include <sstream>
 
+#include "Quoted.h"
 #include "RunStatistics.h"
 
 namespace {
 
 std::string Optional(const std::optional<std::int64_t>& value) { return value ? std::to_string(*value) : ""; }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
+ToolResultOf<std::string> ReadWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return std::nullopt;
+        return ToolResultOf<std::string>::Refused("it cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
-    return text.str();
+    return ToolResultOf<std::string>::Done(text.str());
 }
 
 } // namespace
@@ -29,43 +30,34 @@ std::string SweepSummary::Header()
            "mean_animals,peak_animals,mean_food,peak_food,stopped_at_limit\n";
 }
 
-std::optional<std::string> SweepSummary::Line(const SweepRun& run, std::string_view csv, std::string& reason)
+ToolResultOf<std::string> SweepSummary::Line(const SweepRun& run, std::string_view csv)
 {
-    const std::optional<RunStatistics> statistics = RunStatistics::FromCsv(csv, reason);
-    if (!statistics)
-        return std::nullopt;
+    const ToolResultOf<RunStatistics> read = RunStatistics::FromCsv(csv);
+    if (!read.Ok())
+        return ToolResultOf<std::string>::Refused(read.strError);
+    const RunStatistics& statistics = read.value;
     const RunSettings& settings = run.settings;
-    const std::int64_t finalTotal = statistics->finalAnimals + statistics->finalFood;
-    const bool stoppedAtLimit = statistics->finalStep < settings.steps && finalTotal >= settings.maxPopulation;
-    if (statistics->finalStep > settings.steps) {
-        reason = "it runs to step " + std::to_string(statistics->finalStep) + ", beyond the " +
-                 std::to_string(settings.steps) + " steps of this sweep";
-        return std::nullopt;
-    }
-    if (statistics->finalStep < settings.steps && !stoppedAtLimit) {
-        reason = "it ends at step " + std::to_string(statistics->finalStep) + " of " + std::to_string(settings.steps) +
-                 " below the population limit of " + std::to_string(settings.maxPopulation);
-        return std::nullopt;
-    }
-    return Settings(run) + Results(*statistics, stoppedAtLimit);
+    const std::int64_t finalTotal = statistics.finalAnimals + statistics.finalFood;
+    const bool stoppedAtLimit = statistics.finalStep < settings.steps && finalTotal >= settings.maxPopulation;
+    if (statistics.finalStep > settings.steps)
+        return ToolResultOf<std::string>::Refused("it runs to step " + std::to_string(statistics.finalStep) +
+                                                  ", beyond the " + std::to_string(settings.steps) +
+                                                  " steps of this sweep");
+    if (statistics.finalStep < settings.steps && !stoppedAtLimit)
+        return ToolResultOf<std::string>::Refused("it ends at step " + std::to_string(statistics.finalStep) + " of " +
+                                                  std::to_string(settings.steps) + " below the population limit of " +
+                                                  std::to_string(settings.maxPopulation));
+    return ToolResultOf<std::string>::Done(Settings(run) + Results(statistics, stoppedAtLimit));
 }
 
-std::optional<std::string> SweepSummary::Build(const std::vector<SweepRun>& runs, std::vector<std::string>& problems)
+ToolResultOf<std::string> SweepSummary::LineFromFile(const SweepRun& run)
 {
-    std::string text = Header();
-    for (const SweepRun& run : runs) {
-        const std::optional<std::string> csv = ReadWholeFile(run.csvPath);
-        std::string reason = "it cannot be read";
-        const std::optional<std::string> line = csv ? Line(run, *csv, reason) : std::nullopt;
-        if (line)
-            text += *line;
-        else
-            problems.push_back("\"" + run.csvPath + "\" is not a whole run: " + reason +
-                               " (remove it to have it run again)");
-    }
-    if (!problems.empty())
-        return std::nullopt;
-    return text;
+    const ToolResultOf<std::string> csv = ReadWholeFile(run.csvPath);
+    const ToolResultOf<std::string> line = csv.Ok() ? Line(run, csv.value) : csv;
+    if (line.Ok())
+        return line;
+    return ToolResultOf<std::string>::Refused(Quoted(run.csvPath) + " is not a whole run: " + line.strError +
+                                              " (remove it to have it run again)");
 }
 
 std::string SweepSummary::Settings(const SweepRun& run)

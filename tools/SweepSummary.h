@@ -1,10 +1,10 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "SweepRun.h"
+#include "ToolResult.h"
 
 struct RunStatistics;
 
@@ -21,13 +21,15 @@ class SweepSummary {
 public:
     static std::string Header();
 
-    // The line of one run from its CSV; nullopt with the reason set when the
-    // CSV is not a whole run of these settings.
-    static std::optional<std::string> Line(const SweepRun& run, std::string_view csv, std::string& reason);
+    // The line of one run from its CSV; refused, saying why, when the CSV is
+    // not a whole run of these settings.
+    static ToolResultOf<std::string> Line(const SweepRun& run, std::string_view csv);
 
-    // The whole file from the runs' CSV files; nullopt with one sentence per
-    // unusable file in problems.
-    static std::optional<std::string> Build(const std::vector<SweepRun>& runs, std::vector<std::string>& problems);
+    // The line of one run from its CSV file; refused with a sentence naming
+    // the file when it cannot be read or is not a whole run. The summary is
+    // the header and these lines in grid order, and is not written while
+    // any run's line is refused.
+    static ToolResultOf<std::string> LineFromFile(const SweepRun& run);
 
 private:
     static std::string Settings(const SweepRun& run);

@@ -3,7 +3,8 @@
 #include <utility>
 
 // The result of a step of the tools that can be refused, as the engine's
-// DecodeResult: Ok(), or one sentence for the user saying why not.
+// DecodeResult: Ok(), or strError saying why not (a sentence for the user,
+// or the clause of one that the caller puts into its own sentence).
 struct ToolResult {
     std::string strError;
 
@@ -11,4 +12,24 @@ struct ToolResult {
 
     static ToolResult Done() { return {}; }
     static ToolResult Refused(std::string sentence) { return {std::move(sentence)}; }
+};
+
+// A ToolResult that carries what the step made when it is Ok(), as
+// DecodeResult carries its count of fields; value is left empty when refused.
+template <typename T>
+struct ToolResultOf : ToolResult {
+    T value{};
+
+    static ToolResultOf Done(T made)
+    {
+        ToolResultOf result;
+        result.value = std::move(made);
+        return result;
+    }
+    static ToolResultOf Refused(std::string sentence)
+    {
+        ToolResultOf result;
+        result.strError = std::move(sentence);
+        return result;
+    }
 };

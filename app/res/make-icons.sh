@@ -1,9 +1,14 @@
 #!/bin/bash
 # Draws the application icon (zolvane) and the ".sim" document icon
 # (application-x-zolvane) at the sizes the icon theme and the window use.
-# The PNGs are committed; run this again after changing a drawing.
+# The PNGs are committed; after changing a drawing, run this again through
+# the build, which gives it the sizes: cmake --build build --target zolvane-icons
 # Needs ImageMagick's convert.
 set -euo pipefail
+if [ $# -eq 0 ]; then
+  echo "usage: $0 SIZE... (cmake --build BUILD --target zolvane-icons gives the sizes)" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/icons"
 
 # Both drawings are laid out on a 64 x 64 grid and scaled to each size.
@@ -43,7 +48,7 @@ draw() { # name scene size
     -define png:exclude-chunks=date,time "$1-$3.png"
 }
 
-for size in 16 32 48 64 128; do
+for size in "$@"; do
   draw zolvane field_scene "$size"
   draw application-x-zolvane document_scene "$size"
 done

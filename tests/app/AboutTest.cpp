@@ -7,6 +7,7 @@
 #include "AppResources.h"
 #include "CAboutBox.h"
 #include "CMainFrame.h"
+#include "FrameCommands.h"
 #include "FrameTestSupport.h"
 #include "QtTestRegistry.h"
 
@@ -59,7 +60,7 @@ private slots:
                 pBox->done(-2); // not closed by the key: end the modal loop and let the test fail
             }
         });
-        frame.GetCommand(QStringLiteral("ID_APP_ABOUT"))->trigger();
+        frame.GetCommand(CommandId::APP_ABOUT)->trigger();
         QVERIFY(answer.WasAnswered());
         QVERIFY(bModal);
         QCOMPARE(nResult, result);

@@ -25,6 +25,7 @@
 #include "CMainFrame.h"
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
+#include "FrameCommands.h"
 #include "FrameTestSupport.h"
 #include "SimParameters.h"
 #include "QtTestRegistry.h"
@@ -158,13 +159,13 @@ private slots:
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("shownKey");
-        QTest::newRow("new") << "ID_FILE_NEW" << "Strg+N";
-        QTest::newRow("open") << "ID_FILE_OPEN" << "Strg+O";
-        QTest::newRow("save") << "ID_FILE_SAVE" << "Strg+S";
-        QTest::newRow("undo") << "ID_EDIT_UNDO" << "Strg+Z";
-        QTest::newRow("cut") << "ID_EDIT_CUT" << "Strg+X";
-        QTest::newRow("copy") << "ID_EDIT_COPY" << "Strg+C";
-        QTest::newRow("paste") << "ID_EDIT_PASTE" << "Strg+V";
+        QTest::newRow("new") << CommandId::FILE_NEW << "Strg+N";
+        QTest::newRow("open") << CommandId::FILE_OPEN << "Strg+O";
+        QTest::newRow("save") << CommandId::FILE_SAVE << "Strg+S";
+        QTest::newRow("undo") << CommandId::EDIT_UNDO << "Strg+Z";
+        QTest::newRow("cut") << CommandId::EDIT_CUT << "Strg+X";
+        QTest::newRow("copy") << CommandId::EDIT_COPY << "Strg+C";
+        QTest::newRow("paste") << CommandId::EDIT_PASTE << "Strg+V";
     }
 
     void menuShowsGermanKeyNames()
@@ -181,21 +182,21 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("id");
-        QTest::newRow("Ctrl+N") << "Ctrl+N" << "ID_FILE_NEW";
-        QTest::newRow("Ctrl+O") << "Ctrl+O" << "ID_FILE_OPEN";
-        QTest::newRow("Ctrl+S") << "Ctrl+S" << "ID_FILE_SAVE";
-        QTest::newRow("Ctrl+Z") << "Ctrl+Z" << "ID_EDIT_UNDO";
-        QTest::newRow("Ctrl+X") << "Ctrl+X" << "ID_EDIT_CUT";
-        QTest::newRow("Ctrl+C") << "Ctrl+C" << "ID_EDIT_COPY";
-        QTest::newRow("Ctrl+V") << "Ctrl+V" << "ID_EDIT_PASTE";
-        QTest::newRow("Alt+Backspace") << "Alt+Backspace" << "ID_EDIT_UNDO";
-        QTest::newRow("Shift+Delete") << "Shift+Del" << "ID_EDIT_CUT";
-        QTest::newRow("Ctrl+Insert") << "Ctrl+Ins" << "ID_EDIT_COPY";
-        QTest::newRow("Shift+Insert") << "Shift+Ins" << "ID_EDIT_PASTE";
-        QTest::newRow("F6") << "F6" << "ID_NEXT_PANE";
-        QTest::newRow("Shift+F6") << "Shift+F6" << "ID_PREV_PANE";
-        QTest::newRow("F5") << "F5" << "ID_SIMULATION_PAUSE";
-        QTest::newRow("F10") << "F10" << "ID_SIMULATION_STEP";
+        QTest::newRow("Ctrl+N") << "Ctrl+N" << CommandId::FILE_NEW;
+        QTest::newRow("Ctrl+O") << "Ctrl+O" << CommandId::FILE_OPEN;
+        QTest::newRow("Ctrl+S") << "Ctrl+S" << CommandId::FILE_SAVE;
+        QTest::newRow("Ctrl+Z") << "Ctrl+Z" << CommandId::EDIT_UNDO;
+        QTest::newRow("Ctrl+X") << "Ctrl+X" << CommandId::EDIT_CUT;
+        QTest::newRow("Ctrl+C") << "Ctrl+C" << CommandId::EDIT_COPY;
+        QTest::newRow("Ctrl+V") << "Ctrl+V" << CommandId::EDIT_PASTE;
+        QTest::newRow("Alt+Backspace") << "Alt+Backspace" << CommandId::EDIT_UNDO;
+        QTest::newRow("Shift+Delete") << "Shift+Del" << CommandId::EDIT_CUT;
+        QTest::newRow("Ctrl+Insert") << "Ctrl+Ins" << CommandId::EDIT_COPY;
+        QTest::newRow("Shift+Insert") << "Shift+Ins" << CommandId::EDIT_PASTE;
+        QTest::newRow("F6") << "F6" << CommandId::NEXT_PANE;
+        QTest::newRow("Shift+F6") << "Shift+F6" << CommandId::PREV_PANE;
+        QTest::newRow("F5") << "F5" << CommandId::SIMULATION_PAUSE;
+        QTest::newRow("F10") << "F10" << CommandId::SIMULATION_STEP;
     }
 
     // Every key of the table belongs to its command, to no other, and works
@@ -255,19 +256,19 @@ private slots:
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("undo") << "ID_EDIT_UNDO" << false;
-        QTest::newRow("cut") << "ID_EDIT_CUT" << false;
-        QTest::newRow("copy") << "ID_EDIT_COPY" << false;
-        QTest::newRow("paste") << "ID_EDIT_PASTE" << false;
-        QTest::newRow("print") << "ID_FILE_PRINT" << false;
-        QTest::newRow("next pane") << "ID_NEXT_PANE" << false;
-        QTest::newRow("previous pane") << "ID_PREV_PANE" << false;
-        QTest::newRow("new") << "ID_FILE_NEW" << true;
-        QTest::newRow("open") << "ID_FILE_OPEN" << true;
-        QTest::newRow("save") << "ID_FILE_SAVE" << true;
-        QTest::newRow("save as") << "ID_FILE_SAVE_AS" << true;
-        QTest::newRow("exit") << "ID_APP_EXIT" << true;
-        QTest::newRow("about") << "ID_APP_ABOUT" << true;
+        QTest::newRow("undo") << CommandId::EDIT_UNDO << false;
+        QTest::newRow("cut") << CommandId::EDIT_CUT << false;
+        QTest::newRow("copy") << CommandId::EDIT_COPY << false;
+        QTest::newRow("paste") << CommandId::EDIT_PASTE << false;
+        QTest::newRow("print") << CommandId::FILE_PRINT << false;
+        QTest::newRow("next pane") << CommandId::NEXT_PANE << false;
+        QTest::newRow("previous pane") << CommandId::PREV_PANE << false;
+        QTest::newRow("new") << CommandId::FILE_NEW << true;
+        QTest::newRow("open") << CommandId::FILE_OPEN << true;
+        QTest::newRow("save") << CommandId::FILE_SAVE << true;
+        QTest::newRow("save as") << CommandId::FILE_SAVE_AS << true;
+        QTest::newRow("exit") << CommandId::APP_EXIT << true;
+        QTest::newRow("about") << CommandId::APP_ABOUT << true;
     }
 
     // Menu item and toolbar button alike.
@@ -291,9 +292,9 @@ private slots:
         for (QAction* pAction : pFrame->GetToolBar()->actions()) {
             astrButtons.append(pAction->isSeparator() ? SEPARATOR : pAction->objectName());
         }
-        QCOMPARE(astrButtons, QStringList({"ID_FILE_NEW", "ID_FILE_OPEN", "ID_FILE_SAVE", SEPARATOR, "ID_EDIT_CUT",
-                                           "ID_EDIT_COPY", "ID_EDIT_PASTE", SEPARATOR, "ID_FILE_PRINT",
-                                           "ID_APP_ABOUT"}));
+        QCOMPARE(astrButtons, QStringList({CommandId::FILE_NEW, CommandId::FILE_OPEN, CommandId::FILE_SAVE, SEPARATOR, CommandId::EDIT_CUT,
+                                           CommandId::EDIT_COPY, CommandId::EDIT_PASTE, SEPARATOR, CommandId::FILE_PRINT,
+                                           CommandId::APP_ABOUT}));
     }
 
     // Each button has an image of its own, 16 x 15 pixels, which a
@@ -334,26 +335,26 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("statusText");
         QTest::addColumn<QString>("toolTip");
-        QTest::newRow("new") << "ID_FILE_NEW" << "Erstellt ein neues Dokument." << "Neu";
-        QTest::newRow("open") << "ID_FILE_OPEN" << "Öffnet ein vorhandenes Dokument." << "Öffnen";
-        QTest::newRow("save") << "ID_FILE_SAVE" << "Speichert das aktive Dokument." << "Speichern";
-        QTest::newRow("save as") << "ID_FILE_SAVE_AS" << "Speichert das aktive Dokument unter einem neuem Namen."
+        QTest::newRow("new") << CommandId::FILE_NEW << "Erstellt ein neues Dokument." << "Neu";
+        QTest::newRow("open") << CommandId::FILE_OPEN << "Öffnet ein vorhandenes Dokument." << "Öffnen";
+        QTest::newRow("save") << CommandId::FILE_SAVE << "Speichert das aktive Dokument." << "Speichern";
+        QTest::newRow("save as") << CommandId::FILE_SAVE_AS << "Speichert das aktive Dokument unter einem neuem Namen."
                                  << "Speichern unter";
-        QTest::newRow("exit") << "ID_APP_EXIT" << "Beendet die Anwendung und fordert zum Speichern der Dokumente auf."
+        QTest::newRow("exit") << CommandId::APP_EXIT << "Beendet die Anwendung und fordert zum Speichern der Dokumente auf."
                               << "Beenden";
-        QTest::newRow("undo") << "ID_EDIT_UNDO" << "Macht den letzten Vorgang rückgängig." << "Rückgängig";
-        QTest::newRow("cut") << "ID_EDIT_CUT" << "Überträgt die Auswahl in die Zwischenablage." << "Ausschneiden";
-        QTest::newRow("copy") << "ID_EDIT_COPY" << "Kopiert die Auswahl in die Zwischenablage." << "Kopieren";
-        QTest::newRow("paste") << "ID_EDIT_PASTE" << "Fügt den Inhalt der Zwischenablage ein." << "Einfügen";
-        QTest::newRow("print, which has no string") << "ID_FILE_PRINT" << "" << "";
-        QTest::newRow("toolbar") << "ID_VIEW_TOOLBAR" << "Blendet die Symbolleiste ein oder aus." << "Symbolleiste";
-        QTest::newRow("status bar") << "ID_VIEW_STATUS_BAR" << "Blendet die Statusleiste ein oder aus."
+        QTest::newRow("undo") << CommandId::EDIT_UNDO << "Macht den letzten Vorgang rückgängig." << "Rückgängig";
+        QTest::newRow("cut") << CommandId::EDIT_CUT << "Überträgt die Auswahl in die Zwischenablage." << "Ausschneiden";
+        QTest::newRow("copy") << CommandId::EDIT_COPY << "Kopiert die Auswahl in die Zwischenablage." << "Kopieren";
+        QTest::newRow("paste") << CommandId::EDIT_PASTE << "Fügt den Inhalt der Zwischenablage ein." << "Einfügen";
+        QTest::newRow("print, which has no string") << CommandId::FILE_PRINT << "" << "";
+        QTest::newRow("toolbar") << CommandId::VIEW_TOOLBAR << "Blendet die Symbolleiste ein oder aus." << "Symbolleiste";
+        QTest::newRow("status bar") << CommandId::VIEW_STATUS_BAR << "Blendet die Statusleiste ein oder aus."
                                     << "Statusleiste";
-        QTest::newRow("about") << "ID_APP_ABOUT" << "Zeigt Programm-, Versions- und Copyrightinformationen an."
+        QTest::newRow("about") << CommandId::APP_ABOUT << "Zeigt Programm-, Versions- und Copyrightinformationen an."
                                << "Info";
-        QTest::newRow("next pane") << "ID_NEXT_PANE" << "Wechselt zum nächsten Fensterbereich."
+        QTest::newRow("next pane") << CommandId::NEXT_PANE << "Wechselt zum nächsten Fensterbereich."
                                    << "Nächster Bereich";
-        QTest::newRow("previous pane") << "ID_PREV_PANE" << "Wechselt zum vorherigen Fensterbereich."
+        QTest::newRow("previous pane") << CommandId::PREV_PANE << "Wechselt zum vorherigen Fensterbereich."
                                        << "Vorheriger Bereich";
     }
 
@@ -377,10 +378,10 @@ private slots:
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("statusText");
-        QTest::newRow("new") << "ID_FILE_NEW" << "Erstellt ein neues Dokument.";
-        QTest::newRow("open") << "ID_FILE_OPEN" << "Öffnet ein vorhandenes Dokument.";
-        QTest::newRow("save") << "ID_FILE_SAVE" << "Speichert das aktive Dokument.";
-        QTest::newRow("about") << "ID_APP_ABOUT" << "Zeigt Programm-, Versions- und Copyrightinformationen an.";
+        QTest::newRow("new") << CommandId::FILE_NEW << "Erstellt ein neues Dokument.";
+        QTest::newRow("open") << CommandId::FILE_OPEN << "Öffnet ein vorhandenes Dokument.";
+        QTest::newRow("save") << CommandId::FILE_SAVE << "Speichert das aktive Dokument.";
+        QTest::newRow("about") << CommandId::APP_ABOUT << "Zeigt Programm-, Versions- und Copyrightinformationen an.";
     }
 
     void statusTextFollowsTheMouse()
@@ -410,7 +411,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(pFrame.get()));
         QMenu* pMenu = MenuTitled(*pFrame, QStringLiteral("&Datei"));
         pMenu->popup(QPoint(0, 0));
-        pMenu->setActiveAction(pFrame->GetCommand(QStringLiteral("ID_FILE_SAVE_AS")));
+        pMenu->setActiveAction(pFrame->GetCommand(CommandId::FILE_SAVE_AS));
         QCOMPARE(pFrame->statusBar()->currentMessage(),
                  QStringLiteral("Speichert das aktive Dokument unter einem neuem Namen."));
         pMenu->close();
@@ -460,8 +461,8 @@ private slots:
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("bar");
-        QTest::newRow("toolbar") << "ID_VIEW_TOOLBAR" << "AFX_IDW_TOOLBAR";
-        QTest::newRow("status bar") << "ID_VIEW_STATUS_BAR" << "AFX_IDW_STATUS_BAR";
+        QTest::newRow("toolbar") << CommandId::VIEW_TOOLBAR << "AFX_IDW_TOOLBAR";
+        QTest::newRow("status bar") << CommandId::VIEW_STATUS_BAR << "AFX_IDW_STATUS_BAR";
     }
 
     void viewMenuToggles()
@@ -526,7 +527,7 @@ private slots:
             pDialog->selectFile(FilePath(typed));
             static_cast<QDialog*>(pDialog)->accept(); // public in QDialog, dispatched to the file dialog
         });
-        pFrame->GetCommand(QStringLiteral("ID_FILE_SAVE_AS"))->trigger();
+        pFrame->GetCommand(CommandId::FILE_SAVE_AS)->trigger();
         QVERIFY(answer.WasAnswered());
         QCOMPARE(astrFilters, QStringList({"Zolvane Files (*.sim)", "All Files (*)"}));
         QCOMPARE(strSuffix, QStringLiteral("sim"));
@@ -542,7 +543,7 @@ private slots:
         QVERIFY(pFrame->SaveDocumentFile(FilePath("run.sim")));
         pFrame->GetDocument()->GetParams()->nFoodRaiseSpeed = 77;
         ModalAnswer<QDialog> anyDialog([](QDialog* pDialog) { pDialog->reject(); });
-        pFrame->GetCommand(QStringLiteral("ID_FILE_SAVE"))->trigger();
+        pFrame->GetCommand(CommandId::FILE_SAVE)->trigger();
         QVERIFY(!anyDialog.WasAnswered());
         SimParameters saved;
         QVERIFY(RecordCodec::ReadFile(FilePath("run.sim").toStdString(), saved).Ok());
@@ -560,7 +561,7 @@ private slots:
             pDialog->selectFile(FilePath("field.sim"));
             static_cast<QDialog*>(pDialog)->accept(); // public in QDialog, dispatched to the file dialog
         });
-        pFrame->GetCommand(QStringLiteral("ID_FILE_OPEN"))->trigger();
+        pFrame->GetCommand(CommandId::FILE_OPEN)->trigger();
         QCoreApplication::processEvents();
         QVERIFY(answer.WasAnswered());
         QCOMPARE(astrFilters, QStringList({"Zolvane Files (*.sim)", "All Files (*)"}));
@@ -634,7 +635,7 @@ private slots:
         QCOMPARE(changed.nHungryLevel, 700);
 
         ModalAnswer<QDialog> anyDialog([](QDialog* pDialog) { pDialog->reject(); });
-        pFrame->GetCommand(QStringLiteral("ID_FILE_NEW"))->trigger();
+        pFrame->GetCommand(CommandId::FILE_NEW)->trigger();
         QCoreApplication::processEvents();
         QVERIFY(!anyDialog.WasAnswered());
         QCOMPARE(*pFrame->GetDocument()->GetParams(), changed);
@@ -651,7 +652,7 @@ private slots:
         pFrame->show();
         QVERIFY(QTest::qWaitForWindowExposed(pFrame.get()));
         ModalAnswer<QDialog> anyDialog([](QDialog* pDialog) { pDialog->reject(); });
-        pFrame->GetCommand(QStringLiteral("ID_APP_EXIT"))->trigger();
+        pFrame->GetCommand(CommandId::APP_EXIT)->trigger();
         QVERIFY(!anyDialog.WasAnswered());
         QVERIFY(!pFrame->isVisible());
     }

@@ -29,6 +29,7 @@
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
 #include "EditNumber.h"
+#include "FrameCommands.h"
 #include "FrameTestSupport.h"
 #include "SimParameters.h"
 #include "QtTestRegistry.h"
@@ -339,14 +340,14 @@ void MonkeyTest::PressKey()
 
 void MonkeyTest::ToggleBar()
 {
-    const char* const ids[] = {"ID_VIEW_TOOLBAR", "ID_VIEW_STATUS_BAR"};
+    const char* const ids[] = {CommandId::VIEW_TOOLBAR, CommandId::VIEW_STATUS_BAR};
     m_pFrame->GetCommand(QString::fromLatin1(Pick(ids)))->trigger();
     FitFrame();
 }
 
 void MonkeyTest::NewDocument()
 {
-    m_pFrame->GetCommand(QStringLiteral("ID_FILE_NEW"))->trigger();
+    m_pFrame->GetCommand(CommandId::FILE_NEW)->trigger();
     FitFrame();
 }
 

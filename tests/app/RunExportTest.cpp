@@ -19,6 +19,7 @@
 #include "CMainFrame.h"
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
+#include "FrameCommands.h"
 #include "FrameTestSupport.h"
 #include "PaintCounter.h"
 #include "RunExport.h"
@@ -153,13 +154,13 @@ private slots:
     {
         Start("100", "20", "40");
         QCOMPARE(m_pView->GetStepInterval(), 10);
-        QVERIFY(!Command("ID_SIMULATION_STEP")->isEnabled());
+        QVERIFY(!Command(CommandId::SIMULATION_STEP)->isEnabled());
         QTRY_VERIFY(Steps() >= 3);
 
         Key(Qt::Key_F5);
         QVERIFY(m_pView->IsPaused());
-        QVERIFY(Command("ID_SIMULATION_PAUSE")->isChecked());
-        QVERIFY(Command("ID_SIMULATION_STEP")->isEnabled());
+        QVERIFY(Command(CommandId::SIMULATION_PAUSE)->isChecked());
+        QVERIFY(Command(CommandId::SIMULATION_STEP)->isEnabled());
         QVERIFY(!m_pView->IsStepTimerActive());
         QVERIFY(m_pView->IsRedrawTimerActive());
         QCOMPARE(StatusText(), QStringLiteral("Simulation angehalten"));
@@ -198,15 +199,15 @@ private slots:
     // no run to record) and in a run started with a rate of 0.
     void singleStepWithoutAStepTimer()
     {
-        QVERIFY(!Command("ID_SIMULATION_PAUSE")->isEnabled());
-        QVERIFY(!Command("ID_FILE_EXPORT_RUN")->isEnabled());
+        QVERIFY(!Command(CommandId::SIMULATION_PAUSE)->isEnabled());
+        QVERIFY(!Command(CommandId::FILE_EXPORT_RUN)->isEnabled());
         Key(Qt::Key_F10);
         QCOMPARE(List().m_nCount, 0);
         QVERIFY(!m_pView->GetRunRecorder().HasRun());
 
         Start("0", "10", "10");
-        QVERIFY(!Command("ID_SIMULATION_PAUSE")->isEnabled());
-        QVERIFY(Command("ID_FILE_EXPORT_RUN")->isEnabled());
+        QVERIFY(!Command(CommandId::SIMULATION_PAUSE)->isEnabled());
+        QVERIFY(Command(CommandId::FILE_EXPORT_RUN)->isEnabled());
         // The step is shown on the field even where the timer would spare it.
         Child<QCheckBox>("IDC_DISABLE_VIEW")->click();
         PaintCounter worldPaints(&m_pView->GetWorld());
@@ -263,10 +264,10 @@ private slots:
         }
         QCoreApplication::processEvents();
         QCOMPARE(m_pView->IsPaused(), paused);
-        QCOMPARE(Command("ID_SIMULATION_PAUSE")->isChecked(), paused);
+        QCOMPARE(Command(CommandId::SIMULATION_PAUSE)->isChecked(), paused);
         QCOMPARE(StatusText(), paused ? QStringLiteral("Simulation angehalten") : QStringLiteral("Bereit"));
         QCOMPARE(m_pView->IsStepTimerActive() ? m_pView->GetStepInterval() : -1, stepInterval);
-        QCOMPARE(Command("ID_SIMULATION_PAUSE")->isEnabled(), paused || stepInterval != -1);
+        QCOMPARE(Command(CommandId::SIMULATION_PAUSE)->isEnabled(), paused || stepInterval != -1);
     }
 
     // The same seeding and steps in zolvane-sim give the same bytes as
@@ -277,7 +278,7 @@ private slots:
         Start("0", "20", "30");
         for (int i = 0; i < 40; ++i)
             Key(Qt::Key_F10);
-        QVERIFY(ExportThroughMenu("ID_FILE_EXPORT_POPULATION", Path("counts")));
+        QVERIFY(ExportThroughMenu(CommandId::FILE_EXPORT_POPULATION, Path("counts")));
         const QByteArray exported = ReadAll(Path("counts.csv"));
         QVERIFY(exported.startsWith("step,animals,food\n0,20,30\n"));
         const SimResult sim = RunSim({"--seed", "4242", "--animals", "20", "--food", "30", "--steps", "40"});
@@ -313,8 +314,8 @@ private slots:
         QTRY_VERIFY(Steps() >= nSecondStart + 10);
         Key(Qt::Key_F5);
 
-        QVERIFY(ExportThroughMenu("ID_FILE_EXPORT_RUN", Path("run.txt")));
-        QVERIFY(ExportThroughMenu("ID_FILE_EXPORT_POPULATION", Path("run.csv")));
+        QVERIFY(ExportThroughMenu(CommandId::FILE_EXPORT_RUN, Path("run.txt")));
+        QVERIFY(ExportThroughMenu(CommandId::FILE_EXPORT_POPULATION, Path("run.csv")));
         const RunJournal& journal = m_pView->GetRunRecorder().Journal();
         QStringList astrCauses;
         for (const JournalEvent& event : journal.events) {
@@ -346,7 +347,7 @@ private slots:
             Key(Qt::Key_F10);
         Child<QPushButton>("IDC_RESET")->click();
         Key(Qt::Key_F10);
-        QVERIFY(Command("ID_FILE_EXPORT_RUN")->isEnabled());
+        QVERIFY(Command(CommandId::FILE_EXPORT_RUN)->isEnabled());
         QVERIFY(ExportJournal(Path("reset.txt")));
         QVERIFY(ReadAll(Path("reset.txt")).contains("\nreset 5\nend 5 " + Fingerprint().toLatin1() + "\n"));
         QCOMPARE(RunSim({"--replay", Path("reset.txt")}).nStatus, 0);
@@ -363,7 +364,7 @@ private slots:
     void savePictureHoldsTheFieldAboveTheDiagram()
     {
         Start("0", "10", "30");
-        QVERIFY(ExportThroughMenu("ID_FILE_SAVE_PICTURE", Path("field")));
+        QVERIFY(ExportThroughMenu(CommandId::FILE_SAVE_PICTURE, Path("field")));
         const QImage picture = QImage(Path("field.png")).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(picture.size(), QSize(640, 480 + 220));
         const QImage field =
@@ -382,11 +383,11 @@ private slots:
     void limitWhileRunningGreysThePause()
     {
         Start("100", "5", "5");
-        QVERIFY(Command("ID_SIMULATION_PAUSE")->isEnabled());
+        QVERIFY(Command(CommandId::SIMULATION_PAUSE)->isEnabled());
         m_pView->SetPopulationLimit(List().m_nCount);
         QTRY_VERIFY(!m_pView->IsStepTimerActive());
-        QVERIFY(!Command("ID_SIMULATION_PAUSE")->isEnabled());
-        QVERIFY(Command("ID_SIMULATION_STEP")->isEnabled());
+        QVERIFY(!Command(CommandId::SIMULATION_PAUSE)->isEnabled());
+        QVERIFY(Command(CommandId::SIMULATION_STEP)->isEnabled());
         QCOMPARE(m_astrWarnings.size(), 1);
     }
 
@@ -395,7 +396,7 @@ private slots:
     {
         Start("0", "1", "1");
         MessageBoxCatcher box;
-        QVERIFY(ExportThroughMenu("ID_FILE_EXPORT_POPULATION", Path("missing/counts.csv")));
+        QVERIFY(ExportThroughMenu(CommandId::FILE_EXPORT_POPULATION, Path("missing/counts.csv")));
         QTRY_VERIFY(box.WasShown());
         QVERIFY(box.Text().contains(QStringLiteral("missing/counts.csv")));
         QVERIFY(!QFile::exists(Path("missing/counts.csv")));

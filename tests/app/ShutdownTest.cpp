@@ -16,6 +16,7 @@
 #include "CvivarixApp.h"
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
+#include "FrameCommands.h"
 #include "QtTestRegistry.h"
 
 namespace {
@@ -82,7 +83,7 @@ private slots:
         std::optional<ListAtViewEnd> end;
         WatchViewEnd(*pFrame, end);
         const QPointer<CvivarixDoc> pDocument = pFrame->GetDocument();
-        pFrame->GetCommand("ID_APP_EXIT")->trigger(); // Datei, Beenden
+        pFrame->GetCommand(CommandId::APP_EXIT)->trigger(); // Datei, Beenden
         QVERIFY(!pFrame->isVisible());
         QVERIFY(!end); // closing hides the window; the frame's owner deletes it
         pFrame.reset();
@@ -107,7 +108,7 @@ private slots:
         const std::int32_t nCount = pFrame->GetDocument()->GetList()->m_nCount;
         QVERIFY2(nCount > MOST_OF_THEM, qPrintable(QString::number(nCount)));
         WatchViewEnd(*pFrame, g_appViewEnd);
-        pFrame->GetCommand("ID_APP_EXIT")->trigger();
+        pFrame->GetCommand(CommandId::APP_EXIT)->trigger();
         QVERIFY(!pFrame->isVisible());
     }
 };

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, DifferentialStepTest, testing::ValuesIn(Diff
                          });
 
 // Between two steps the list or its lifeforms may change in ways no step
-// makes: the indexed step keeps its index from the step before and must
+// makes: the fast step keeps its index from the step before and must
 // notice every such change before it answers a perception from it.
 struct BetweenSteps {
     const char* pszName;
@@ -113,22 +113,22 @@ const DifferentialScenario BUSY = {"Busy", Layout::Interleaved, {40, 400, 300, 3
 
 class BetweenStepsTest : public testing::TestWithParam<BetweenSteps> {};
 
-TEST_P(BetweenStepsTest, IndexedStepSeesChangesMadeBetweenSteps)
+TEST_P(BetweenStepsTest, FastStepSeesChangesMadeBetweenSteps)
 {
-    ScenarioRun literal(BUSY);
-    ScenarioRun indexed(BUSY);
+    ScenarioRun reference(BUSY);
+    ScenarioRun fast(BUSY);
     for (std::int32_t nStep = 1; nStep <= BUSY.nSteps; ++nStep) {
-        literal.Advance(SimulateStep);
-        indexed.Advance(SimulateStepFast);
-        ASSERT_GT(literal.Count(), 0) << "the population died out at step " << nStep;
-        literal.Apply(GetParam().change);
-        indexed.Apply(GetParam().change);
-        ASSERT_EQ(indexed.RandomState(), literal.RandomState()) << "random state after the change at step " << nStep;
-        ASSERT_EQ(FirstDifference(literal.View(), indexed.View()), "") << "after the change at step " << nStep;
+        reference.Advance(SimulateStep);
+        fast.Advance(SimulateStepFast);
+        ASSERT_GT(reference.Count(), 0) << "the population died out at step " << nStep;
+        reference.Apply(GetParam().change);
+        fast.Apply(GetParam().change);
+        ASSERT_EQ(fast.RandomState(), reference.RandomState()) << "random state after the change at step " << nStep;
+        ASSERT_EQ(FirstDifference(reference.View(), fast.View()), "") << "after the change at step " << nStep;
     }
 }
 
-// Steps an unrelated population with the indexed step, leaving the random
+// Steps an unrelated population with the fast step, leaving the random
 // source as it was: the index then describes that one.
 void StepAnotherList(CLifeformList&, SimParameters*)
 {

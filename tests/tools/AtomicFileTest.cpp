@@ -22,10 +22,9 @@ protected:
 
     std::unique_ptr<AtomicFile> Create(const std::string& path)
     {
-        std::string reason;
-        auto file = AtomicFile::Create(path, reason);
-        EXPECT_TRUE(file) << reason;
-        return file;
+        auto created = AtomicFile::Create(path);
+        EXPECT_TRUE(created.Ok()) << created.strError;
+        return std::move(created.value);
     }
 
     ScratchFolder folder;
@@ -86,9 +85,9 @@ TEST_F(AtomicFileTest, TwoFilesForTheSameNameDoNotShareATemporaryFile)
 
 TEST_F(AtomicFileTest, AMissingFolderIsRefusedAtCreation)
 {
-    std::string reason;
-    EXPECT_FALSE(AtomicFile::Create(folder.PathOf("missing/run.csv"), reason));
-    EXPECT_EQ(reason, "No such file or directory");
+    const auto created = AtomicFile::Create(folder.PathOf("missing/run.csv"));
+    EXPECT_FALSE(created.value);
+    EXPECT_EQ(created.strError, "No such file or directory");
 }
 
 TEST_F(AtomicFileTest, AFailedRenameIsReportedWithTheFinalName)
@@ -119,9 +118,9 @@ TEST_F(AtomicFileTest, ALinkIsFollowedToTheFileItNames)
 TEST_F(AtomicFileTest, ADeviceOrAFolderIsNotReplaced)
 {
     for (const std::string& path : {std::string("/dev/null"), folder.PathOf("")}) {
-        std::string reason;
-        EXPECT_FALSE(AtomicFile::Create(path, reason)) << path;
-        EXPECT_FALSE(reason.empty()) << path;
+        const auto created = AtomicFile::Create(path);
+        EXPECT_FALSE(created.Ok()) << path;
+        EXPECT_FALSE(created.value) << path;
     }
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }

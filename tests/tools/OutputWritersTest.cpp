@@ -64,10 +64,10 @@ protected:
     template <typename Fill>
     std::string WrittenText(Fill fill)
     {
-        std::string error;
         const std::string path = folder.PathOf("out.txt");
-        auto writer = BufferedWriter::CreateFile(path, error);
-        EXPECT_TRUE(writer) << error;
+        auto created = BufferedWriter::CreateFile(path);
+        EXPECT_TRUE(created.Ok()) << created.strError;
+        const auto writer = std::move(created.value);
         fill(*writer);
         EXPECT_TRUE(writer->Close()) << writer->ErrorText();
         return ScratchFolder::ReadFile(path);
@@ -105,9 +105,9 @@ TEST_F(BufferedWriterTest, KeepsEveryByteInOrderAcrossFullBuffers)
 
 TEST_F(BufferedWriterTest, AFullDeviceFailsAndStaysFailed)
 {
-    std::string error;
-    auto writer = BufferedWriter::CreateFile("/dev/full", error);
-    ASSERT_TRUE(writer) << error;
+    auto created = BufferedWriter::CreateFile("/dev/full");
+    ASSERT_TRUE(created.Ok()) << created.strError;
+    const auto writer = std::move(created.value);
     writer->Write("a line\n");
     EXPECT_FALSE(writer->Failed()); // still in the buffer
     EXPECT_FALSE(writer->Flush());
@@ -119,9 +119,9 @@ TEST_F(BufferedWriterTest, AFullDeviceFailsAndStaysFailed)
 
 TEST_F(BufferedWriterTest, AFileInAMissingFolderCannotBeCreated)
 {
-    std::string error;
-    EXPECT_FALSE(BufferedWriter::CreateFile(folder.PathOf("missing/out.txt"), error));
-    EXPECT_EQ(error, "No such file or directory");
+    const auto created = BufferedWriter::CreateFile(folder.PathOf("missing/out.txt"));
+    EXPECT_FALSE(created.value);
+    EXPECT_EQ(created.strError, "No such file or directory");
 }
 
 using CsvWriterTest = HandBuiltList;

@@ -109,10 +109,9 @@ int InkWidth(const QString& text)
 
 QImage Render(const PopulationHistory& history, PlotScale scale = PlotScale::Linear)
 {
-    std::string reason;
-    const std::string png = PopulationPlot::RenderPng(history, "a test run\nits second line", scale, reason);
-    EXPECT_FALSE(png.empty()) << reason;
-    return Decoded(png);
+    const auto png = PopulationPlot::RenderPng(history, "a test run\nits second line", scale);
+    EXPECT_TRUE(png.Ok()) << png.strError;
+    return Decoded(png.value);
 }
 
 TEST(PopulationPlot, ARunOfZolvaneSimIsDrawnInTheDiagramsColoursOnWhite)

@@ -32,14 +32,13 @@ class ValueListExpand : public testing::TestWithParam<ExpandCase> {};
 TEST_P(ValueListExpand, GivesTheValuesInOrderOrRefuses)
 {
     const ExpandCase& c = GetParam();
-    std::string reason;
-    const auto values = ValueList::Expand(c.text, c.numeric, 12, reason);
+    const auto values = ValueList::Expand(c.text, c.numeric, 12);
     if (c.expected.empty()) {
-        EXPECT_FALSE(values);
-        EXPECT_EQ(reason, c.reason);
+        EXPECT_FALSE(values.Ok());
+        EXPECT_EQ(values.strError, c.reason);
     } else {
-        ASSERT_TRUE(values) << reason;
-        EXPECT_EQ(*values, c.expected);
+        ASSERT_TRUE(values.Ok()) << values.strError;
+        EXPECT_EQ(values.value, c.expected);
     }
 }
 
@@ -197,7 +196,9 @@ protected:
         all.insert(all.end(), {"--out", folder.PathOf("")});
         const SweepParseOutcome outcome = ParseSweep(all);
         EXPECT_TRUE(outcome.Ok()) << outcome.strError;
-        return SweepGrid::Build(outcome.options, "/runs", reason);
+        auto built = SweepGrid::Build(outcome.options, "/runs");
+        reason = built.strError;
+        return std::move(built.value);
     }
 
     ScratchFolder folder;

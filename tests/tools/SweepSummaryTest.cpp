@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -13,34 +12,31 @@ namespace {
 
 TEST(RunStatistics, FollowsBothSeriesToTheEnd)
 {
-    std::string reason;
     const auto statistics = RunStatistics::FromCsv("step,animals,food\n"
                                                    "0,25,25\n"
                                                    "1,40,10\n"
                                                    "2,0,3\n"
                                                    "3,0,0\n"
-                                                   "4,0,0\n",
-                                                   reason);
-    ASSERT_TRUE(statistics) << reason;
-    EXPECT_EQ(statistics->finalStep, 4);
-    EXPECT_EQ(statistics->finalAnimals, 0);
-    EXPECT_EQ(statistics->finalFood, 0);
-    EXPECT_EQ(statistics->animalsDiedOutAt, 2);
-    EXPECT_EQ(statistics->emptyAt, 3);
-    EXPECT_EQ(statistics->animalSum, 65);
-    EXPECT_EQ(statistics->peakAnimals, 40);
-    EXPECT_EQ(statistics->foodSum, 38);
-    EXPECT_EQ(statistics->peakFood, 25);
+                                                   "4,0,0\n");
+    ASSERT_TRUE(statistics.Ok()) << statistics.strError;
+    EXPECT_EQ(statistics.value.finalStep, 4);
+    EXPECT_EQ(statistics.value.finalAnimals, 0);
+    EXPECT_EQ(statistics.value.finalFood, 0);
+    EXPECT_EQ(statistics.value.animalsDiedOutAt, 2);
+    EXPECT_EQ(statistics.value.emptyAt, 3);
+    EXPECT_EQ(statistics.value.animalSum, 65);
+    EXPECT_EQ(statistics.value.peakAnimals, 40);
+    EXPECT_EQ(statistics.value.foodSum, 38);
+    EXPECT_EQ(statistics.value.peakFood, 25);
 }
 
 TEST(RunStatistics, ARunThatNeverEmptiesHasNoSuchSteps)
 {
-    std::string reason;
-    const auto statistics = RunStatistics::FromCsv("step,animals,food\n0,3,0\n", reason);
-    ASSERT_TRUE(statistics) << reason;
-    EXPECT_EQ(statistics->Rows(), 1);
-    EXPECT_FALSE(statistics->animalsDiedOutAt);
-    EXPECT_FALSE(statistics->emptyAt);
+    const auto statistics = RunStatistics::FromCsv("step,animals,food\n0,3,0\n");
+    ASSERT_TRUE(statistics.Ok()) << statistics.strError;
+    EXPECT_EQ(statistics.value.Rows(), 1);
+    EXPECT_FALSE(statistics.value.animalsDiedOutAt);
+    EXPECT_FALSE(statistics.value.emptyAt);
 }
 
 struct BrokenCase {
@@ -55,9 +51,9 @@ class RunStatisticsRefuses : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(RunStatisticsRefuses, AnythingButAWholeCsvOfZolvaneSim)
 {
-    std::string reason;
-    EXPECT_FALSE(RunStatistics::FromCsv(GetParam().csv, reason));
-    EXPECT_EQ(reason, GetParam().reason);
+    const auto statistics = RunStatistics::FromCsv(GetParam().csv);
+    EXPECT_FALSE(statistics.Ok());
+    EXPECT_EQ(statistics.strError, GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,40 +88,36 @@ const std::string SETTINGS_AT_7 = ",30,200,200,200,0,25,25,";
 
 TEST(SweepSummary, ALineHoldsTheSettingsThenTheResults)
 {
-    std::string reason;
-    const auto line = SweepSummary::Line(RunOf(2, 1000), "step,animals,food\n0,25,25\n1,0,30\n2,0,31\n", reason);
-    ASSERT_TRUE(line) << reason;
-    EXPECT_EQ(*line, SETTINGS_AT_7 + "1000,fast,2,7,2,0,31,1,,8.333,25,28.667,31,0\n");
+    const auto line = SweepSummary::Line(RunOf(2, 1000), "step,animals,food\n0,25,25\n1,0,30\n2,0,31\n");
+    ASSERT_TRUE(line.Ok()) << line.strError;
+    EXPECT_EQ(line.value, SETTINGS_AT_7 + "1000,fast,2,7,2,0,31,1,,8.333,25,28.667,31,0\n");
     const std::string header = SweepSummary::Header();
-    EXPECT_EQ(std::count(line->begin(), line->end(), ','), std::count(header.begin(), header.end(), ','));
+    EXPECT_EQ(std::count(line.value.begin(), line.value.end(), ','), std::count(header.begin(), header.end(), ','));
 }
 
 TEST(SweepSummary, ARunCutShortAtTheLimitIsMarkedAndOneCutShortOtherwiseIsRefused)
 {
     const std::string csv = "step,animals,food\n0,25,25\n1,30,40\n";
-    std::string reason;
-    const auto atLimit = SweepSummary::Line(RunOf(100, 70), csv, reason);
-    ASSERT_TRUE(atLimit) << reason;
-    EXPECT_EQ(atLimit->substr(atLimit->size() - 3), ",1\n");
+    const auto atLimit = SweepSummary::Line(RunOf(100, 70), csv);
+    ASSERT_TRUE(atLimit.Ok()) << atLimit.strError;
+    EXPECT_EQ(atLimit.value.substr(atLimit.value.size() - 3), ",1\n");
 
-    EXPECT_FALSE(SweepSummary::Line(RunOf(100, 71), csv, reason));
-    EXPECT_EQ(reason, "it ends at step 1 of 100 below the population limit of 71");
-    EXPECT_FALSE(SweepSummary::Line(RunOf(0, 70), csv, reason));
-    EXPECT_EQ(reason, "it runs to step 1, beyond the 0 steps of this sweep");
+    EXPECT_EQ(SweepSummary::Line(RunOf(100, 71), csv).strError,
+              "it ends at step 1 of 100 below the population limit of 71");
+    EXPECT_EQ(SweepSummary::Line(RunOf(0, 70), csv).strError, "it runs to step 1, beyond the 0 steps of this sweep");
     // Reaching the limit at the last step is a whole run.
-    const auto whole = SweepSummary::Line(RunOf(1, 70), csv, reason);
-    ASSERT_TRUE(whole) << reason;
-    EXPECT_EQ(whole->substr(whole->size() - 3), ",0\n");
+    const auto whole = SweepSummary::Line(RunOf(1, 70), csv);
+    ASSERT_TRUE(whole.Ok()) << whole.strError;
+    EXPECT_EQ(whole.value.substr(whole.value.size() - 3), ",0\n");
 }
 
 TEST(SweepSummary, AParameterFileNameIsQuotedWhenCsvNeedsIt)
 {
     SweepRun run = RunOf(0, 10);
     run.paramsText = "runs, \"fast\".sim";
-    std::string reason;
-    const auto line = SweepSummary::Line(run, "step,animals,food\n0,1,2\n", reason);
-    ASSERT_TRUE(line) << reason;
-    EXPECT_EQ(line->rfind("\"runs, \"\"fast\"\".sim\",30,", 0), 0u) << *line;
+    const auto line = SweepSummary::Line(run, "step,animals,food\n0,1,2\n");
+    ASSERT_TRUE(line.Ok()) << line.strError;
+    EXPECT_EQ(line.value.rfind("\"runs, \"\"fast\"\".sim\",30,", 0), 0u) << line.value;
 }
 
 } // namespace
