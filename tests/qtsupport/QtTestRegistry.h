@@ -1,5 +1,4 @@
 #pragma once
-#include <QtTest>
 
 // The Qt Test programs of one folder share an executable, so that their
 // code is compiled in a few large units and linked once; each still runs in
@@ -26,7 +25,8 @@ public:
     [[maybe_unused]] static const bool g_b##Name##Filed = QtTestRegistry::Add(#Name, &Run##Name);                       \
     static int Run##Name(int argc, char** argv)
 
-// The counterparts of QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN.
+// The counterparts of QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN,
+// for sources that include <QTest>.
 #define ZOLVANE_QTEST_PROGRAM(TestObject, ...)                                                                         \
     ZOLVANE_TEST_PROGRAM(TestObject)                                                                                   \
     {                                                                                                                  \
