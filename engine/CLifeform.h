@@ -39,6 +39,11 @@ public:
 
     void SetParams(SimParameters* pParams) { m_pParams = pParams; }
 
+    // What DistanceTo reads from (x, y) for a lifeform at (dX, dY) with the
+    // energy nEnergy: for those who keep a copy of these three and must read
+    // the same without touching the lifeform.
+    static std::int32_t DistanceAt(double dX, double dY, std::int32_t nEnergy, double x, double y);
+
     std::int32_t m_nAge = 0;
     std::int32_t m_nEnergy = 0;
     double m_dSize = 0.0;
