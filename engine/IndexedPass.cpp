@@ -170,12 +170,10 @@ std::int32_t IndexedPass::NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t 
     return nSlot;
 }
 
-void IndexedPass::PrefetchLifeformAndSlot(const LifeformGrid::Found& found) const
+void IndexedPass::PrefetchLifeform(const LifeformGrid::Found& found)
 {
-    if (found.pLifeform == nullptr)
-        return;
-    __builtin_prefetch(found.pLifeform);
-    __builtin_prefetch(&m_slots[static_cast<std::size_t>(found.nTag)]);
+    if (found.pLifeform != nullptr)
+        __builtin_prefetch(found.pLifeform);
 }
 
 LifeformGrid& IndexedPass::GridOf(const Entry& entry) { return entry.bFoodGrid ? m_food : m_animals; }
@@ -277,12 +275,12 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot)
     m_food.TouchItems(x, y);
     m_animals.TouchItems(x, y);
     const std::int32_t nRank = m_slots[static_cast<std::size_t>(nSlot)].nRank;
-    // Act reads the lifeforms found, and the pass then looks at their slots:
-    // fetch the food's while the other search runs.
+    // Act reads the lifeforms found: fetch the food while the other search
+    // runs.
     const LifeformGrid::Found food = m_food.FindNearest(x, y, nRank);
-    PrefetchLifeformAndSlot(food);
+    PrefetchLifeform(food);
     const LifeformGrid::Found other = m_animals.FindNearest(x, y, nRank);
-    PrefetchLifeformAndSlot(other);
+    PrefetchLifeform(other);
     // With nothing of a class in sight, the reference perception keeps the first
     // of that class at DISTANCE_FAR. Act ignores that distance, and so a
     // null pointer does the same, unless the animal's range reaches beyond it.
@@ -296,10 +294,19 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot)
     // Act changes at most the animal, the food it ate or turned to (whose x
     // DirectionFrom may nudge), and the partner it turned to or mated with.
     Refresh(nSlot);
-    if (food.pLifeform != nullptr)
-        Refresh(food.nTag);
-    if (other.pLifeform != nullptr)
-        Refresh(other.nTag);
+    RefreshFound(m_food, food);
+    RefreshFound(m_animals, other);
+}
+
+void IndexedPass::RefreshFound(const LifeformGrid& grid, const LifeformGrid::Found& found)
+{
+    // Usually unchanged: the grid item the search has just read says so
+    // without a look at the slot.
+    if (found.pLifeform == nullptr)
+        return;
+    const CLifeform& lifeform = *found.pLifeform;
+    if (!grid.Holds(found.nItem, lifeform.m_dX, lifeform.m_dY, lifeform.m_nEnergy))
+        Refresh(found.nTag);
 }
 
 void IndexedPass::PerceiveEveryLifeform(CAnimal& animal)

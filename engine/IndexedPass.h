@@ -68,11 +68,12 @@ private:
     bool IsWorn() const;
     bool Rebuild();
     std::int32_t NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t nRank);
-    void PrefetchLifeformAndSlot(const LifeformGrid::Found& found) const;
+    static void PrefetchLifeform(const LifeformGrid::Found& found);
     LifeformGrid& GridOf(const Entry& entry);
     LifeformGrid::Member MemberOf(std::int32_t nSlot) const;
     void Refresh(std::int32_t nSlot);
     void RefreshAll();
+    void RefreshFound(const LifeformGrid& grid, const LifeformGrid::Found& found);
     // Indexes the lifeforms linked in at the head since the last call; only
     // called when the head has changed.
     void AdmitNewborns(LifeformNode*& pPredecessor);

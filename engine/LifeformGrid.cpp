@@ -77,6 +77,7 @@ struct LifeformGrid::Search {
     std::int32_t nBestDistance = DISTANCE_FAR;
     CLifeform* pBest = nullptr;
     std::int32_t nBestTag = NO_ITEM;
+    std::int32_t nBestItem = NO_ITEM;
     // Candidates wait here until their ring has been scanned, so that the
     // likeliest winners are asked first and the others need not be asked.
     // Filled from the front; the rest is never read, so it is left as it is.
@@ -272,7 +273,7 @@ LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, std::int32_t n
     }
     if (!search.HasBest())
         return {};
-    return {search.pBest, search.nBestRank, search.nBestTag};
+    return {search.pBest, search.nBestRank, search.nBestTag, search.nBestItem};
 }
 
 void LifeformGrid::Resolve(Search& search) const
@@ -303,6 +304,7 @@ void LifeformGrid::Resolve(Search& search) const
         search.nBestDistance = nDistance;
         search.pBest = item.pLifeform;
         search.nBestTag = item.nTag;
+        search.nBestItem = candidate.nItem;
         search.dReach = std::min<double>(search.dReach, nDistance);
     }
     search.nCandidates = 0;

@@ -44,6 +44,7 @@ public:
         CLifeform* pLifeform = nullptr;
         std::int32_t nRank = NO_RANK;
         std::int32_t nTag = NO_ITEM;
+        std::int32_t nItem = NO_ITEM;
     };
 
     // Empties the grid and fills it with the members, choosing the cell size
@@ -63,6 +64,14 @@ public:
     // From now until the next Build, asks each candidate its own DistanceTo
     // instead of reading it from the copy.
     void AskLifeforms() { m_bAskLifeforms = true; }
+
+    // True when the item holds exactly this position and energy, read from
+    // the grid's own memory, which a search has just brought near.
+    bool Holds(std::int32_t nItem, double x, double y, std::int32_t nEnergy) const
+    {
+        const Item& item = m_items[static_cast<std::size_t>(nItem)];
+        return item.dX == x && item.dY == y && item.nEnergy == nEnergy;
+    }
 
     // The number of items filed.
     std::size_t Count() const { return m_nLive; }
