@@ -313,7 +313,7 @@ void LifeformGrid::Resolve(Search& search) const
 void LifeformGrid::TouchCells(double x, double y) const
 {
     std::int32_t nTouched = 0;
-    ForCellsAround(x, y, [this, &nTouched](std::size_t nCell) { nTouched += m_cells[nCell].nHead; });
+    ForCellsAround(x, y, [this, &nTouched](std::size_t nCell) { nTouched ^= m_cells[nCell].nHead; });
     m_nTouched = nTouched;
 }
 
@@ -329,7 +329,7 @@ void LifeformGrid::TouchItems(double x, double y) const
             return;
         const std::size_t nEnd = std::min(static_cast<std::size_t>(nHead) + ITEMS_TOUCHED, m_items.size());
         for (auto nItem = static_cast<std::size_t>(nHead); nItem < nEnd; ++nItem)
-            nTouched += m_items[nItem].nRank;
+            nTouched ^= m_items[nItem].nRank;
     });
     m_nTouched = nTouched;
 }
