@@ -13,18 +13,6 @@ bool CLifeform::IsKind(std::int32_t nKind) const { return m_nKind == nKind; }
 
 std::int32_t CLifeform::DistanceTo(double x, double y) const { return DistanceAt(m_dX, m_dY, m_nEnergy, x, y); }
 
-std::int32_t CLifeform::DistanceAt(double dX, double dY, std::int32_t nEnergy, double x, double y)
-{
-    const double dx = dX - x;
-    const double dy = dY - y;
-    const double d = std::sqrt(dx * dx + dy * dy);
-    // A distance beyond the 32-bit range is farther than any energy.
-    if (!(d < 2147483648.0))
-        return DISTANCE_FAR;
-    const auto n = static_cast<std::int32_t>(d);
-    return n > nEnergy ? DISTANCE_FAR : n;
-}
-
 bool CLifeform::Act() { return true; }
 
 void CLifeform::Perceive(CLifeform*) {}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 class CDC;
@@ -53,6 +54,18 @@ public:
     CLifeformList* m_pList = nullptr;
     SimParameters* m_pParams = nullptr;
 };
+
+inline std::int32_t CLifeform::DistanceAt(double dX, double dY, std::int32_t nEnergy, double x, double y)
+{
+    const double dx = dX - x;
+    const double dy = dY - y;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    // A distance beyond the 32-bit range is farther than any energy.
+    if (!(d < 2147483648.0))
+        return DISTANCE_FAR;
+    const auto n = static_cast<std::int32_t>(d);
+    return n > nEnergy ? DISTANCE_FAR : n;
+}
 
 // The constant the whole system uses for pi, written as given.
 constexpr double SIM_PI = 3.1415927;

@@ -29,6 +29,10 @@ constexpr double MAX_CELL = 64.0;
 // bound widened by it never drops a lifeform that DistanceTo would rank first.
 constexpr double MARGIN = 1.0 / 1024.0;
 
+// Up to this size a grid stays in the caches from one search to the next,
+// and reading ahead of a search only costs.
+constexpr std::size_t CACHED_BYTES = std::size_t{1} << 20;
+
 std::int32_t ClampedIndex(double dOffset, std::int32_t nCount)
 {
     if (!(dOffset >= 0.0)) // also NaN
@@ -107,7 +111,7 @@ void LifeformGrid::ChooseCellSize(std::size_t nMembers)
     m_dInverseCell = 1.0 / m_dCell;
     m_nColumns = static_cast<std::int32_t>(std::ceil(BOX_WIDTH / m_dCell));
     m_nRows = static_cast<std::int32_t>(std::ceil(BOX_HEIGHT / m_dCell));
-    m_nTileColumns = (m_nColumns + TILE - 1) / TILE;
+    m_nTileColumns = static_cast<std::int32_t>((static_cast<std::uint32_t>(m_nColumns) + TILE - 1) / TILE);
 }
 
 std::int32_t LifeformGrid::ColumnOf(double x) const
@@ -124,8 +128,11 @@ std::int32_t LifeformGrid::CellOf(double x, double y) const { return CellAt(Colu
 
 std::int32_t LifeformGrid::CellAt(std::int32_t nColumn, std::int32_t nRow) const
 {
-    const std::int32_t nTile = (nRow / TILE) * m_nTileColumns + nColumn / TILE;
-    return nTile * TILE * TILE + (nRow % TILE) * TILE + nColumn % TILE;
+    // Columns and rows are never negative: unsigned, the divisions are shifts.
+    const auto nUColumn = static_cast<std::uint32_t>(nColumn);
+    const auto nURow = static_cast<std::uint32_t>(nRow);
+    const std::uint32_t nTile = (nURow / TILE) * static_cast<std::uint32_t>(m_nTileColumns) + nUColumn / TILE;
+    return static_cast<std::int32_t>(nTile * TILE * TILE + (nURow % TILE) * TILE + nUColumn % TILE);
 }
 
 double LifeformGrid::ColumnLeft(std::int32_t nColumn) const { return BOX_LEFT + nColumn * m_dCell; }
@@ -143,8 +150,8 @@ void LifeformGrid::Build(const std::vector<Member>& members, std::vector<std::in
 {
     ChooseCellSize(members.size());
     m_bAskLifeforms = false;
-    const auto nCells = static_cast<std::size_t>(m_nTileColumns) * static_cast<std::size_t>((m_nRows + TILE - 1) / TILE) *
-                        static_cast<std::size_t>(TILE * TILE);
+    const auto nCells = static_cast<std::size_t>(m_nTileColumns) *
+                        ((static_cast<std::size_t>(m_nRows) + TILE - 1) / TILE) * TILE * TILE;
     m_cells.assign(nCells, {NO_ITEM, std::numeric_limits<std::int32_t>::min()});
     m_nMaxEnergy = std::numeric_limits<std::int32_t>::min();
 
@@ -310,8 +317,15 @@ void LifeformGrid::Resolve(Search& search) const
     search.nCandidates = 0;
 }
 
+bool LifeformGrid::OutgrowsCaches() const
+{
+    return m_items.size() * sizeof(Item) + m_cells.size() * sizeof(Cell) > CACHED_BYTES;
+}
+
 void LifeformGrid::TouchCells(double x, double y) const
 {
+    if (!OutgrowsCaches())
+        return;
     std::int32_t nTouched = 0;
     ForCellsAround(x, y, [this, &nTouched](std::size_t nCell) { nTouched ^= m_cells[nCell].nHead; });
     m_nTouched = nTouched;
@@ -322,6 +336,8 @@ void LifeformGrid::TouchItems(double x, double y) const
     // Build lays a cell's items side by side, and a cell holds a few of
     // them: the line after the first item's usually holds the rest.
     constexpr std::size_t ITEMS_TOUCHED = 3;
+    if (!OutgrowsCaches())
+        return;
     std::int32_t nTouched = 0;
     ForCellsAround(x, y, [this, &nTouched](std::size_t nCell) {
         const std::int32_t nHead = m_cells[nCell].nHead;

@@ -85,9 +85,12 @@ public:
     // memory answers all of them at once instead of one after the other; a
     // search runs without, only slower. (A prefetch hint would not wait on
     // memory either, but where its page is not at hand the processor may
-    // drop it.)
+    // drop it.) A grid small enough to stay in the caches is not read ahead.
     void TouchCells(double x, double y) const;
     void TouchItems(double x, double y) const;
+    // True when the grid is too large to stay in the caches, where reading
+    // ahead pays.
+    bool OutgrowsCaches() const;
 
     // The lifeform that an observer at (x, y) perceives as the nearest of the
     // filed ones other than the one of rank nSelfRank; none when every one
@@ -108,7 +111,7 @@ private:
     // Cells are numbered tile by tile, TILE by TILE cells to a tile, so that
     // the few cells around an observer, and the items that Build lays out in
     // cell order, mostly share the same pages of memory.
-    static constexpr std::int32_t TILE = 8;
+    static constexpr std::uint32_t TILE = 8;
 
     struct Cell {
         std::int32_t nHead;      // first item
