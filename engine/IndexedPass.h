@@ -46,8 +46,8 @@ private:
 
     // What the index knows of one lifeform: what its grid item holds, kept
     // here as well so that a turn which changed neither its position nor its
-    // energy leaves the grid untouched. Slots stay with their
-    // lifeform while it is indexed; the grids name lifeforms by slot.
+    // energy leaves the grid untouched. Slots stay with their lifeform while
+    // it is indexed; the grids name lifeforms by slot.
     struct Entry {
         CLifeform* pLifeform;
         double dX;

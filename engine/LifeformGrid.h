@@ -44,7 +44,7 @@ public:
         CLifeform* pLifeform = nullptr;
         std::int32_t nRank = NO_RANK;
         std::int32_t nTag = NO_ITEM;
-        std::int32_t nItem = NO_ITEM;
+        std::int32_t nItem = NO_ITEM; // the item it was found under
     };
 
     // Empties the grid and fills it with the members, choosing the cell size
