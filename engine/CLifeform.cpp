@@ -11,17 +11,7 @@ bool CLifeform::Step() { return false; }
 
 bool CLifeform::IsKind(std::int32_t nKind) const { return m_nKind == nKind; }
 
-std::int32_t CLifeform::DistanceTo(double x, double y) const
-{
-    const double dx = m_dX - x;
-    const double dy = m_dY - y;
-    const double d = std::sqrt(dx * dx + dy * dy);
-    // A distance beyond the 32-bit range is farther than any energy.
-    if (!(d < 2147483648.0))
-        return DISTANCE_FAR;
-    const auto n = static_cast<std::int32_t>(d);
-    return n > m_nEnergy ? DISTANCE_FAR : n;
-}
+std::int32_t CLifeform::DistanceTo(double x, double y) const { return DistanceAt(m_dX, m_dY, m_nEnergy, x, y); }
 
 bool CLifeform::Act() { return true; }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 class CDC;
@@ -39,6 +40,11 @@ public:
 
     void SetParams(SimParameters* pParams) { m_pParams = pParams; }
 
+    // What DistanceTo reads from (x, y) for a lifeform at (dX, dY) with the
+    // energy nEnergy: for those who keep a copy of these three and must read
+    // the same without touching the lifeform.
+    static std::int32_t DistanceAt(double dX, double dY, std::int32_t nEnergy, double x, double y);
+
     std::int32_t m_nAge = 0;
     std::int32_t m_nEnergy = 0;
     double m_dSize = 0.0;
@@ -48,6 +54,18 @@ public:
     CLifeformList* m_pList = nullptr;
     SimParameters* m_pParams = nullptr;
 };
+
+inline std::int32_t CLifeform::DistanceAt(double dX, double dY, std::int32_t nEnergy, double x, double y)
+{
+    const double dx = dX - x;
+    const double dy = dY - y;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    // A distance beyond the 32-bit range is farther than any energy.
+    if (!(d < 2147483648.0))
+        return DISTANCE_FAR;
+    const auto n = static_cast<std::int32_t>(d);
+    return n > nEnergy ? DISTANCE_FAR : n;
+}
 
 // The constant the whole system uses for pi, written as given.
 constexpr double SIM_PI = 3.1415927;

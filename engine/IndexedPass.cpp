@@ -170,10 +170,10 @@ std::int32_t IndexedPass::NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t 
     return nSlot;
 }
 
-void IndexedPass::PrefetchSlot(std::int32_t nSlot) const
+void IndexedPass::PrefetchLifeform(const LifeformGrid::Found& found)
 {
-    if (nSlot != NO_SLOT)
-        __builtin_prefetch(&m_slots[static_cast<std::size_t>(nSlot)]);
+    if (found.pLifeform != nullptr)
+        __builtin_prefetch(found.pLifeform);
 }
 
 LifeformGrid& IndexedPass::GridOf(const Entry& entry) { return entry.bFoodGrid ? m_food : m_animals; }
@@ -181,18 +181,18 @@ LifeformGrid& IndexedPass::GridOf(const Entry& entry) { return entry.bFoodGrid ?
 LifeformGrid::Member IndexedPass::MemberOf(std::int32_t nSlot) const
 {
     const Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
-    return {entry.pLifeform, entry.dX, entry.dY, entry.nEnergyBound, entry.nRank, nSlot};
+    return {entry.pLifeform, entry.dX, entry.dY, entry.nEnergy, entry.nRank, nSlot};
 }
 
 void IndexedPass::Refresh(std::int32_t nSlot)
 {
     Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
     const CLifeform& lifeform = *entry.pLifeform;
-    if (lifeform.m_dX == entry.dX && lifeform.m_dY == entry.dY && lifeform.m_nEnergy <= entry.nEnergyBound)
+    if (lifeform.m_dX == entry.dX && lifeform.m_dY == entry.dY && lifeform.m_nEnergy == entry.nEnergy)
         return;
     entry.dX = lifeform.m_dX;
     entry.dY = lifeform.m_dY;
-    entry.nEnergyBound = lifeform.m_nEnergy;
+    entry.nEnergy = lifeform.m_nEnergy;
     GridOf(entry).Update(entry.nItem, MemberOf(nSlot));
 }
 
@@ -214,8 +214,12 @@ void IndexedPass::AdmitNewborns(LifeformNode*& pPredecessor)
     for (auto it = m_newbornNodes.rbegin(); it != m_newbornNodes.rend(); ++it) {
         CLifeform* pLifeform = (*it)->pLifeform;
         Turn turn = Turn::Food;
-        if (!TurnOf(*pLifeform, turn))
+        if (!TurnOf(*pLifeform, turn)) {
+            // Its DistanceTo may read other than the grids' copies would.
             m_bForeignNewborn = true;
+            m_food.AskLifeforms();
+            m_animals.AskLifeforms();
+        }
         const std::int32_t nSlot = NewSlot(pLifeform, turn, m_nNextNewbornRank--);
         Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
         entry.nItem = GridOf(entry).Insert(MemberOf(nSlot));
@@ -266,15 +270,17 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot)
     }
     // Both searches wait on memory: ask for everything they will read first
     // at once, rather than one cell after the other.
-    m_food.PrefetchCells(x, y);
-    m_animals.PrefetchCells(x, y);
-    m_food.PrefetchItems(x, y);
-    m_animals.PrefetchItems(x, y);
+    m_food.TouchCells(x, y);
+    m_animals.TouchCells(x, y);
+    m_food.TouchItems(x, y);
+    m_animals.TouchItems(x, y);
     const std::int32_t nRank = m_slots[static_cast<std::size_t>(nSlot)].nRank;
+    // Act reads the lifeforms found: fetch the food while the other search
+    // runs.
     const LifeformGrid::Found food = m_food.FindNearest(x, y, nRank);
+    PrefetchLifeform(food);
     const LifeformGrid::Found other = m_animals.FindNearest(x, y, nRank);
-    PrefetchSlot(food.nTag);
-    PrefetchSlot(other.nTag);
+    PrefetchLifeform(other);
     // With nothing of a class in sight, the reference perception keeps the first
     // of that class at DISTANCE_FAR. Act ignores that distance, and so a
     // null pointer does the same, unless the animal's range reaches beyond it.
@@ -288,10 +294,19 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot)
     // Act changes at most the animal, the food it ate or turned to (whose x
     // DirectionFrom may nudge), and the partner it turned to or mated with.
     Refresh(nSlot);
-    if (food.pLifeform != nullptr)
-        Refresh(food.nTag);
-    if (other.pLifeform != nullptr)
-        Refresh(other.nTag);
+    RefreshFound(m_food, food);
+    RefreshFound(m_animals, other);
+}
+
+void IndexedPass::RefreshFound(const LifeformGrid& grid, const LifeformGrid::Found& found)
+{
+    // Usually unchanged: the grid item the search has just read says so
+    // without a look at the slot.
+    if (found.pLifeform == nullptr)
+        return;
+    const CLifeform& lifeform = *found.pLifeform;
+    if (!grid.Holds(found.nItem, lifeform.m_dX, lifeform.m_dY, lifeform.m_nEnergy))
+        Refresh(found.nTag);
 }
 
 void IndexedPass::PerceiveEveryLifeform(CAnimal& animal)

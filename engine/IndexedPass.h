@@ -45,14 +45,14 @@ private:
     enum class Turn : std::uint8_t { Food, Animal };
 
     // What the index knows of one lifeform: what its grid item holds, kept
-    // here as well so that a turn which changed neither its position nor
-    // raised its energy leaves the grid untouched. Slots stay with their
-    // lifeform while it is indexed; the grids name lifeforms by slot.
+    // here as well so that a turn which changed neither its position nor its
+    // energy leaves the grid untouched. Slots stay with their lifeform while
+    // it is indexed; the grids name lifeforms by slot.
     struct Entry {
         CLifeform* pLifeform;
         double dX;
         double dY;
-        std::int32_t nEnergyBound;
+        std::int32_t nEnergy;
         std::int32_t nItem; // NO_ITEM while the slot is free
         std::int32_t nRank;
         bool bFoodGrid; // perceived as food (kind KIND_FOOD), else as an animal
@@ -68,11 +68,12 @@ private:
     bool IsWorn() const;
     bool Rebuild();
     std::int32_t NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t nRank);
-    void PrefetchSlot(std::int32_t nSlot) const;
+    static void PrefetchLifeform(const LifeformGrid::Found& found);
     LifeformGrid& GridOf(const Entry& entry);
     LifeformGrid::Member MemberOf(std::int32_t nSlot) const;
     void Refresh(std::int32_t nSlot);
     void RefreshAll();
+    void RefreshFound(const LifeformGrid& grid, const LifeformGrid::Found& found);
     // Indexes the lifeforms linked in at the head since the last call; only
     // called when the head has changed.
     void AdmitNewborns(LifeformNode*& pPredecessor);

@@ -29,6 +29,10 @@ constexpr double MAX_CELL = 64.0;
 // bound widened by it never drops a lifeform that DistanceTo would rank first.
 constexpr double MARGIN = 1.0 / 1024.0;
 
+// Up to this size a grid stays in the caches from one search to the next,
+// and reading ahead of a search only costs.
+constexpr std::size_t CACHED_BYTES = std::size_t{1} << 20;
+
 std::int32_t ClampedIndex(double dOffset, std::int32_t nCount)
 {
     if (!(dOffset >= 0.0)) // also NaN
@@ -56,8 +60,7 @@ double GapToSpan(double d, double dLow, double dHigh)
 struct LifeformGrid::Candidate {
     std::int32_t nLeast;
     std::int32_t nRank;
-    CLifeform* pLifeform;
-    std::int32_t nTag;
+    std::int32_t nItem;
 };
 
 struct LifeformGrid::Search {
@@ -78,12 +81,12 @@ struct LifeformGrid::Search {
     std::int32_t nBestDistance = DISTANCE_FAR;
     CLifeform* pBest = nullptr;
     std::int32_t nBestTag = NO_ITEM;
+    std::int32_t nBestItem = NO_ITEM;
     // Candidates wait here until their ring has been scanned, so that the
     // likeliest winners are asked first and the others need not be asked.
     // Filled from the front; the rest is never read, so it is left as it is.
     std::array<Candidate, 32> candidates;
     std::size_t nCandidates = 0;
-    std::size_t nClosest = 0;
 
     bool HasBest() const { return nBestRank != NO_RANK; }
 
@@ -108,6 +111,7 @@ void LifeformGrid::ChooseCellSize(std::size_t nMembers)
     m_dInverseCell = 1.0 / m_dCell;
     m_nColumns = static_cast<std::int32_t>(std::ceil(BOX_WIDTH / m_dCell));
     m_nRows = static_cast<std::int32_t>(std::ceil(BOX_HEIGHT / m_dCell));
+    m_nTileColumns = static_cast<std::int32_t>((static_cast<std::uint32_t>(m_nColumns) + TILE - 1) / TILE);
 }
 
 std::int32_t LifeformGrid::ColumnOf(double x) const
@@ -120,7 +124,16 @@ std::int32_t LifeformGrid::RowOf(double y) const
     return ClampedIndex((y - BOX_TOP) * m_dInverseCell, m_nRows);
 }
 
-std::int32_t LifeformGrid::CellOf(double x, double y) const { return RowOf(y) * m_nColumns + ColumnOf(x); }
+std::int32_t LifeformGrid::CellOf(double x, double y) const { return CellAt(ColumnOf(x), RowOf(y)); }
+
+std::int32_t LifeformGrid::CellAt(std::int32_t nColumn, std::int32_t nRow) const
+{
+    // Columns and rows are never negative: unsigned, the divisions are shifts.
+    const auto nUColumn = static_cast<std::uint32_t>(nColumn);
+    const auto nURow = static_cast<std::uint32_t>(nRow);
+    const std::uint32_t nTile = (nURow / TILE) * static_cast<std::uint32_t>(m_nTileColumns) + nUColumn / TILE;
+    return static_cast<std::int32_t>(nTile * TILE * TILE + (nURow % TILE) * TILE + nUColumn % TILE);
+}
 
 double LifeformGrid::ColumnLeft(std::int32_t nColumn) const { return BOX_LEFT + nColumn * m_dCell; }
 
@@ -136,7 +149,9 @@ void LifeformGrid::RaiseEnergyBound(std::int32_t nCell, std::int32_t nEnergy)
 void LifeformGrid::Build(const std::vector<Member>& members, std::vector<std::int32_t>& itemOfMember)
 {
     ChooseCellSize(members.size());
-    const auto nCells = static_cast<std::size_t>(m_nColumns) * static_cast<std::size_t>(m_nRows);
+    m_bAskLifeforms = false;
+    const auto nCells = static_cast<std::size_t>(m_nTileColumns) *
+                        ((static_cast<std::size_t>(m_nRows) + TILE - 1) / TILE) * TILE * TILE;
     m_cells.assign(nCells, {NO_ITEM, std::numeric_limits<std::int32_t>::min()});
     m_nMaxEnergy = std::numeric_limits<std::int32_t>::min();
 
@@ -265,7 +280,7 @@ LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, std::int32_t n
     }
     if (!search.HasBest())
         return {};
-    return {search.pBest, search.nBestRank, search.nBestTag};
+    return {search.pBest, search.nBestRank, search.nBestTag, search.nBestItem};
 }
 
 void LifeformGrid::Resolve(Search& search) const
@@ -283,7 +298,10 @@ void LifeformGrid::Resolve(Search& search) const
             break;
         const Candidate candidate = search.candidates[nNext];
         search.candidates[nNext] = search.candidates[--search.nCandidates];
-        const std::int32_t nDistance = candidate.pLifeform->DistanceTo(search.dX, search.dY);
+        const Item& item = m_items[static_cast<std::size_t>(candidate.nItem)];
+        const std::int32_t nDistance = m_bAskLifeforms
+                                           ? item.pLifeform->DistanceTo(search.dX, search.dY)
+                                           : CLifeform::DistanceAt(item.dX, item.dY, item.nEnergy, search.dX, search.dY);
         if (nDistance >= DISTANCE_FAR)
             continue;
         if (search.HasBest() && (nDistance > search.nBestDistance ||
@@ -291,30 +309,45 @@ void LifeformGrid::Resolve(Search& search) const
             continue;
         search.nBestRank = candidate.nRank;
         search.nBestDistance = nDistance;
-        search.pBest = candidate.pLifeform;
-        search.nBestTag = candidate.nTag;
+        search.pBest = item.pLifeform;
+        search.nBestTag = item.nTag;
+        search.nBestItem = candidate.nItem;
         search.dReach = std::min<double>(search.dReach, nDistance);
     }
     search.nCandidates = 0;
 }
 
-void LifeformGrid::PrefetchCells(double x, double y) const
+bool LifeformGrid::OutgrowsCaches() const
 {
-    ForCellsAround(x, y, [this](std::size_t nCell) { __builtin_prefetch(&m_cells[nCell]); });
+    return m_items.size() * sizeof(Item) + m_cells.size() * sizeof(Cell) > CACHED_BYTES;
 }
 
-void LifeformGrid::PrefetchItems(double x, double y) const
+void LifeformGrid::TouchCells(double x, double y) const
+{
+    if (!OutgrowsCaches())
+        return;
+    std::int32_t nTouched = 0;
+    ForCellsAround(x, y, [this, &nTouched](std::size_t nCell) { nTouched ^= m_cells[nCell].nHead; });
+    m_nTouched = nTouched;
+}
+
+void LifeformGrid::TouchItems(double x, double y) const
 {
     // Build lays a cell's items side by side, and a cell holds a few of
     // them: the line after the first item's usually holds the rest.
-    ForCellsAround(x, y, [this](std::size_t nCell) {
+    constexpr std::size_t ITEMS_TOUCHED = 3;
+    if (!OutgrowsCaches())
+        return;
+    std::int32_t nTouched = 0;
+    ForCellsAround(x, y, [this, &nTouched](std::size_t nCell) {
         const std::int32_t nHead = m_cells[nCell].nHead;
-        if (nHead != NO_ITEM) {
-            const char* pItem = reinterpret_cast<const char*>(&m_items[static_cast<std::size_t>(nHead)]);
-            __builtin_prefetch(pItem);
-            __builtin_prefetch(pItem + 64);
-        }
+        if (nHead == NO_ITEM)
+            return;
+        const std::size_t nEnd = std::min(static_cast<std::size_t>(nHead) + ITEMS_TOUCHED, m_items.size());
+        for (auto nItem = static_cast<std::size_t>(nHead); nItem < nEnd; ++nItem)
+            nTouched ^= m_items[nItem].nRank;
     });
+    m_nTouched = nTouched;
 }
 
 template <class Visit>
@@ -330,7 +363,7 @@ void LifeformGrid::ForCellsAround(double x, double y, Visit visit) const
     const std::int32_t nLastRow = std::min(nRow + 1, m_nRows - 1);
     for (std::int32_t r = nFirstRow; r <= nLastRow; ++r)
         for (std::int32_t c = nFirstColumn; c <= nLastColumn; ++c)
-            visit(static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nColumns) + static_cast<std::size_t>(c));
+            visit(static_cast<std::size_t>(CellAt(c, r)));
 }
 
 void LifeformGrid::ScanRing(Search& search, std::int32_t nRing) const
@@ -371,19 +404,19 @@ double LifeformGrid::GapSquaredToCell(const Search& search, std::int32_t nColumn
 
 void LifeformGrid::ScanCell(Search& search, std::int32_t nColumn, std::int32_t nRow) const
 {
-    const Cell& cell = m_cells[static_cast<std::size_t>(nRow) * static_cast<std::size_t>(m_nColumns) +
-                               static_cast<std::size_t>(nColumn)];
+    const Cell& cell = m_cells[static_cast<std::size_t>(CellAt(nColumn, nRow))];
     if (cell.nHead == NO_ITEM)
         return;
     const double dCap = std::min<double>(search.dReach, cell.nMaxEnergy);
     if (dCap < 0.0 || GapSquaredToCell(search, nColumn, nRow) > Square(dCap + 1.0 + MARGIN))
         return;
     for (std::int32_t nItem = cell.nHead; nItem != NO_ITEM; nItem = m_items[static_cast<std::size_t>(nItem)].nNext)
-        Consider(search, m_items[static_cast<std::size_t>(nItem)]);
+        Consider(search, nItem);
 }
 
-void LifeformGrid::Consider(Search& search, const Item& item) const
+void LifeformGrid::Consider(Search& search, std::int32_t nItem) const
 {
+    const Item& item = m_items[static_cast<std::size_t>(nItem)];
     // Beyond its own energy a lifeform reads DISTANCE_FAR.
     const double dCap = std::min<double>(search.dReach, item.nEnergy);
     if (dCap < 0.0 || item.nRank == search.nSelfRank)
@@ -395,16 +428,10 @@ void LifeformGrid::Consider(Search& search, const Item& item) const
         return;
     // A whole number that DistanceTo cannot read below.
     const Candidate candidate{static_cast<std::int32_t>(std::floor(std::sqrt(dSquared) - MARGIN)), item.nRank,
-                              item.pLifeform, item.nTag};
+                              nItem};
     if (candidate.nLeast > dCap || !search.CouldWin(candidate))
         return;
     if (search.nCandidates == search.candidates.size())
         Resolve(search);
-    // The closest waiting candidate is likely to be asked first: start
-    // fetching its lifeform now.
-    if (search.nCandidates == 0 || search.CloserThan(candidate, search.candidates[search.nClosest])) {
-        search.nClosest = search.nCandidates;
-        __builtin_prefetch(candidate.pLifeform);
-    }
     search.candidates[search.nCandidates++] = candidate;
 }

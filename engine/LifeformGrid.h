@@ -11,11 +11,12 @@ class CLifeform;
 //
 // The answer is the one an animal's own perception would keep: the smallest
 // DistanceTo value below DISTANCE_FAR, ties going to the smallest rank (the
-// one nearer the head of the list). The grid only prunes: every candidate
-// that could win is asked its DistanceTo itself. It files a copy of each
-// lifeform's position, which the owner updates whenever it changes, and of
-// its energy, which may stay above the lifeform's own (pruning needs only an
-// upper bound) but must be updated whenever the energy rises above it.
+// one nearer the head of the list). It files a copy of each lifeform's
+// position and energy, which the owner updates whenever either changes, and
+// reads the distance of a candidate from that copy: a search touches no
+// lifeform, whose memory lies elsewhere. Once the owner has filed a lifeform
+// whose DistanceTo may read otherwise, it says so (AskLifeforms), and until
+// the next Build each candidate is asked its DistanceTo itself.
 //
 // Cells cover a box around the field; positions beyond the box fall into its
 // outermost cells. An item keeps its number from Insert (or Build) until it
@@ -43,6 +44,7 @@ public:
         CLifeform* pLifeform = nullptr;
         std::int32_t nRank = NO_RANK;
         std::int32_t nTag = NO_ITEM;
+        std::int32_t nItem = NO_ITEM; // the item it was found under
     };
 
     // Empties the grid and fills it with the members, choosing the cell size
@@ -59,6 +61,18 @@ public:
     // same item.
     void Update(std::int32_t nItem, const Member& member);
 
+    // From now until the next Build, asks each candidate its own DistanceTo
+    // instead of reading it from the copy.
+    void AskLifeforms() { m_bAskLifeforms = true; }
+
+    // True when the item holds exactly this position and energy, read from
+    // the grid's own memory, which a search has just brought near.
+    bool Holds(std::int32_t nItem, double x, double y, std::int32_t nEnergy) const
+    {
+        const Item& item = m_items[static_cast<std::size_t>(nItem)];
+        return item.dX == x && item.dY == y && item.nEnergy == nEnergy;
+    }
+
     // The number of items filed.
     std::size_t Count() const { return m_nLive; }
 
@@ -66,11 +80,17 @@ public:
     // FindNearest can bound the distance of every ring of cells around it.
     bool Covers(double x, double y) const;
 
-    // Ask memory for what a search from (x, y) will read first: the cells
-    // around it, and once those have come, their first items. A search
-    // runs without, only slower.
-    void PrefetchCells(double x, double y) const;
-    void PrefetchItems(double x, double y) const;
+    // Read what a search from (x, y) will read first: the cells around it,
+    // and once those have come, their first items. Both only read, so that
+    // memory answers all of them at once instead of one after the other; a
+    // search runs without, only slower. (A prefetch hint would not wait on
+    // memory either, but where its page is not at hand the processor may
+    // drop it.) A grid small enough to stay in the caches is not read ahead.
+    void TouchCells(double x, double y) const;
+    void TouchItems(double x, double y) const;
+    // True when the grid is too large to stay in the caches, where reading
+    // ahead pays.
+    bool OutgrowsCaches() const;
 
     // The lifeform that an observer at (x, y) perceives as the nearest of the
     // filed ones other than the one of rank nSelfRank; none when every one
@@ -88,6 +108,11 @@ private:
         std::int32_t nTag;
     };
 
+    // Cells are numbered tile by tile, TILE by TILE cells to a tile, so that
+    // the few cells around an observer, and the items that Build lays out in
+    // cell order, mostly share the same pages of memory.
+    static constexpr std::uint32_t TILE = 8;
+
     struct Cell {
         std::int32_t nHead;      // first item
         std::int32_t nMaxEnergy; // upper bound of the energies of its items
@@ -100,6 +125,7 @@ private:
     std::int32_t ColumnOf(double x) const;
     std::int32_t RowOf(double y) const;
     std::int32_t CellOf(double x, double y) const;
+    std::int32_t CellAt(std::int32_t nColumn, std::int32_t nRow) const;
     void RaiseEnergyBound(std::int32_t nCell, std::int32_t nEnergy);
     void LinkIntoCell(std::int32_t nItem, std::int32_t nCell);
     void UnlinkFromCell(std::int32_t nItem, std::int32_t nCell);
@@ -110,13 +136,14 @@ private:
     void ForCellsAround(double x, double y, Visit visit) const;
     void ScanRing(Search& search, std::int32_t nRing) const;
     void ScanCell(Search& search, std::int32_t nColumn, std::int32_t nRow) const;
-    void Consider(Search& search, const Item& item) const;
+    void Consider(Search& search, std::int32_t nItem) const;
     void Resolve(Search& search) const;
 
     double m_dCell = 1.0;
     double m_dInverseCell = 1.0;
     std::int32_t m_nColumns = 0;
     std::int32_t m_nRows = 0;
+    std::int32_t m_nTileColumns = 0;
     std::vector<Cell> m_cells;
     std::int32_t m_nMaxEnergy = 0; // upper bound over all cells
     std::vector<Item> m_items;
@@ -124,4 +151,8 @@ private:
     std::size_t m_nLive = 0;
     std::vector<std::int32_t> m_cellOfMember;
     std::vector<std::int32_t> m_cellStart;
+    bool m_bAskLifeforms = false;
+    // Where TouchCells and TouchItems leave what they read, so that the
+    // reads are kept.
+    mutable std::int32_t m_nTouched = 0;
 };

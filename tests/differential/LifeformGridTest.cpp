@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "CAnimal.h"
 #include "CFood.h"
@@ -242,6 +243,29 @@ TEST(LifeformGridTest, NeverAnswersWithTheObserverItself)
     EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, &other);
     grid.Remove(items[1]);
     EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, nullptr);
+}
+
+// A plant that reads farther away than it stands.
+class CShyFood : public CFood {
+public:
+    using CFood::CFood;
+    std::int32_t DistanceTo(double, double) const override { return 7; }
+};
+
+TEST(LifeformGridTest, AsksTheLifeformsOnceTold)
+{
+    CFood plain(static_cast<CLifeformList*>(nullptr));
+    CShyFood shy(static_cast<CLifeformList*>(nullptr));
+    plain.m_dX = 103.0;
+    shy.m_dX = 101.0;
+    plain.m_dY = shy.m_dY = 100.0;
+    plain.m_nEnergy = shy.m_nEnergy = 50;
+    LifeformGrid grid;
+    std::vector<std::int32_t> items;
+    grid.Build({MemberOf(plain, 1), MemberOf(shy, 2)}, items);
+    EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, &shy);
+    grid.AskLifeforms();
+    EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, &plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
