@@ -1,0 +1,398 @@
+#include "FrontToBackDC.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <bit>
+#include <string>
+#include <utility>
+
+#include "CPainterDC.h"
+#include "EllipseShape.h"
+#include "EllipseSprites.h"
+#include "PaintResources.h"
+
+namespace {
+constexpr int WORD_BITS = 64;
+constexpr QRgb PEN_RGB = 0xFF000000u; // the black pen of every surface
+// How far beyond its vertices' box a polygon or a slanted line may reach
+// with Qt's square one-pixel pen, with a pixel to spare.
+constexpr std::int64_t PEN_MARGIN = 2;
+
+QRgb ToRgb(COLORREF cr) { return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
+
+// The bits for columns [nFrom, nTo) within the word of columns nWord * 64 onwards.
+std::uint64_t WordMask(int nWord, int nFrom, int nTo)
+{
+    const int nLow = std::max(nFrom - nWord * WORD_BITS, 0);
+    const int nHigh = std::min(nTo - nWord * WORD_BITS, WORD_BITS);
+    const std::uint64_t upTo = nHigh == WORD_BITS ? ~std::uint64_t{0} : (std::uint64_t{1} << nHigh) - 1;
+    return upTo & ~((std::uint64_t{1} << nLow) - 1);
+}
+
+PixelBox Widened(const PixelBox& box, std::int64_t nBy)
+{
+    return {box.left - nBy, box.top - nBy, box.right + nBy, box.bottom + nBy};
+}
+} // namespace
+
+FrontToBackDC::FrontToBackDC(QImage& image, const PixelBox& area, COLORREF crBackground, PaintResources& resources,
+                             QImage& layer)
+    : m_image(image),
+      m_area(area),
+      m_crBackground(crBackground),
+      m_resources(resources),
+      m_layer(layer),
+      m_crBrush(RGB(255, 255, 255)),
+      m_pPixels(reinterpret_cast<QRgb*>(image.bits())),
+      m_nPixelsPerLine(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
+      m_nWordsPerRow(static_cast<int>((area.Width() + WORD_BITS - 1) / WORD_BITS)),
+      m_taken(static_cast<std::size_t>(m_nWordsPerRow) * static_cast<std::size_t>(area.Height())),
+      m_openInRow(static_cast<std::size_t>(area.Height()), static_cast<std::int32_t>(area.Width())),
+      m_nOpen(area.Width() * area.Height())
+{
+}
+
+FrontToBackDC::~FrontToBackDC() = default;
+
+bool FrontToBackDC::CanDrawOn(const QImage& image, const PixelBox& area)
+{
+    return !area.IsEmpty() && image.format() == QImage::Format_RGB32 && image.devicePixelRatio() == 1.0 &&
+           image.width() == area.Width() && image.height() == area.Height();
+}
+
+CBrush* FrontToBackDC::SelectObject(CBrush* pBrush)
+{
+    m_crBrush = pBrush != nullptr ? pBrush->GetColor() : RGB(255, 255, 255);
+    return std::exchange(m_pBrush, pBrush);
+}
+
+CFont* FrontToBackDC::SelectObject(CFont* pFont)
+{
+    if (pFont != nullptr && pFont->IsCreated()) {
+        m_strFontFace = pFont->GetFaceName();
+        m_nFontTenths = pFont->GetPointSize();
+    } else {
+        m_nFontTenths = 0;
+    }
+    return std::exchange(m_pFont, pFont);
+}
+
+bool FrontToBackDC::Polygon(const CPoint* lpPoints, int nCount)
+{
+    if (lpPoints == nullptr || nCount < 2)
+        return false;
+    PixelBox box{lpPoints[0].x, lpPoints[0].y, lpPoints[0].x + std::int64_t{1}, lpPoints[0].y + std::int64_t{1}};
+    for (int i = 1; i < nCount; ++i)
+        box = PixelBox{std::min<std::int64_t>(box.left, lpPoints[i].x), std::min<std::int64_t>(box.top, lpPoints[i].y),
+                       std::max<std::int64_t>(box.right, lpPoints[i].x + std::int64_t{1}),
+                       std::max<std::int64_t>(box.bottom, lpPoints[i].y + std::int64_t{1})};
+    m_marks.push_back({Kind::POLYGON, box, m_crBrush, m_points.size(), static_cast<std::size_t>(nCount), 0, 0});
+    m_points.insert(m_points.end(), lpPoints, lpPoints + nCount);
+    return true;
+}
+
+bool FrontToBackDC::Ellipse(int x1, int y1, int x2, int y2)
+{
+    const PixelBox box = PixelBox::Spanning(x1, y1, x2, y2);
+    if (!box.IsEmpty())
+        m_marks.push_back({Kind::ELLIPSE, box, m_crBrush, 0, 0, 0, 0});
+    return true;
+}
+
+void FrontToBackDC::FillRect(const CRect* lpRect, CBrush* pBrush)
+{
+    if (lpRect == nullptr || pBrush == nullptr)
+        return;
+    // A rectangle given right-to-left or bottom-to-top fills nothing.
+    const PixelBox box{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom};
+    if (!box.IsEmpty())
+        m_marks.push_back({Kind::RECTANGLE, box, pBrush->GetColor(), 0, 0, 0, 0});
+}
+
+void FrontToBackDC::SetPixelV(int x, int y, COLORREF crColor)
+{
+    m_marks.push_back(
+        {Kind::RECTANGLE, PixelBox{x, y, std::int64_t{x} + 1, std::int64_t{y} + 1}, crColor, 0, 0, 0, 0});
+}
+
+CPoint FrontToBackDC::MoveTo(int x, int y) { return std::exchange(m_ptCurrent, CPoint{x, y}); }
+
+bool FrontToBackDC::LineTo(int x, int y)
+{
+    const CPoint ptFrom = std::exchange(m_ptCurrent, CPoint{x, y});
+    if (ptFrom == m_ptCurrent)
+        return true;
+    if (ptFrom.x == x || ptFrom.y == y) {
+        // As CPainterDC draws them: the start point up to the end point, which is left out.
+        const auto axisSpan = [](std::int64_t nFrom, std::int64_t nTo) {
+            return nTo >= nFrom ? std::pair{nFrom, std::max(nTo, nFrom + 1)} : std::pair{nTo + 1, nFrom + 1};
+        };
+        const auto [nLeft, nRight] = axisSpan(ptFrom.x, x);
+        const auto [nTop, nBottom] = axisSpan(ptFrom.y, y);
+        m_marks.push_back({Kind::RECTANGLE, PixelBox{nLeft, nTop, nRight, nBottom}, RGB(0, 0, 0), 0, 0, 0, 0});
+        return true;
+    }
+    // The box holds the two ends in the order given: from its left and top, to its right and bottom.
+    m_marks.push_back({Kind::LINE, PixelBox{ptFrom.x, ptFrom.y, x, y}, RGB(0, 0, 0), 0, 0, 0, 0});
+    return true;
+}
+
+bool FrontToBackDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect, std::string_view text)
+{
+    (void)nOptions; // the cells are opaque, as on CPainterDC
+    (void)lpRect;
+    m_marks.push_back({Kind::TEXT, PixelBox{x, y, x, y}, 0, KeepTexts(text), 0, m_nFontTenths, 0});
+    return true;
+}
+
+int FrontToBackDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
+{
+    if (lpRect == nullptr)
+        return 0;
+    m_marks.push_back({Kind::DRAW_TEXT, PixelBox{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom}, 0,
+                       KeepTexts(text), 0, m_nFontTenths, nFormat});
+    // What CPainterDC answers: one line height a line.
+    const PainterFonts::Entry& font = CPainterDC::FontFor(m_resources, m_strFontFace, m_nFontTenths);
+    return font.metrics.height() * static_cast<int>(std::count(text.begin(), text.end(), '\n') + 1);
+}
+
+std::size_t FrontToBackDC::KeepTexts(std::string_view text)
+{
+    if (m_texts.size() < m_nTexts + 2)
+        m_texts.resize(m_nTexts + 2);
+    m_texts[m_nTexts].assign(text);
+    m_texts[m_nTexts + 1] = m_strFontFace;
+    m_nTexts += 2;
+    return m_nTexts - 2;
+}
+
+void FrontToBackDC::Seal()
+{
+    for (auto it = m_marks.rbegin(); it != m_marks.rend() && m_nOpen > 0; ++it) {
+        switch (it->kind) {
+        case Kind::ELLIPSE:
+            TakeEllipse(*it);
+            break;
+        case Kind::RECTANGLE:
+            Rectangle(it->box, ToRgb(it->crColor));
+            break;
+        case Kind::TEXT:
+            TakeText(*it);
+            break;
+        case Kind::POLYGON:
+            TakePolygon(*it);
+            break;
+        case Kind::LINE:
+            TakeLine(*it);
+            break;
+        case Kind::DRAW_TEXT:
+            TakeDrawText(*it);
+            break;
+        }
+    }
+    m_marks.clear();
+    m_points.clear();
+    m_nTexts = 0;
+}
+
+void FrontToBackDC::TakeEllipse(const Mark& mark)
+{
+    const PixelBox& box = mark.box;
+    const PixelBox shown = box.Intersected(m_area);
+    if (shown.IsEmpty() || !HasOpen(shown))
+        return;
+    const bool bSmall = EllipseSprites::Fits(box.Width(), box.Height());
+    const EllipseShape shape(box.Width(), box.Height());
+    const EllipseShape::Row* pRows =
+        bSmall ? m_resources.Ellipses().Rows(static_cast<int>(box.Width()), static_cast<int>(box.Height())).data()
+               : nullptr;
+    const QRgb fill = ToRgb(mark.crColor);
+    for (std::int64_t y = shown.top; y < shown.bottom; ++y) {
+        if (m_openInRow[static_cast<std::size_t>(y - m_area.top)] == 0)
+            continue;
+        const EllipseShape::Row row = pRows != nullptr ? pRows[y - box.top] : shape.RowAt(y - box.top);
+        if (!row.HasFill()) {
+            Span(y, box.left + row.nFigureStart, box.left + row.nFigureEnd, PEN_RGB);
+            continue;
+        }
+        Span(y, box.left + row.nFigureStart, box.left + row.nFillStart, PEN_RGB);
+        Span(y, box.left + row.nFillStart, box.left + row.nFillEnd, fill);
+        Span(y, box.left + row.nFillEnd, box.left + row.nFigureEnd, PEN_RGB);
+    }
+}
+
+void FrontToBackDC::TakeText(const Mark& mark)
+{
+    const std::int64_t x = mark.box.left;
+    const std::int64_t y = mark.box.top;
+    const PainterFonts::Entry& font = CPainterDC::FontFor(m_resources, m_texts[mark.nFirst + 1], mark.nFontTenths);
+    const PixelBox rows = PixelBox{m_area.left, y, m_area.right, y + font.metrics.height()}.Intersected(m_area);
+    if (x >= m_area.right || rows.IsEmpty() || !HasOpen(rows))
+        return;
+    // The image CPainterDC copies, taken over pixel by pixel.
+    const QImage& sprite = m_resources.Texts().Get(font, m_crBackground, m_texts[mark.nFirst]);
+    const PixelBox cell =
+        PixelBox{x, y, x + std::int64_t{sprite.width()}, y + std::int64_t{sprite.height()}}.Intersected(m_area);
+    for (std::int64_t nRow = cell.top; nRow < cell.bottom; ++nRow) {
+        const auto nIndex = static_cast<std::size_t>(nRow - m_area.top);
+        if (m_openInRow[nIndex] == 0)
+            continue;
+        const auto* pSource = reinterpret_cast<const QRgb*>(sprite.constScanLine(static_cast<int>(nRow - y)));
+        std::uint64_t* pTaken = m_taken.data() + nIndex * m_nWordsPerRow;
+        QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nIndex) * m_nPixelsPerLine;
+        for (std::int64_t nCol = cell.left; nCol < cell.right; ++nCol) {
+            const auto nX = static_cast<int>(nCol - m_area.left);
+            const std::uint64_t bit = std::uint64_t{1} << (nX % WORD_BITS);
+            if ((pTaken[nX / WORD_BITS] & bit) != 0)
+                continue;
+            pTaken[nX / WORD_BITS] |= bit;
+            pLine[nX] = pSource[nCol - x];
+            --m_openInRow[nIndex];
+            --m_nOpen;
+        }
+    }
+}
+
+void FrontToBackDC::TakePolygon(const Mark& mark)
+{
+    const PixelBox shown = Widened(mark.box, PEN_MARGIN).Intersected(m_area);
+    if (shown.IsEmpty() || !HasOpen(shown))
+        return;
+    CPainterDC& dc = LayerDC();
+    CBrush brush(mark.crColor);
+    dc.SelectObject(&brush);
+    dc.Polygon(m_points.data() + mark.nFirst, static_cast<int>(mark.nCount));
+    TakeFromLayer(shown);
+}
+
+void FrontToBackDC::TakeLine(const Mark& mark)
+{
+    const PixelBox ends = PixelBox::Spanning(mark.box.left, mark.box.top, mark.box.right, mark.box.bottom);
+    const PixelBox shown =
+        Widened(PixelBox{ends.left, ends.top, ends.right + 1, ends.bottom + 1}, PEN_MARGIN).Intersected(m_area);
+    if (shown.IsEmpty() || !HasOpen(shown))
+        return;
+    CPainterDC& dc = LayerDC();
+    dc.MoveTo(static_cast<int>(mark.box.left), static_cast<int>(mark.box.top));
+    dc.LineTo(static_cast<int>(mark.box.right), static_cast<int>(mark.box.bottom));
+    TakeFromLayer(shown);
+}
+
+void FrontToBackDC::TakeDrawText(const Mark& mark)
+{
+    const PixelBox shown = mark.box.Intersected(m_area);
+    if (shown.IsEmpty() || !HasOpen(shown))
+        return;
+    CPainterDC& dc = LayerDC();
+    CFont font;
+    if (mark.nFontTenths > 0)
+        font.CreatePointFont(mark.nFontTenths, m_texts[mark.nFirst + 1].c_str());
+    dc.SelectObject(mark.nFontTenths > 0 ? &font : nullptr);
+    CRect rect{static_cast<int>(mark.box.left), static_cast<int>(mark.box.top), static_cast<int>(mark.box.right),
+               static_cast<int>(mark.box.bottom)};
+    dc.DrawText(m_texts[mark.nFirst], &rect, mark.nFormat);
+    dc.SelectObject(static_cast<CFont*>(nullptr));
+    TakeFromLayer(shown);
+}
+
+COLORREF FrontToBackDC::GetBkColor() const { return m_crBackground; }
+
+void FrontToBackDC::FillOpen(COLORREF crColor)
+{
+    Seal();
+    const QRgb rgb = ToRgb(crColor);
+    for (std::int64_t y = m_area.top; y < m_area.bottom; ++y)
+        Span(y, m_area.left, m_area.right, rgb);
+}
+
+bool FrontToBackDC::HasOpen(const PixelBox& box) const
+{
+    const int nFrom = static_cast<int>(box.left - m_area.left);
+    const int nTo = static_cast<int>(box.right - m_area.left);
+    for (std::int64_t y = box.top; y < box.bottom; ++y) {
+        const auto nRow = static_cast<std::size_t>(y - m_area.top);
+        if (m_openInRow[nRow] == 0)
+            continue;
+        const std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
+        for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
+            const std::uint64_t mask = WordMask(nWord, nFrom, nTo);
+            if ((pTaken[nWord] & mask) != mask)
+                return true;
+        }
+    }
+    return false;
+}
+
+void FrontToBackDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb)
+{
+    x0 = std::max(x0, m_area.left);
+    x1 = std::min(x1, m_area.right);
+    const auto nRow = static_cast<std::size_t>(y - m_area.top);
+    if (x0 >= x1 || m_openInRow[nRow] == 0)
+        return;
+    const int nFrom = static_cast<int>(x0 - m_area.left);
+    const int nTo = static_cast<int>(x1 - m_area.left);
+    std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
+    QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
+    for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
+        std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pTaken[nWord];
+        if (fresh == 0)
+            continue;
+        pTaken[nWord] |= fresh;
+        const int nFresh = std::popcount(fresh);
+        m_openInRow[nRow] -= nFresh;
+        m_nOpen -= nFresh;
+        QRgb* pWord = pLine + nWord * WORD_BITS;
+        if (fresh == ~std::uint64_t{0}) {
+            std::fill_n(pWord, WORD_BITS, rgb);
+            continue;
+        }
+        for (; fresh != 0; fresh &= fresh - 1)
+            pWord[std::countr_zero(fresh)] = rgb;
+    }
+}
+
+void FrontToBackDC::Rectangle(const PixelBox& box, QRgb rgb)
+{
+    const PixelBox shown = box.Intersected(m_area);
+    if (shown.IsEmpty())
+        return;
+    for (std::int64_t y = shown.top; y < shown.bottom; ++y)
+        Span(y, shown.left, shown.right, rgb);
+}
+
+void FrontToBackDC::TakeFromLayer(const PixelBox& box)
+{
+    for (std::int64_t y = box.top; y < box.bottom; ++y) {
+        const auto nRow = static_cast<std::size_t>(y - m_area.top);
+        auto* pLayer = reinterpret_cast<QRgb*>(m_layer.scanLine(static_cast<int>(nRow)));
+        std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
+        QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
+        for (auto nX = static_cast<int>(box.left - m_area.left); nX < box.right - m_area.left; ++nX) {
+            const QRgb drawn = std::exchange(pLayer[nX], 0);
+            if (drawn == 0)
+                continue;
+            const std::uint64_t bit = std::uint64_t{1} << (nX % WORD_BITS);
+            if ((pTaken[nX / WORD_BITS] & bit) != 0)
+                continue;
+            pTaken[nX / WORD_BITS] |= bit;
+            pLine[nX] = drawn;
+            --m_openInRow[nRow];
+            --m_nOpen;
+        }
+    }
+}
+
+CPainterDC& FrontToBackDC::LayerDC()
+{
+    if (m_pLayerDC != nullptr)
+        return *m_pLayerDC;
+    if (m_layer.size() != m_image.size() || m_layer.format() != QImage::Format_ARGB32_Premultiplied) {
+        m_layer = QImage(m_image.size(), QImage::Format_ARGB32_Premultiplied);
+        m_layer.fill(Qt::transparent);
+    }
+    m_pLayerPainter = std::make_unique<QPainter>(&m_layer);
+    m_pLayerPainter->translate(static_cast<qreal>(-m_area.left), static_cast<qreal>(-m_area.top));
+    m_pLayerDC = std::make_unique<CPainterDC>(m_pLayerPainter.get(), m_crBackground, &m_resources);
+    return *m_pLayerDC;
+}
