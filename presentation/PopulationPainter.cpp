@@ -3,12 +3,12 @@
 #include "CLifeform.h"
 #include "CLifeformList.h"
 #include "CoverageDC.h"
-#include "FrontToBackDC.h"
+#include "ScanlineDC.h"
 
 namespace {
 // How many lifeforms ahead of the one drawing its memory is asked for: the
 // lifeforms lie scattered, and each would otherwise wait on memory in turn.
-constexpr std::size_t PREFETCH_AHEAD = 8;
+constexpr std::size_t PREFETCH_AHEAD = 16;
 } // namespace
 
 void PopulationPainter::DrawInOrder(const CLifeformList& list, CDC* pDC)
@@ -32,31 +32,61 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
                               PaintResources& resources, QImage* pImage)
 {
     m_stats = Stats{};
-    if (pImage != nullptr && FrontToBackDC::CanDrawOn(*pImage, area))
-        PaintFrontToBack(pList, *pImage, area, crField, pDC->GetBkColor(), resources);
-    else
+    if (pImage == nullptr || !ScanlineDC::CanDrawOn(*pImage, area)) {
         PaintLeavingOutTheHidden(pList, pDC, area, crField, resources);
+        return;
+    }
+    const bool bTopFirst = m_fixedOrder ? *m_fixedOrder == ScanlineDC::Order::TOP_FIRST : m_nPaintsUntilTopFirst == 0;
+    if (pList == nullptr || !bTopFirst) {
+        if (m_nPaintsUntilTopFirst > 0)
+            --m_nPaintsUntilTopFirst;
+        PaintBottomFirst(pList, *pImage, area, crField, pDC, resources);
+        return;
+    }
+    PaintTopFirst(*pList, *pImage, area, crField, pDC, resources);
+    // More than half of the list drawn: the way from the top did not pay.
+    if (m_stats.nDrawn * 2 > m_stats.nLifeforms)
+        m_nPaintsUntilTopFirst = PAINTS_BETWEEN_LOOKS;
 }
 
-void PopulationPainter::PaintFrontToBack(const CLifeformList* pList, QImage& image, const PixelBox& area,
-                                         COLORREF crField, COLORREF crBackground, PaintResources& resources)
+void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area,
+                                      COLORREF crField, CDC* pDC, PaintResources& resources)
 {
-    FrontToBackDC dc(image, area, crBackground, resources, m_layer);
-    if (pList != nullptr) {
-        CollectInOrder(*pList, m_lifeforms);
-        std::size_t i = m_lifeforms.size();
-        while (i > 0 && !dc.IsCovered()) {
-            --i;
-            if (i >= PREFETCH_AHEAD)
-                __builtin_prefetch(m_lifeforms[i - PREFETCH_AHEAD]);
-            m_lifeforms[i]->Draw(&dc);
-            dc.Seal();
-        }
-        m_stats.nLifeforms = m_lifeforms.size();
-        m_stats.nDrawn = m_lifeforms.size() - i;
+    ScanlineDC dc(ScanlineDC::Order::TOP_FIRST, image, area, resources, m_layer, pDC);
+    CollectInOrder(list, m_lifeforms);
+    std::size_t i = m_lifeforms.size();
+    while (i > 0 && !dc.IsCovered()) {
+        --i;
+        if (i >= PREFETCH_AHEAD)
+            __builtin_prefetch(m_lifeforms[i - PREFETCH_AHEAD]);
+        m_lifeforms[i]->Draw(&dc);
+        dc.Seal();
     }
+    m_stats.nLifeforms = m_lifeforms.size();
+    m_stats.nDrawn = m_lifeforms.size() - i;
     m_stats.nOpenPixels = dc.OpenPixels();
     dc.FillOpen(crField);
+}
+
+void PopulationPainter::PaintBottomFirst(const CLifeformList* pList, QImage& image, const PixelBox& area,
+                                         COLORREF crField, CDC* pDC, PaintResources& resources)
+{
+    ScanlineDC dc(ScanlineDC::Order::BOTTOM_FIRST, image, area, resources, m_layer, pDC);
+    CBrush field(crField);
+    const CRect rcArea{static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.right),
+                       static_cast<int>(area.bottom)};
+    dc.FillRect(&rcArea, &field);
+    dc.Seal();
+    if (pList == nullptr)
+        return;
+    for (LifeformNode* pNode = pList->m_pHead; pNode != nullptr; pNode = pNode->pNext) {
+        if (pNode->pLifeform == nullptr)
+            continue;
+        pNode->pLifeform->Draw(&dc);
+        dc.Seal();
+        ++m_stats.nDrawn;
+    }
+    m_stats.nLifeforms = m_stats.nDrawn;
 }
 
 void PopulationPainter::PaintLeavingOutTheHidden(const CLifeformList* pList, CDC* pDC, const PixelBox& area,

@@ -2,10 +2,12 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ColorRef.h"
 #include "PixelBox.h"
+#include "ScanlineDC.h"
 
 class CDC;
 class CLifeform;
@@ -50,7 +52,7 @@ public:
     // as DrawInOrder draws it, on pDC, whose image covers area. pImage, when
     // given, is that image; at one pixel a unit the population is then
     // written straight into it from the tail towards the head on a
-    // FrontToBackDC, each pixel once, until the field is covered, and the
+    // ScanlineDC, each pixel once, until the field is covered, and the
     // field colour goes only where no lifeform reaches. Otherwise a large
     // population is first walked from the tail on a CoverageDC, which finds
     // the lifeforms whose every pixel the older ones cover, and only the
@@ -60,19 +62,27 @@ public:
 
     const Stats& LastPaint() const { return m_stats; }
 
+    // Every paint written directly in this order from now on, rather than
+    // in the one the last paints found cheaper: for comparing the two.
+    void FixOrder(ScanlineDC::Order order) { m_fixedOrder = order; }
+
 private:
-    void PaintFrontToBack(const CLifeformList* pList, QImage& image, const PixelBox& area, COLORREF crField,
-                          COLORREF crBackground, PaintResources& resources);
+    void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField, CDC* pDC,
+                       PaintResources& resources);
+    void PaintBottomFirst(const CLifeformList* pList, QImage& image, const PixelBox& area, COLORREF crField,
+                          CDC* pDC, PaintResources& resources);
     void PaintLeavingOutTheHidden(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
                                   PaintResources& resources);
 
     std::int32_t m_nAlwaysLookFrom;
     int m_nPaintsUntilLook = 0;
+    int m_nPaintsUntilTopFirst = 0;
     // Kept from one paint to the next so that their memory is reused: the
     // lifeforms in list order, the positions of those that show, tail
-    // first, and the layer on which FrontToBackDC lets Qt draw.
+    // first, and the layer on which ScanlineDC lets Qt draw.
     std::vector<CLifeform*> m_lifeforms;
     std::vector<std::size_t> m_shown;
     QImage m_layer;
     Stats m_stats;
+    std::optional<ScanlineDC::Order> m_fixedOrder;
 };

@@ -16,6 +16,7 @@
 #include "CWorld.h"
 #include "FastStep.h"
 #include "PaintResources.h"
+#include "PopulationPainter.h"
 #include "PopulationSeeding.h"
 #include "SimParameters.h"
 #include "SimRandom.h"
@@ -95,6 +96,10 @@ void PaintWorld(benchmark::State& state, CLifeformList& list)
     }
     world.SetList(nullptr); // the population frees itself
     state.counters["lifeforms"] = list.m_nCount;
+    // How far from the tail the paint drew before the field was covered,
+    // and how many pixels no lifeform reaches (then the whole list is drawn).
+    state.counters["drawn"] = static_cast<double>(world.LastPaintStats().nDrawn);
+    state.counters["open_px"] = static_cast<double>(world.LastPaintStats().nOpenPixels);
     state.SetItemsProcessed(state.iterations() * list.m_nCount);
 }
 
@@ -111,6 +116,21 @@ void BM_PaintWorldBloom(benchmark::State& state)
     PaintWorld(state, bloom.List());
 }
 BENCHMARK(BM_PaintWorldBloom)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The walk alone that every paint begins with: the list from its head to its
+// tail, gathering the lifeforms so that they can be drawn from the tail. It
+// costs what following the nodes through memory costs, whatever is drawn.
+void BM_WalkBloom(benchmark::State& state)
+{
+    Bloom bloom(static_cast<int>(state.range(0)));
+    std::vector<CLifeform*> lifeforms;
+    for (auto _ : state) {
+        PopulationPainter::CollectInOrder(bloom.List(), lifeforms);
+        benchmark::DoNotOptimize(lifeforms.data());
+    }
+    state.counters["lifeforms"] = bloom.List().m_nCount;
+}
+BENCHMARK(BM_WalkBloom)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Plants a parameter file can grow: sizes up to 3,000 pixels among 20,000
 // lifeforms, against the ordinary sizes of BM_PaintWorld/20000.

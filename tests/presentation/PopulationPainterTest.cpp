@@ -46,15 +46,16 @@ struct Run {
 
 // How the fast paint reaches the picture.
 enum class Way {
-    DIRECT,        // written into the image's pixels, tail first
-    DIRECT_OFFSET, // the same, on an area whose top-left corner is not (0, 0)
+    TOP_FIRST,        // written into the image's pixels, tail first
+    TOP_FIRST_OFFSET, // the same, on an area whose top-left corner is not (0, 0)
+    BOTTOM_FIRST,     // written into the image's pixels in list order
     LEAVING_OUT,   // drawn through the surface, hidden lifeforms left out
 };
 
 PixelBox AreaFor(Way way)
 {
-    const int nLeft = way == Way::DIRECT_OFFSET ? -7 : 0;
-    const int nTop = way == Way::DIRECT_OFFSET ? 5 : 0;
+    const int nLeft = way == Way::TOP_FIRST_OFFSET ? -7 : 0;
+    const int nTop = way == Way::TOP_FIRST_OFFSET ? 5 : 0;
     return {nLeft, nTop, nLeft + AREA_WIDTH, nTop + AREA_HEIGHT};
 }
 
@@ -76,7 +77,7 @@ QImage PaintWith(const PixelBox& box, const std::function<void(COffscreenDC&, co
 
 QImage PaintWith(const std::function<void(CDC*)>& paint)
 {
-    return PaintWith(AreaFor(Way::DIRECT), [&](COffscreenDC& dc, const CRect&, PaintResources&) { paint(&dc); });
+    return PaintWith(AreaFor(Way::TOP_FIRST), [&](COffscreenDC& dc, const CRect&, PaintResources&) { paint(&dc); });
 }
 
 // Every lifeform in list order over the field, as the display has always painted.
@@ -203,7 +204,10 @@ private slots:
         QTest::addColumn<int>("scenario");
         QTest::addColumn<Way>("way");
         const std::pair<Way, const char*> ways[] = {
-            {Way::DIRECT, "direct"}, {Way::DIRECT_OFFSET, "direct, offset"}, {Way::LEAVING_OUT, "leaving out"}};
+            {Way::TOP_FIRST, "top first"},
+            {Way::TOP_FIRST_OFFSET, "top first, offset"},
+            {Way::BOTTOM_FIRST, "bottom first"},
+            {Way::LEAVING_OUT, "leaving out"}};
         for (int i = 0; i < static_cast<int>(std::size(SCENARIOS)); ++i) {
             for (const auto& [way, name] : ways)
                 QTest::addRow("%s, %s", SCENARIOS[i].name, name) << i << way;
@@ -228,6 +232,8 @@ private slots:
         QVERIFY(dLargest >= SCENARIOS[scenario].dLargestSize);
         const QImage plain = PaintPlainly(pRun->list, way);
         PopulationPainter painter(0); // whatever the population's size
+        if (way != Way::LEAVING_OUT)
+            painter.FixOrder(way == Way::BOTTOM_FIRST ? ScanlineDC::Order::BOTTOM_FIRST : ScanlineDC::Order::TOP_FIRST);
         for (int nPaint = 0; nPaint < 2; ++nPaint) {
             ExpectTheSamePicture(PaintFast(painter, pRun->list, way), plain);
             if (QTest::currentTestFailed())
@@ -237,7 +243,7 @@ private slots:
         const PopulationPainter::Stats& stats = painter.LastPaint();
         QCOMPARE(stats.nLifeforms, static_cast<std::size_t>(pRun->list.m_nCount));
         QVERIFY(stats.nDrawn <= stats.nLifeforms);
-        if (way != Way::LEAVING_OUT)
+        if (way == Way::TOP_FIRST || way == Way::TOP_FIRST_OFFSET)
             QVERIFY(stats.nDrawn == stats.nLifeforms || stats.nOpenPixels == 0);
     }
 

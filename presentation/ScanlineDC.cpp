@@ -1,4 +1,4 @@
-#include "FrontToBackDC.h"
+#include "ScanlineDC.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -35,13 +35,15 @@ PixelBox Widened(const PixelBox& box, std::int64_t nBy)
 }
 } // namespace
 
-FrontToBackDC::FrontToBackDC(QImage& image, const PixelBox& area, COLORREF crBackground, PaintResources& resources,
-                             QImage& layer)
-    : m_image(image),
+ScanlineDC::ScanlineDC(Order order, QImage& image, const PixelBox& area, PaintResources& resources, QImage& layer,
+                       CDC* pImageDC)
+    : m_order(order),
+      m_image(image),
       m_area(area),
-      m_crBackground(crBackground),
+      m_crBackground(pImageDC->GetBkColor()),
       m_resources(resources),
       m_layer(layer),
+      m_pImageDC(pImageDC),
       m_crBrush(RGB(255, 255, 255)),
       m_pPixels(reinterpret_cast<QRgb*>(image.bits())),
       m_nPixelsPerLine(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
@@ -52,21 +54,21 @@ FrontToBackDC::FrontToBackDC(QImage& image, const PixelBox& area, COLORREF crBac
 {
 }
 
-FrontToBackDC::~FrontToBackDC() = default;
+ScanlineDC::~ScanlineDC() = default;
 
-bool FrontToBackDC::CanDrawOn(const QImage& image, const PixelBox& area)
+bool ScanlineDC::CanDrawOn(const QImage& image, const PixelBox& area)
 {
     return !area.IsEmpty() && image.format() == QImage::Format_RGB32 && image.devicePixelRatio() == 1.0 &&
            image.width() == area.Width() && image.height() == area.Height();
 }
 
-CBrush* FrontToBackDC::SelectObject(CBrush* pBrush)
+CBrush* ScanlineDC::SelectObject(CBrush* pBrush)
 {
     m_crBrush = pBrush != nullptr ? pBrush->GetColor() : RGB(255, 255, 255);
     return std::exchange(m_pBrush, pBrush);
 }
 
-CFont* FrontToBackDC::SelectObject(CFont* pFont)
+CFont* ScanlineDC::SelectObject(CFont* pFont)
 {
     if (pFont != nullptr && pFont->IsCreated()) {
         m_strFontFace = pFont->GetFaceName();
@@ -77,7 +79,7 @@ CFont* FrontToBackDC::SelectObject(CFont* pFont)
     return std::exchange(m_pFont, pFont);
 }
 
-bool FrontToBackDC::Polygon(const CPoint* lpPoints, int nCount)
+bool ScanlineDC::Polygon(const CPoint* lpPoints, int nCount)
 {
     if (lpPoints == nullptr || nCount < 2)
         return false;
@@ -91,7 +93,7 @@ bool FrontToBackDC::Polygon(const CPoint* lpPoints, int nCount)
     return true;
 }
 
-bool FrontToBackDC::Ellipse(int x1, int y1, int x2, int y2)
+bool ScanlineDC::Ellipse(int x1, int y1, int x2, int y2)
 {
     const PixelBox box = PixelBox::Spanning(x1, y1, x2, y2);
     if (!box.IsEmpty())
@@ -99,7 +101,7 @@ bool FrontToBackDC::Ellipse(int x1, int y1, int x2, int y2)
     return true;
 }
 
-void FrontToBackDC::FillRect(const CRect* lpRect, CBrush* pBrush)
+void ScanlineDC::FillRect(const CRect* lpRect, CBrush* pBrush)
 {
     if (lpRect == nullptr || pBrush == nullptr)
         return;
@@ -109,15 +111,15 @@ void FrontToBackDC::FillRect(const CRect* lpRect, CBrush* pBrush)
         m_marks.push_back({Kind::RECTANGLE, box, pBrush->GetColor(), 0, 0, 0, 0});
 }
 
-void FrontToBackDC::SetPixelV(int x, int y, COLORREF crColor)
+void ScanlineDC::SetPixelV(int x, int y, COLORREF crColor)
 {
     m_marks.push_back(
         {Kind::RECTANGLE, PixelBox{x, y, std::int64_t{x} + 1, std::int64_t{y} + 1}, crColor, 0, 0, 0, 0});
 }
 
-CPoint FrontToBackDC::MoveTo(int x, int y) { return std::exchange(m_ptCurrent, CPoint{x, y}); }
+CPoint ScanlineDC::MoveTo(int x, int y) { return std::exchange(m_ptCurrent, CPoint{x, y}); }
 
-bool FrontToBackDC::LineTo(int x, int y)
+bool ScanlineDC::LineTo(int x, int y)
 {
     const CPoint ptFrom = std::exchange(m_ptCurrent, CPoint{x, y});
     if (ptFrom == m_ptCurrent)
@@ -137,7 +139,7 @@ bool FrontToBackDC::LineTo(int x, int y)
     return true;
 }
 
-bool FrontToBackDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect, std::string_view text)
+bool ScanlineDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect, std::string_view text)
 {
     (void)nOptions; // the cells are opaque, as on CPainterDC
     (void)lpRect;
@@ -145,7 +147,7 @@ bool FrontToBackDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpR
     return true;
 }
 
-int FrontToBackDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
+int ScanlineDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
 {
     if (lpRect == nullptr)
         return 0;
@@ -156,7 +158,7 @@ int FrontToBackDC::DrawText(std::string_view text, CRect* lpRect, unsigned nForm
     return font.metrics.height() * static_cast<int>(std::count(text.begin(), text.end(), '\n') + 1);
 }
 
-std::size_t FrontToBackDC::KeepTexts(std::string_view text)
+std::size_t ScanlineDC::KeepTexts(std::string_view text)
 {
     if (m_texts.size() < m_nTexts + 2)
         m_texts.resize(m_nTexts + 2);
@@ -166,36 +168,45 @@ std::size_t FrontToBackDC::KeepTexts(std::string_view text)
     return m_nTexts - 2;
 }
 
-void FrontToBackDC::Seal()
+void ScanlineDC::Seal()
 {
-    for (auto it = m_marks.rbegin(); it != m_marks.rend() && m_nOpen > 0; ++it) {
-        switch (it->kind) {
-        case Kind::ELLIPSE:
-            TakeEllipse(*it);
-            break;
-        case Kind::RECTANGLE:
-            Rectangle(it->box, ToRgb(it->crColor));
-            break;
-        case Kind::TEXT:
-            TakeText(*it);
-            break;
-        case Kind::POLYGON:
-            TakePolygon(*it);
-            break;
-        case Kind::LINE:
-            TakeLine(*it);
-            break;
-        case Kind::DRAW_TEXT:
-            TakeDrawText(*it);
-            break;
-        }
+    if (m_order == Order::BOTTOM_FIRST) {
+        for (const Mark& mark : m_marks)
+            TakeMark(mark);
+    } else {
+        for (auto it = m_marks.rbegin(); it != m_marks.rend() && m_nOpen > 0; ++it)
+            TakeMark(*it);
     }
     m_marks.clear();
     m_points.clear();
     m_nTexts = 0;
 }
 
-void FrontToBackDC::TakeEllipse(const Mark& mark)
+void ScanlineDC::TakeMark(const Mark& mark)
+{
+    switch (mark.kind) {
+    case Kind::ELLIPSE:
+        TakeEllipse(mark);
+        break;
+    case Kind::RECTANGLE:
+        Rectangle(mark.box, ToRgb(mark.crColor));
+        break;
+    case Kind::TEXT:
+        TakeText(mark);
+        break;
+    case Kind::POLYGON:
+        TakePolygon(mark);
+        break;
+    case Kind::LINE:
+        TakeLine(mark);
+        break;
+    case Kind::DRAW_TEXT:
+        TakeDrawText(mark);
+        break;
+    }
+}
+
+void ScanlineDC::TakeEllipse(const Mark& mark)
 {
     const PixelBox& box = mark.box;
     const PixelBox shown = box.Intersected(m_area);
@@ -221,7 +232,7 @@ void FrontToBackDC::TakeEllipse(const Mark& mark)
     }
 }
 
-void FrontToBackDC::TakeText(const Mark& mark)
+void ScanlineDC::TakeText(const Mark& mark)
 {
     const std::int64_t x = mark.box.left;
     const std::int64_t y = mark.box.top;
@@ -233,11 +244,18 @@ void FrontToBackDC::TakeText(const Mark& mark)
     const QImage& sprite = m_resources.Texts().Get(font, m_crBackground, m_texts[mark.nFirst]);
     const PixelBox cell =
         PixelBox{x, y, x + std::int64_t{sprite.width()}, y + std::int64_t{sprite.height()}}.Intersected(m_area);
+    if (cell.IsEmpty())
+        return;
     for (std::int64_t nRow = cell.top; nRow < cell.bottom; ++nRow) {
         const auto nIndex = static_cast<std::size_t>(nRow - m_area.top);
+        const auto* pSource = reinterpret_cast<const QRgb*>(sprite.constScanLine(static_cast<int>(nRow - y)));
+        if (m_order == Order::BOTTOM_FIRST) {
+            std::copy(pSource + (cell.left - x), pSource + (cell.right - x),
+                      m_pPixels + static_cast<std::int64_t>(nIndex) * m_nPixelsPerLine + (cell.left - m_area.left));
+            continue;
+        }
         if (m_openInRow[nIndex] == 0)
             continue;
-        const auto* pSource = reinterpret_cast<const QRgb*>(sprite.constScanLine(static_cast<int>(nRow - y)));
         std::uint64_t* pTaken = m_taken.data() + nIndex * m_nWordsPerRow;
         QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nIndex) * m_nPixelsPerLine;
         for (std::int64_t nCol = cell.left; nCol < cell.right; ++nCol) {
@@ -253,37 +271,38 @@ void FrontToBackDC::TakeText(const Mark& mark)
     }
 }
 
-void FrontToBackDC::TakePolygon(const Mark& mark)
+void ScanlineDC::TakePolygon(const Mark& mark)
 {
     const PixelBox shown = Widened(mark.box, PEN_MARGIN).Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
-    CPainterDC& dc = LayerDC();
+    CDC& dc = QtDC();
     CBrush brush(mark.crColor);
     dc.SelectObject(&brush);
     dc.Polygon(m_points.data() + mark.nFirst, static_cast<int>(mark.nCount));
+    dc.SelectObject(static_cast<CBrush*>(nullptr));
     TakeFromLayer(shown);
 }
 
-void FrontToBackDC::TakeLine(const Mark& mark)
+void ScanlineDC::TakeLine(const Mark& mark)
 {
     const PixelBox ends = PixelBox::Spanning(mark.box.left, mark.box.top, mark.box.right, mark.box.bottom);
     const PixelBox shown =
         Widened(PixelBox{ends.left, ends.top, ends.right + 1, ends.bottom + 1}, PEN_MARGIN).Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
-    CPainterDC& dc = LayerDC();
+    CDC& dc = QtDC();
     dc.MoveTo(static_cast<int>(mark.box.left), static_cast<int>(mark.box.top));
     dc.LineTo(static_cast<int>(mark.box.right), static_cast<int>(mark.box.bottom));
     TakeFromLayer(shown);
 }
 
-void FrontToBackDC::TakeDrawText(const Mark& mark)
+void ScanlineDC::TakeDrawText(const Mark& mark)
 {
     const PixelBox shown = mark.box.Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
-    CPainterDC& dc = LayerDC();
+    CDC& dc = QtDC();
     CFont font;
     if (mark.nFontTenths > 0)
         font.CreatePointFont(mark.nFontTenths, m_texts[mark.nFirst + 1].c_str());
@@ -295,9 +314,9 @@ void FrontToBackDC::TakeDrawText(const Mark& mark)
     TakeFromLayer(shown);
 }
 
-COLORREF FrontToBackDC::GetBkColor() const { return m_crBackground; }
+COLORREF ScanlineDC::GetBkColor() const { return m_crBackground; }
 
-void FrontToBackDC::FillOpen(COLORREF crColor)
+void ScanlineDC::FillOpen(COLORREF crColor)
 {
     Seal();
     const QRgb rgb = ToRgb(crColor);
@@ -305,8 +324,10 @@ void FrontToBackDC::FillOpen(COLORREF crColor)
         Span(y, m_area.left, m_area.right, rgb);
 }
 
-bool FrontToBackDC::HasOpen(const PixelBox& box) const
+bool ScanlineDC::HasOpen(const PixelBox& box) const
 {
+    if (m_order == Order::BOTTOM_FIRST)
+        return true;
     const int nFrom = static_cast<int>(box.left - m_area.left);
     const int nTo = static_cast<int>(box.right - m_area.left);
     for (std::int64_t y = box.top; y < box.bottom; ++y) {
@@ -323,36 +344,42 @@ bool FrontToBackDC::HasOpen(const PixelBox& box) const
     return false;
 }
 
-void FrontToBackDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb)
+void ScanlineDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb)
 {
     x0 = std::max(x0, m_area.left);
     x1 = std::min(x1, m_area.right);
-    const auto nRow = static_cast<std::size_t>(y - m_area.top);
-    if (x0 >= x1 || m_openInRow[nRow] == 0)
+    if (x0 >= x1)
         return;
+    const auto nRow = static_cast<std::size_t>(y - m_area.top);
     const int nFrom = static_cast<int>(x0 - m_area.left);
     const int nTo = static_cast<int>(x1 - m_area.left);
-    std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
     QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
+    if (m_order == Order::BOTTOM_FIRST) {
+        std::fill(pLine + nFrom, pLine + nTo, rgb);
+        return;
+    }
+    if (m_openInRow[nRow] == 0)
+        return;
+    std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
+    int nTaken = 0;
     for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
         std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pTaken[nWord];
-        if (fresh == 0)
-            continue;
         pTaken[nWord] |= fresh;
-        const int nFresh = std::popcount(fresh);
-        m_openInRow[nRow] -= nFresh;
-        m_nOpen -= nFresh;
         QRgb* pWord = pLine + nWord * WORD_BITS;
-        if (fresh == ~std::uint64_t{0}) {
-            std::fill_n(pWord, WORD_BITS, rgb);
-            continue;
+        // Runs of open pixels, each filled at once.
+        while (fresh != 0) {
+            const int nStart = std::countr_zero(fresh);
+            const int nLength = std::countr_one(fresh >> nStart);
+            std::fill_n(pWord + nStart, nLength, rgb);
+            nTaken += nLength;
+            fresh = nStart + nLength == WORD_BITS ? 0 : fresh & (~std::uint64_t{0} << (nStart + nLength));
         }
-        for (; fresh != 0; fresh &= fresh - 1)
-            pWord[std::countr_zero(fresh)] = rgb;
     }
+    m_openInRow[nRow] -= nTaken;
+    m_nOpen -= nTaken;
 }
 
-void FrontToBackDC::Rectangle(const PixelBox& box, QRgb rgb)
+void ScanlineDC::Rectangle(const PixelBox& box, QRgb rgb)
 {
     const PixelBox shown = box.Intersected(m_area);
     if (shown.IsEmpty())
@@ -361,8 +388,10 @@ void FrontToBackDC::Rectangle(const PixelBox& box, QRgb rgb)
         Span(y, shown.left, shown.right, rgb);
 }
 
-void FrontToBackDC::TakeFromLayer(const PixelBox& box)
+void ScanlineDC::TakeFromLayer(const PixelBox& box)
 {
+    if (m_order == Order::BOTTOM_FIRST)
+        return; // drawn into the image itself
     for (std::int64_t y = box.top; y < box.bottom; ++y) {
         const auto nRow = static_cast<std::size_t>(y - m_area.top);
         auto* pLayer = reinterpret_cast<QRgb*>(m_layer.scanLine(static_cast<int>(nRow)));
@@ -383,8 +412,10 @@ void FrontToBackDC::TakeFromLayer(const PixelBox& box)
     }
 }
 
-CPainterDC& FrontToBackDC::LayerDC()
+CDC& ScanlineDC::QtDC()
 {
+    if (m_order == Order::BOTTOM_FIRST)
+        return *m_pImageDC;
     if (m_pLayerDC != nullptr)
         return *m_pLayerDC;
     if (m_layer.size() != m_image.size() || m_layer.format() != QImage::Format_ARGB32_Premultiplied) {
