@@ -32,27 +32,39 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
                               PaintResources& resources, QImage* pImage)
 {
     m_stats = Stats{};
-    if (pImage == nullptr || !ScanlineDC::CanDrawOn(*pImage, area)) {
-        PaintLeavingOutTheHidden(pList, pDC, area, crField, resources);
+    if (pImage == nullptr || !ScanlineDC::CanDrawOn(*pImage, area) || pList == nullptr) {
+        PaintThroughTheSurface(pList, pDC, area, crField, resources);
         return;
     }
-    const bool bTopFirst = m_fixedOrder ? *m_fixedOrder == ScanlineDC::Order::TOP_FIRST : m_nPaintsUntilTopFirst == 0;
-    if (pList == nullptr || !bTopFirst) {
-        if (m_nPaintsUntilTopFirst > 0)
-            --m_nPaintsUntilTopFirst;
-        PaintBottomFirst(pList, *pImage, area, crField, pDC, resources);
-        return;
-    }
-    PaintTopFirst(*pList, *pImage, area, crField, pDC, resources);
-    // More than half of the list drawn: the way from the top did not pay.
-    if (m_stats.nDrawn * 2 > m_stats.nLifeforms)
-        m_nPaintsUntilTopFirst = PAINTS_BETWEEN_LOOKS;
+    const Way way = m_fixedWay ? *m_fixedWay : NextWay();
+    const auto start = std::chrono::steady_clock::now();
+    if (way == Way::TOP_FIRST)
+        PaintTopFirst(*pList, *pImage, area, crField, pDC->GetBkColor(), resources);
+    else
+        PaintThroughTheSurface(pList, pDC, area, crField, resources);
+    m_lastTime[static_cast<int>(way)] = std::chrono::steady_clock::now() - start;
+}
+
+PopulationPainter::Way PopulationPainter::NextWay()
+{
+    constexpr auto TOP = static_cast<int>(Way::TOP_FIRST);
+    constexpr auto THROUGH = static_cast<int>(Way::THROUGH_THE_SURFACE);
+    if (m_lastTime[TOP] == Duration::zero())
+        return Way::TOP_FIRST;
+    if (m_lastTime[THROUGH] == Duration::zero())
+        return Way::THROUGH_THE_SURFACE;
+    const Way faster = m_lastTime[TOP] <= m_lastTime[THROUGH] ? Way::TOP_FIRST : Way::THROUGH_THE_SURFACE;
+    if (++m_nPaintsInOneWay <= PAINTS_BETWEEN_TIMINGS)
+        return faster;
+    // The population has changed meanwhile: the other way may pay now.
+    m_nPaintsInOneWay = 0;
+    return faster == Way::TOP_FIRST ? Way::THROUGH_THE_SURFACE : Way::TOP_FIRST;
 }
 
 void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area,
-                                      COLORREF crField, CDC* pDC, PaintResources& resources)
+                                      COLORREF crField, COLORREF crBackground, PaintResources& resources)
 {
-    ScanlineDC dc(ScanlineDC::Order::TOP_FIRST, image, area, resources, m_layer, pDC);
+    ScanlineDC dc(image, area, crBackground, resources, m_layer);
     CollectInOrder(list, m_lifeforms);
     std::size_t i = m_lifeforms.size();
     while (i > 0 && !dc.IsCovered()) {
@@ -62,34 +74,14 @@ void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, 
         m_lifeforms[i]->Draw(&dc);
         dc.Seal();
     }
+    m_stats.way = Way::TOP_FIRST;
     m_stats.nLifeforms = m_lifeforms.size();
     m_stats.nDrawn = m_lifeforms.size() - i;
     m_stats.nOpenPixels = dc.OpenPixels();
     dc.FillOpen(crField);
 }
 
-void PopulationPainter::PaintBottomFirst(const CLifeformList* pList, QImage& image, const PixelBox& area,
-                                         COLORREF crField, CDC* pDC, PaintResources& resources)
-{
-    ScanlineDC dc(ScanlineDC::Order::BOTTOM_FIRST, image, area, resources, m_layer, pDC);
-    CBrush field(crField);
-    const CRect rcArea{static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.right),
-                       static_cast<int>(area.bottom)};
-    dc.FillRect(&rcArea, &field);
-    dc.Seal();
-    if (pList == nullptr)
-        return;
-    for (LifeformNode* pNode = pList->m_pHead; pNode != nullptr; pNode = pNode->pNext) {
-        if (pNode->pLifeform == nullptr)
-            continue;
-        pNode->pLifeform->Draw(&dc);
-        dc.Seal();
-        ++m_stats.nDrawn;
-    }
-    m_stats.nLifeforms = m_stats.nDrawn;
-}
-
-void PopulationPainter::PaintLeavingOutTheHidden(const CLifeformList* pList, CDC* pDC, const PixelBox& area,
+void PopulationPainter::PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area,
                                                  COLORREF crField, PaintResources& resources)
 {
     CBrush field(crField);

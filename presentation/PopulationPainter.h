@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -7,7 +8,6 @@
 
 #include "ColorRef.h"
 #include "PixelBox.h"
-#include "ScanlineDC.h"
 
 class CDC;
 class CLifeform;
@@ -19,26 +19,43 @@ class PaintResources;
 // each over the ones before, so that the tail (the oldest) ends on top.
 class PopulationPainter {
 public:
-    // Where a surface has more than one pixel a unit (no image to write to
-    // directly), from this many lifeforms on, those that would be painted
-    // over entirely are looked for at every paint. Below it a look costs
-    // more than it saves unless the lifeforms hide one another a good deal
-    // (measured: a bloom of 20,000, little hidden, paints a third slower
-    // with it; 20,000 plants of up to 3,000 pixels, nearly all hidden, a
-    // hundred times faster), so a look that finds too few hidden is not
-    // repeated for the next PAINTS_BETWEEN_LOOKS paints: the population
-    // changes little meanwhile.
+    // In the way through the surface, from this many lifeforms on, those
+    // that would be painted over entirely are looked for at every paint.
+    // Below it a look costs more than it saves unless the lifeforms hide one
+    // another a good deal (measured: a bloom of 20,000, little hidden,
+    // paints a third slower with it; 20,000 plants of up to 3,000 pixels,
+    // nearly all hidden, a hundred times faster), so a look that finds too
+    // few hidden is not repeated for the next PAINTS_BETWEEN_LOOKS paints:
+    // the population changes little meanwhile.
     static constexpr std::int32_t ALWAYS_LOOK_FROM = 100000;
     static constexpr int PAINTS_BETWEEN_LOOKS = 16;
+    // Where both ways can paint, the slower one is timed again after this
+    // many paints in the faster one.
+    static constexpr int PAINTS_BETWEEN_TIMINGS = 32;
+
+    // The two ways to the same picture.
+    enum class Way {
+        // Straight into the image's pixels on a ScanlineDC, from the tail
+        // towards the head, each pixel once, until the field is covered;
+        // the field colour goes only where no lifeform reaches.
+        TOP_FIRST,
+        // Through the surface in list order; a large population is first
+        // walked from the tail on a CoverageDC, which finds the lifeforms
+        // whose every pixel the older ones cover, and only the others are
+        // drawn.
+        THROUGH_THE_SURFACE,
+    };
 
     // What the last paint did, for measuring it.
     struct Stats {
-        std::size_t nLifeforms = 0; // in the list
-        std::size_t nDrawn = 0;     // drawn, from the tail, before the field was covered
-        std::int64_t nOpenPixels = 0; // left to the field colour (written directly only)
+        Way way = Way::THROUGH_THE_SURFACE;
+        std::size_t nLifeforms = 0;   // in the list
+        std::size_t nDrawn = 0;       // drawn, from the tail, before the field was covered
+        std::int64_t nOpenPixels = -1; // left to the field colour (top first only)
     };
 
-    // nAlwaysLookFrom: the population from which every paint looks (0: always).
+    // nAlwaysLookFrom: the population from which every paint through the
+    // surface looks for the hidden (0: always).
     explicit PopulationPainter(std::int32_t nAlwaysLookFrom = ALWAYS_LOOK_FROM) : m_nAlwaysLookFrom(nAlwaysLookFrom)
     {
     }
@@ -48,35 +65,36 @@ public:
     // The lifeforms in list order, from the head.
     static void CollectInOrder(const CLifeformList& list, std::vector<CLifeform*>& lifeforms);
 
-    // The field in crField over area, then the population (pList may be null)
-    // as DrawInOrder draws it, on pDC, whose image covers area. pImage, when
-    // given, is that image; at one pixel a unit the population is then
-    // written straight into it from the tail towards the head on a
-    // ScanlineDC, each pixel once, until the field is covered, and the
-    // field colour goes only where no lifeform reaches. Otherwise a large
-    // population is first walked from the tail on a CoverageDC, which finds
-    // the lifeforms whose every pixel the older ones cover, and only the
-    // others are drawn on pDC. The pixels are the same in every way.
+    // The field in crField over area, then the population (pList may be
+    // null) as DrawInOrder draws it, on pDC, whose image covers area. pImage,
+    // when given, is that image; at one pixel a unit both ways can paint,
+    // and which one does is timed (how much the lifeforms hide one another
+    // and how large they are decides which pays), otherwise the way through
+    // the surface paints. The pixels are the same either way.
     void Paint(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
                PaintResources& resources, QImage* pImage = nullptr);
 
     const Stats& LastPaint() const { return m_stats; }
 
-    // Every paint written directly in this order from now on, rather than
-    // in the one the last paints found cheaper: for comparing the two.
-    void FixOrder(ScanlineDC::Order order) { m_fixedOrder = order; }
+    // Every paint that can goes this way from now on: for comparing the two.
+    void FixWay(Way way) { m_fixedWay = way; }
 
 private:
-    void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField, CDC* pDC,
-                       PaintResources& resources);
-    void PaintBottomFirst(const CLifeformList* pList, QImage& image, const PixelBox& area, COLORREF crField,
-                          CDC* pDC, PaintResources& resources);
-    void PaintLeavingOutTheHidden(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
-                                  PaintResources& resources);
+    using Duration = std::chrono::steady_clock::duration;
+
+    Way NextWay();
+    void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
+                       COLORREF crBackground, PaintResources& resources);
+    void PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
+                                PaintResources& resources);
 
     std::int32_t m_nAlwaysLookFrom;
     int m_nPaintsUntilLook = 0;
-    int m_nPaintsUntilTopFirst = 0;
+    // The last paint's time each way (zero: not yet painted so), and the
+    // paints since the slower one was last timed.
+    Duration m_lastTime[2] = {};
+    int m_nPaintsInOneWay = 0;
+    std::optional<Way> m_fixedWay;
     // Kept from one paint to the next so that their memory is reused: the
     // lifeforms in list order, the positions of those that show, tail
     // first, and the layer on which ScanlineDC lets Qt draw.
@@ -84,5 +102,4 @@ private:
     std::vector<std::size_t> m_shown;
     QImage m_layer;
     Stats m_stats;
-    std::optional<ScanlineDC::Order> m_fixedOrder;
 };

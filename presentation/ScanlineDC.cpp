@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <bit>
+#include <cwchar>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,20 @@ constexpr QRgb PEN_RGB = 0xFF000000u; // the black pen of every surface
 // How far beyond its vertices' box a polygon or a slanted line may reach
 // with Qt's square one-pixel pen, with a pixel to spare.
 constexpr std::int64_t PEN_MARGIN = 2;
+
+// A run of pixels of one colour. Longer runs go to the C library's wide
+// fill, which is vectorised, unlike a plain loop at the build's -O2.
+static_assert(sizeof(wchar_t) == sizeof(QRgb));
+void FillPixels(QRgb* pPixels, std::int64_t nCount, QRgb rgb)
+{
+    constexpr std::int64_t SHORT_RUN = 8;
+    if (nCount <= SHORT_RUN) {
+        for (std::int64_t i = 0; i < nCount; ++i)
+            pPixels[i] = rgb;
+        return;
+    }
+    std::wmemset(reinterpret_cast<wchar_t*>(pPixels), static_cast<wchar_t>(rgb), static_cast<std::size_t>(nCount));
+}
 
 QRgb ToRgb(COLORREF cr) { return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
 
@@ -35,15 +50,13 @@ PixelBox Widened(const PixelBox& box, std::int64_t nBy)
 }
 } // namespace
 
-ScanlineDC::ScanlineDC(Order order, QImage& image, const PixelBox& area, PaintResources& resources, QImage& layer,
-                       CDC* pImageDC)
-    : m_order(order),
-      m_image(image),
+ScanlineDC::ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackground, PaintResources& resources,
+                       QImage& layer)
+    : m_image(image),
       m_area(area),
-      m_crBackground(pImageDC->GetBkColor()),
+      m_crBackground(crBackground),
       m_resources(resources),
       m_layer(layer),
-      m_pImageDC(pImageDC),
       m_crBrush(RGB(255, 255, 255)),
       m_pPixels(reinterpret_cast<QRgb*>(image.bits())),
       m_nPixelsPerLine(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
@@ -170,13 +183,8 @@ std::size_t ScanlineDC::KeepTexts(std::string_view text)
 
 void ScanlineDC::Seal()
 {
-    if (m_order == Order::BOTTOM_FIRST) {
-        for (const Mark& mark : m_marks)
-            TakeMark(mark);
-    } else {
-        for (auto it = m_marks.rbegin(); it != m_marks.rend() && m_nOpen > 0; ++it)
-            TakeMark(*it);
-    }
+    for (auto it = m_marks.rbegin(); it != m_marks.rend() && m_nOpen > 0; ++it)
+        TakeMark(*it);
     m_marks.clear();
     m_points.clear();
     m_nTexts = 0;
@@ -249,11 +257,6 @@ void ScanlineDC::TakeText(const Mark& mark)
     for (std::int64_t nRow = cell.top; nRow < cell.bottom; ++nRow) {
         const auto nIndex = static_cast<std::size_t>(nRow - m_area.top);
         const auto* pSource = reinterpret_cast<const QRgb*>(sprite.constScanLine(static_cast<int>(nRow - y)));
-        if (m_order == Order::BOTTOM_FIRST) {
-            std::copy(pSource + (cell.left - x), pSource + (cell.right - x),
-                      m_pPixels + static_cast<std::int64_t>(nIndex) * m_nPixelsPerLine + (cell.left - m_area.left));
-            continue;
-        }
         if (m_openInRow[nIndex] == 0)
             continue;
         std::uint64_t* pTaken = m_taken.data() + nIndex * m_nWordsPerRow;
@@ -276,7 +279,7 @@ void ScanlineDC::TakePolygon(const Mark& mark)
     const PixelBox shown = Widened(mark.box, PEN_MARGIN).Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
-    CDC& dc = QtDC();
+    CPainterDC& dc = LayerDC();
     CBrush brush(mark.crColor);
     dc.SelectObject(&brush);
     dc.Polygon(m_points.data() + mark.nFirst, static_cast<int>(mark.nCount));
@@ -291,7 +294,7 @@ void ScanlineDC::TakeLine(const Mark& mark)
         Widened(PixelBox{ends.left, ends.top, ends.right + 1, ends.bottom + 1}, PEN_MARGIN).Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
-    CDC& dc = QtDC();
+    CPainterDC& dc = LayerDC();
     dc.MoveTo(static_cast<int>(mark.box.left), static_cast<int>(mark.box.top));
     dc.LineTo(static_cast<int>(mark.box.right), static_cast<int>(mark.box.bottom));
     TakeFromLayer(shown);
@@ -302,7 +305,7 @@ void ScanlineDC::TakeDrawText(const Mark& mark)
     const PixelBox shown = mark.box.Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
-    CDC& dc = QtDC();
+    CPainterDC& dc = LayerDC();
     CFont font;
     if (mark.nFontTenths > 0)
         font.CreatePointFont(mark.nFontTenths, m_texts[mark.nFirst + 1].c_str());
@@ -326,8 +329,6 @@ void ScanlineDC::FillOpen(COLORREF crColor)
 
 bool ScanlineDC::HasOpen(const PixelBox& box) const
 {
-    if (m_order == Order::BOTTOM_FIRST)
-        return true;
     const int nFrom = static_cast<int>(box.left - m_area.left);
     const int nTo = static_cast<int>(box.right - m_area.left);
     for (std::int64_t y = box.top; y < box.bottom; ++y) {
@@ -353,13 +354,9 @@ void ScanlineDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb
     const auto nRow = static_cast<std::size_t>(y - m_area.top);
     const int nFrom = static_cast<int>(x0 - m_area.left);
     const int nTo = static_cast<int>(x1 - m_area.left);
-    QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
-    if (m_order == Order::BOTTOM_FIRST) {
-        std::fill(pLine + nFrom, pLine + nTo, rgb);
-        return;
-    }
     if (m_openInRow[nRow] == 0)
         return;
+    QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
     std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
     int nTaken = 0;
     for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
@@ -370,7 +367,7 @@ void ScanlineDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb
         while (fresh != 0) {
             const int nStart = std::countr_zero(fresh);
             const int nLength = std::countr_one(fresh >> nStart);
-            std::fill_n(pWord + nStart, nLength, rgb);
+            FillPixels(pWord + nStart, nLength, rgb);
             nTaken += nLength;
             fresh = nStart + nLength == WORD_BITS ? 0 : fresh & (~std::uint64_t{0} << (nStart + nLength));
         }
@@ -390,8 +387,6 @@ void ScanlineDC::Rectangle(const PixelBox& box, QRgb rgb)
 
 void ScanlineDC::TakeFromLayer(const PixelBox& box)
 {
-    if (m_order == Order::BOTTOM_FIRST)
-        return; // drawn into the image itself
     for (std::int64_t y = box.top; y < box.bottom; ++y) {
         const auto nRow = static_cast<std::size_t>(y - m_area.top);
         auto* pLayer = reinterpret_cast<QRgb*>(m_layer.scanLine(static_cast<int>(nRow)));
@@ -412,10 +407,8 @@ void ScanlineDC::TakeFromLayer(const PixelBox& box)
     }
 }
 
-CDC& ScanlineDC::QtDC()
+CPainterDC& ScanlineDC::LayerDC()
 {
-    if (m_order == Order::BOTTOM_FIRST)
-        return *m_pImageDC;
     if (m_pLayerDC != nullptr)
         return *m_pLayerDC;
     if (m_layer.size() != m_image.size() || m_layer.format() != QImage::Format_ARGB32_Premultiplied) {

@@ -12,41 +12,29 @@ class CPainterDC;
 class PaintResources;
 class QPainter;
 
-// A surface that writes straight into the scanlines of an image, in one of
-// two orders.
-//
-// TOP_FIRST: drawn on from the top of a picture downwards, in groups of
-// calls (each lifeform's Draw one group, the lifeform drawn last first):
-// every pixel keeps the first colour that reaches it. Within a group the
-// calls are kept and taken in reverse order at Seal, the last call first.
-// Since every mark is opaque, this gives the picture that drawing the groups
-// in order gives on CPainterDC, pixel for pixel, while each pixel is written
-// once and a mark whose every pixel is taken costs only the look at its rows.
-//
-// BOTTOM_FIRST: drawn on in the ordinary order, each mark over the ones
-// before, with no record of what is taken: the cheapest way when most marks
-// show anyway.
+// A surface that writes straight into the scanlines of an image, drawn on
+// from the top of a picture downwards, in groups of calls (each lifeform's
+// Draw one group, the lifeform drawn last first): every pixel keeps the
+// first colour that reaches it. Within a group the calls are kept and taken
+// in reverse order at Seal, the last call first. Since every mark is opaque,
+// this gives the picture that drawing the groups in order gives on
+// CPainterDC, pixel for pixel, while each pixel is written once and a mark
+// whose every pixel is taken costs only the look at its rows.
 //
 // Ellipses (row by row from EllipseShape), rectangles, pixels, axis lines
 // and the opaque text cells (copied from the same pre-rendered lines
 // CPainterDC copies) are written directly. Polygons, slanted lines and
-// DrawText are Qt's own pixels: bottom first, drawn by the CDC over the
-// image's painter; top first, drawn by a CPainterDC on a transparent layer,
-// whose opaque pixels are then taken wherever still open, leaving the layer
-// transparent again.
+// DrawText are Qt's own pixels: drawn by a CPainterDC on a transparent
+// layer, whose opaque pixels are then taken wherever still open, leaving
+// the layer transparent again.
 //
 // The image is at one pixel a unit (Format_RGB32), as large as the area,
 // the area's top-left corner on its first pixel.
 class ScanlineDC : public CDC {
 public:
-    enum class Order { TOP_FIRST, BOTTOM_FIRST };
-
     // layer: kept by the caller between surfaces, so that its memory is
     // reused; made anew (transparent, the image's size) when it does not fit.
-    // pImageDC: the surface that draws into the image through Qt, for the
-    // marks drawn bottom first that are not written directly.
-    ScanlineDC(Order order, QImage& image, const PixelBox& area, PaintResources& resources, QImage& layer,
-               CDC* pImageDC);
+    ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackground, PaintResources& resources, QImage& layer);
     ScanlineDC(const ScanlineDC&) = delete;
     ScanlineDC& operator=(const ScanlineDC&) = delete;
     ~ScanlineDC() override;
@@ -66,10 +54,9 @@ public:
     int DrawText(std::string_view text, CRect* lpRect, unsigned nFormat) override;
     COLORREF GetBkColor() const override;
 
-    // Ends a group: takes its marks (top first: the last one first).
+    // Ends a group: takes its marks, the last one first.
     void Seal();
-    // Whether every pixel of the area is taken: nothing drawn from now on
-    // shows. Never when drawn bottom first.
+    // Whether every pixel of the area is taken: nothing drawn from now on shows.
     bool IsCovered() const { return m_nOpen == 0; }
     // The pixels not taken yet.
     std::int64_t OpenPixels() const { return m_nOpen; }
@@ -104,19 +91,15 @@ private:
     // Takes the opaque pixels of the layer within box where still open, and
     // clears that part of the layer.
     void TakeFromLayer(const PixelBox& box);
-    // The surface that draws the marks Qt draws: the image's own, bottom
-    // first; the layer's, top first.
-    CDC& QtDC();
+    CPainterDC& LayerDC();
 
     void TakeMark(const Mark& mark);
 
-    Order m_order;
     QImage& m_image;
     PixelBox m_area;
     COLORREF m_crBackground;
     PaintResources& m_resources;
     QImage& m_layer;
-    CDC* m_pImageDC;
 
     COLORREF m_crBrush;
     CBrush* m_pBrush = nullptr;

@@ -48,7 +48,6 @@ struct Run {
 enum class Way {
     TOP_FIRST,        // written into the image's pixels, tail first
     TOP_FIRST_OFFSET, // the same, on an area whose top-left corner is not (0, 0)
-    BOTTOM_FIRST,     // written into the image's pixels in list order
     LEAVING_OUT,   // drawn through the surface, hidden lifeforms left out
 };
 
@@ -206,7 +205,6 @@ private slots:
         const std::pair<Way, const char*> ways[] = {
             {Way::TOP_FIRST, "top first"},
             {Way::TOP_FIRST_OFFSET, "top first, offset"},
-            {Way::BOTTOM_FIRST, "bottom first"},
             {Way::LEAVING_OUT, "leaving out"}};
         for (int i = 0; i < static_cast<int>(std::size(SCENARIOS)); ++i) {
             for (const auto& [way, name] : ways)
@@ -232,8 +230,8 @@ private slots:
         QVERIFY(dLargest >= SCENARIOS[scenario].dLargestSize);
         const QImage plain = PaintPlainly(pRun->list, way);
         PopulationPainter painter(0); // whatever the population's size
-        if (way != Way::LEAVING_OUT)
-            painter.FixOrder(way == Way::BOTTOM_FIRST ? ScanlineDC::Order::BOTTOM_FIRST : ScanlineDC::Order::TOP_FIRST);
+        painter.FixWay(way == Way::LEAVING_OUT ? PopulationPainter::Way::THROUGH_THE_SURFACE
+                                               : PopulationPainter::Way::TOP_FIRST);
         for (int nPaint = 0; nPaint < 2; ++nPaint) {
             ExpectTheSamePicture(PaintFast(painter, pRun->list, way), plain);
             if (QTest::currentTestFailed())
@@ -243,7 +241,7 @@ private slots:
         const PopulationPainter::Stats& stats = painter.LastPaint();
         QCOMPARE(stats.nLifeforms, static_cast<std::size_t>(pRun->list.m_nCount));
         QVERIFY(stats.nDrawn <= stats.nLifeforms);
-        if (way == Way::TOP_FIRST || way == Way::TOP_FIRST_OFFSET)
+        if (way != Way::LEAVING_OUT)
             QVERIFY(stats.nDrawn == stats.nLifeforms || stats.nOpenPixels == 0);
     }
 
