@@ -1,5 +1,8 @@
 #include "PopulationPainter.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include "CLifeform.h"
 #include "CLifeformList.h"
 #include "CoverageDC.h"
@@ -9,6 +12,16 @@ namespace {
 // How many lifeforms ahead of the one drawing its memory is asked for: the
 // lifeforms lie scattered, and each would otherwise wait on memory in turn.
 constexpr std::size_t PREFETCH_AHEAD = 16;
+
+// The processor time this thread has used, in nanoseconds: unlike the time
+// on the clock, a paint's share of it does not grow when other programs
+// take the processor meanwhile.
+std::int64_t ThreadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 } // namespace
 
 void PopulationPainter::DrawInOrder(const CLifeformList& list, CDC* pDC)
@@ -37,21 +50,22 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
         return;
     }
     const Way way = m_fixedWay ? *m_fixedWay : NextWay();
-    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t nStart = ThreadTime();
     if (way == Way::TOP_FIRST)
         PaintTopFirst(*pList, *pImage, area, crField, pDC->GetBkColor(), resources);
     else
         PaintThroughTheSurface(pList, pDC, area, crField, resources);
-    m_lastTime[static_cast<int>(way)] = std::chrono::steady_clock::now() - start;
+    // Never zero, which stands for "not yet timed".
+    m_lastTime[static_cast<int>(way)] = std::max<std::int64_t>(ThreadTime() - nStart, 1);
 }
 
 PopulationPainter::Way PopulationPainter::NextWay()
 {
     constexpr auto TOP = static_cast<int>(Way::TOP_FIRST);
     constexpr auto THROUGH = static_cast<int>(Way::THROUGH_THE_SURFACE);
-    if (m_lastTime[TOP] == Duration::zero())
+    if (m_lastTime[TOP] == 0)
         return Way::TOP_FIRST;
-    if (m_lastTime[THROUGH] == Duration::zero())
+    if (m_lastTime[THROUGH] == 0)
         return Way::THROUGH_THE_SURFACE;
     const Way faster = m_lastTime[TOP] <= m_lastTime[THROUGH] ? Way::TOP_FIRST : Way::THROUGH_THE_SURFACE;
     if (++m_nPaintsInOneWay <= PAINTS_BETWEEN_TIMINGS)

@@ -1,6 +1,5 @@
 #pragma once
 #include <QImage>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -80,8 +79,6 @@ public:
     void FixWay(Way way) { m_fixedWay = way; }
 
 private:
-    using Duration = std::chrono::steady_clock::duration;
-
     Way NextWay();
     void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
                        COLORREF crBackground, PaintResources& resources);
@@ -90,9 +87,9 @@ private:
 
     std::int32_t m_nAlwaysLookFrom;
     int m_nPaintsUntilLook = 0;
-    // The last paint's time each way (zero: not yet painted so), and the
-    // paints since the slower one was last timed.
-    Duration m_lastTime[2] = {};
+    // The processor time of the last paint each way, in nanoseconds (zero:
+    // not yet painted so), and the paints since the slower one was last timed.
+    std::int64_t m_lastTime[2] = {};
     int m_nPaintsInOneWay = 0;
     std::optional<Way> m_fixedWay;
     // Kept from one paint to the next so that their memory is reused: the

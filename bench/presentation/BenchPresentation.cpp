@@ -100,6 +100,7 @@ void PaintWorld(benchmark::State& state, CLifeformList& list)
     // and how many pixels no lifeform reaches (then the whole list is drawn).
     state.counters["drawn"] = static_cast<double>(world.LastPaintStats().nDrawn);
     state.counters["open_px"] = static_cast<double>(world.LastPaintStats().nOpenPixels);
+    state.counters["top_first"] = world.LastPaintStats().way == PopulationPainter::Way::TOP_FIRST ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * list.m_nCount);
 }
 
