@@ -101,6 +101,9 @@ bool ScanlineDC::Polygon(const CPoint* lpPoints, int nCount)
         box = PixelBox{std::min<std::int64_t>(box.left, lpPoints[i].x), std::min<std::int64_t>(box.top, lpPoints[i].y),
                        std::max<std::int64_t>(box.right, lpPoints[i].x + std::int64_t{1}),
                        std::max<std::int64_t>(box.bottom, lpPoints[i].y + std::int64_t{1})};
+    const PixelBox shown = Widened(box, PEN_MARGIN).Intersected(m_area);
+    if (shown.IsEmpty() || !HasOpen(shown))
+        return true; // nothing open under it, as for an ellipse
     m_marks.push_back({Kind::POLYGON, box, m_crBrush, m_points.size(), static_cast<std::size_t>(nCount), 0, 0});
     m_points.insert(m_points.end(), lpPoints, lpPoints + nCount);
     return true;
@@ -109,7 +112,11 @@ bool ScanlineDC::Polygon(const CPoint* lpPoints, int nCount)
 bool ScanlineDC::Ellipse(int x1, int y1, int x2, int y2)
 {
     const PixelBox box = PixelBox::Spanning(x1, y1, x2, y2);
-    if (!box.IsEmpty())
+    // What is taken now stays taken while the group's later marks are
+    // taken first: a mark with nothing open under it now cannot show. Most
+    // of a large population ends here.
+    const PixelBox shown = box.Intersected(m_area);
+    if (!shown.IsEmpty() && HasOpen(shown))
         m_marks.push_back({Kind::ELLIPSE, box, m_crBrush, 0, 0, 0, 0});
     return true;
 }
