@@ -55,8 +55,12 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
         PaintTopFirst(*pList, *pImage, area, crField, pDC->GetBkColor(), resources);
     else
         PaintThroughTheSurface(pList, pDC, area, crField, resources);
-    // Never zero, which stands for "not yet timed".
-    m_lastTime[static_cast<int>(way)] = std::max<std::int64_t>(ThreadTime() - nStart, 1);
+    // Averaged with the time before, so that one paint slowed by others
+    // sharing the caches does not send the next ones the slower way; never
+    // zero, which stands for "not yet timed".
+    std::int64_t& nTime = m_lastTime[static_cast<int>(way)];
+    const std::int64_t nNow = std::max<std::int64_t>(ThreadTime() - nStart, 1);
+    nTime = nTime == 0 ? nNow : (nTime + nNow) / 2;
 }
 
 PopulationPainter::Way PopulationPainter::NextWay()

@@ -30,7 +30,7 @@ public:
     static constexpr int PAINTS_BETWEEN_LOOKS = 16;
     // Where both ways can paint, the slower one is timed again after this
     // many paints in the faster one.
-    static constexpr int PAINTS_BETWEEN_TIMINGS = 32;
+    static constexpr int PAINTS_BETWEEN_TIMINGS = 64;
 
     // The two ways to the same picture.
     enum class Way {
@@ -87,8 +87,9 @@ private:
 
     std::int32_t m_nAlwaysLookFrom;
     int m_nPaintsUntilLook = 0;
-    // The processor time of the last paint each way, in nanoseconds (zero:
-    // not yet painted so), and the paints since the slower one was last timed.
+    // The processor time of a paint each way, in nanoseconds, averaged over
+    // the last ones (zero: not yet painted so), and the paints since the
+    // slower one was last timed.
     std::int64_t m_lastTime[2] = {};
     int m_nPaintsInOneWay = 0;
     std::optional<Way> m_fixedWay;
