@@ -28,6 +28,10 @@ public:
     bool IsReady() const { return m_memDC.isActive(); }
     // The picture drawn so far, as it will be copied to the target.
     const QImage& GetBuffer() const { return m_bmpBuffer; }
+    // The image itself, for drawing that writes its pixels directly, when it
+    // exists at one pixel a unit; null otherwise. Such writes land in the
+    // picture as drawing through this surface would.
+    QImage* DirectImage() { return IsReady() && m_bmpBuffer.devicePixelRatio() == 1.0 ? &m_bmpBuffer : nullptr; }
 
 private:
     static qreal DeviceRatio(const QPainter* pTargetDC);

@@ -40,7 +40,7 @@ void CWorld::OnPaint()
     }
     CRect rcClient{0, 0, width(), height()};
     COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get());
-    DrawPopulation(&dc, rcClient);
+    DrawPopulation(dc, rcClient);
     if (dc.IsReady())
         KeepPicture(dc.GetBuffer());
 }
@@ -62,10 +62,10 @@ void CWorld::KeepPicture(const QImage& picture)
     m_bPictureStale = false;
 }
 
-void CWorld::DrawPopulation(CDC* pDC, const CRect& rcClient)
+void CWorld::DrawPopulation(COffscreenDC& dc, const CRect& rcClient)
 {
     const PixelBox area{rcClient.left, rcClient.top, rcClient.right, rcClient.bottom};
-    m_populationPainter.Paint(m_pList, pDC, area, FIELD_COLOR, *m_pResources);
+    m_populationPainter.Paint(m_pList, &dc, area, FIELD_COLOR, *m_pResources, dc.DirectImage());
 }
 
 void CWorld::DeletePopulation()

@@ -8,6 +8,7 @@
 #include "PopulationPainter.h"
 
 class CDC;
+class COffscreenDC;
 class CLifeformList;
 class PaintResources;
 class QPainter;
@@ -38,6 +39,9 @@ public:
     // picture again, which costs a copy instead of a walk of the whole list.
     void PopulationChanged() { m_bPictureStale = true; }
 
+    // What the last paint of the population did, for measuring it.
+    const PopulationPainter::Stats& LastPaintStats() const { return m_populationPainter.LastPaint(); }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -47,7 +51,7 @@ protected:
 private:
     void OnPaint();
     // The field and every lifeform on it.
-    void DrawPopulation(CDC* pDC, const CRect& rcClient);
+    void DrawPopulation(COffscreenDC& dc, const CRect& rcClient);
     void DeletePopulation();
     bool IsLastPictureCurrent(const QPainter& painter) const;
     void KeepPicture(const QImage& picture);

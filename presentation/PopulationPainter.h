@@ -1,6 +1,8 @@
 #pragma once
+#include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ColorRef.h"
@@ -16,39 +18,86 @@ class PaintResources;
 // each over the ones before, so that the tail (the oldest) ends on top.
 class PopulationPainter {
 public:
-    // From this many lifeforms on, those that would be painted over entirely
-    // are looked for at every paint. Below it a look costs more than it saves
-    // unless the lifeforms hide one another a good deal (measured: a bloom of
-    // 20,000, little hidden, paints a third slower with it; 20,000 plants of
-    // up to 3,000 pixels, nearly all hidden, a hundred times faster), so a
-    // look that finds too few hidden is not repeated for the next
-    // PAINTS_BETWEEN_LOOKS paints: the population changes little meanwhile.
+    // In the way through the surface, from this many lifeforms on, those
+    // that would be painted over entirely are looked for at every paint.
+    // Below it a look costs more than it saves unless the lifeforms hide one
+    // another a good deal (measured: a bloom of 20,000, little hidden,
+    // paints a third slower with it; 20,000 plants of up to 3,000 pixels,
+    // nearly all hidden, a hundred times faster), so a look that finds too
+    // few hidden is not repeated for the next PAINTS_BETWEEN_LOOKS paints:
+    // the population changes little meanwhile.
     static constexpr std::int32_t ALWAYS_LOOK_FROM = 100000;
     static constexpr int PAINTS_BETWEEN_LOOKS = 16;
+    // Where both ways can paint, the slower one is timed again after this
+    // many paints in the faster one.
+    static constexpr int PAINTS_BETWEEN_TIMINGS = 64;
 
-    // nAlwaysLookFrom: the population from which every paint looks (0: always).
+    // The two ways to the same picture.
+    enum class Way {
+        // Straight into the image's pixels on a ScanlineDC, from the tail
+        // towards the head, each pixel once, until the field is covered;
+        // the field colour goes only where no lifeform reaches.
+        TOP_FIRST,
+        // Through the surface in list order; a large population is first
+        // walked from the tail on a CoverageDC, which finds the lifeforms
+        // whose every pixel the older ones cover, and only the others are
+        // drawn.
+        THROUGH_THE_SURFACE,
+    };
+
+    // What the last paint did, for measuring it.
+    struct Stats {
+        Way way = Way::THROUGH_THE_SURFACE;
+        std::size_t nLifeforms = 0;   // in the list
+        std::size_t nDrawn = 0;       // drawn, from the tail, before the field was covered
+        std::int64_t nOpenPixels = -1; // left to the field colour (top first only)
+    };
+
+    // nAlwaysLookFrom: the population from which every paint through the
+    // surface looks for the hidden (0: always).
     explicit PopulationPainter(std::int32_t nAlwaysLookFrom = ALWAYS_LOOK_FROM) : m_nAlwaysLookFrom(nAlwaysLookFrom)
     {
     }
 
     // The plain way: every lifeform drawn on pDC in list order.
     static void DrawInOrder(const CLifeformList& list, CDC* pDC);
+    // The lifeforms in list order, from the head.
+    static void CollectInOrder(const CLifeformList& list, std::vector<CLifeform*>& lifeforms);
 
-    // The field in crField over area, then the population (pList may be null)
-    // as DrawInOrder draws it, on pDC, whose image covers area. A large
-    // population is first walked from the tail towards the head on a
-    // CoverageDC, which finds the lifeforms whose every pixel the older ones
-    // cover, and stops once the field is covered; only the others are drawn,
-    // so a paint costs about what shows, however many lifeforms hide behind
-    // one another. The pixels are the same either way.
+    // The field in crField over area, then the population (pList may be
+    // null) as DrawInOrder draws it, on pDC, whose image covers area. pImage,
+    // when given, is that image; at one pixel a unit both ways can paint,
+    // and which one does is timed (how much the lifeforms hide one another
+    // and how large they are decides which pays), otherwise the way through
+    // the surface paints. The pixels are the same either way.
     void Paint(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
-               PaintResources& resources);
+               PaintResources& resources, QImage* pImage = nullptr);
+
+    const Stats& LastPaint() const { return m_stats; }
+
+    // Every paint that can goes this way from now on: for comparing the two.
+    void FixWay(Way way) { m_fixedWay = way; }
 
 private:
+    Way NextWay();
+    void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
+                       COLORREF crBackground, PaintResources& resources);
+    void PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
+                                PaintResources& resources);
+
     std::int32_t m_nAlwaysLookFrom;
     int m_nPaintsUntilLook = 0;
+    // The processor time of a paint each way, in nanoseconds, averaged over
+    // the last ones (zero: not yet painted so), and the paints since the
+    // slower one was last timed.
+    std::int64_t m_lastTime[2] = {};
+    int m_nPaintsInOneWay = 0;
+    std::optional<Way> m_fixedWay;
     // Kept from one paint to the next so that their memory is reused: the
-    // lifeforms in list order, and the positions of those that show, tail first.
+    // lifeforms in list order, the positions of those that show, tail
+    // first, and the layer on which ScanlineDC lets Qt draw.
     std::vector<CLifeform*> m_lifeforms;
     std::vector<std::size_t> m_shown;
+    QImage m_layer;
+    Stats m_stats;
 };

@@ -11,11 +11,13 @@
 
 #include "CAnimal.h"
 #include "CDiagram.h"
+#include "CFood.h"
 #include "CLifeformList.h"
 #include "COffscreenDC.h"
 #include "CWorld.h"
 #include "FastStep.h"
 #include "PaintResources.h"
+#include "PopulationPainter.h"
 #include "PopulationSeeding.h"
 #include "SimParameters.h"
 #include "SimRandom.h"
@@ -83,6 +85,52 @@ private:
     CLifeformList m_list;
 };
 
+// The same population with its nodes and lifeforms allocated afresh in list
+// order, head first, so that they lie in memory roughly as the list runs:
+// what a walk of the list costs when memory is laid out for it, beside the
+// scattered nodes a long run leaves.
+class LaidOutInOrder {
+public:
+    explicit LaidOutInOrder(const CLifeformList& list)
+    {
+        LifeformNode* pLast = nullptr;
+        for (const LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
+            auto* pCopy = new LifeformNode{Copy(*pNode->pLifeform), nullptr};
+            (pLast != nullptr ? pLast->pNext : m_list.m_pHead) = pCopy;
+            pLast = pCopy;
+            ++m_list.m_nCount;
+        }
+    }
+    LaidOutInOrder(const LaidOutInOrder&) = delete;
+    LaidOutInOrder& operator=(const LaidOutInOrder&) = delete;
+    ~LaidOutInOrder() { ClearPopulation(m_list); }
+
+    CLifeformList& List() { return m_list; }
+
+private:
+    // What drawing reads of a lifeform, copied.
+    static CLifeform* Copy(const CLifeform& original)
+    {
+        CLifeform* pCopy = nullptr;
+        if (original.IsKind(KIND_FOOD)) {
+            pCopy = new CFood(static_cast<CLifeformList*>(nullptr));
+        } else {
+            auto* pAnimal = new CAnimal(static_cast<CLifeformList*>(nullptr));
+            pAnimal->m_dHeading = static_cast<const CAnimal&>(original).m_dHeading;
+            pCopy = pAnimal;
+        }
+        pCopy->m_nAge = original.m_nAge;
+        pCopy->m_nEnergy = original.m_nEnergy;
+        pCopy->m_dSize = original.m_dSize;
+        pCopy->m_nKind = original.m_nKind;
+        pCopy->m_dX = original.m_dX;
+        pCopy->m_dY = original.m_dY;
+        return pCopy;
+    }
+
+    CLifeformList m_list;
+};
+
 void PaintWorld(benchmark::State& state, CLifeformList& list)
 {
     CWorld world;
@@ -95,6 +143,11 @@ void PaintWorld(benchmark::State& state, CLifeformList& list)
     }
     world.SetList(nullptr); // the population frees itself
     state.counters["lifeforms"] = list.m_nCount;
+    // How far from the tail the paint drew before the field was covered,
+    // and how many pixels no lifeform reaches (then the whole list is drawn).
+    state.counters["drawn"] = static_cast<double>(world.LastPaintStats().nDrawn);
+    state.counters["open_px"] = static_cast<double>(world.LastPaintStats().nOpenPixels);
+    state.counters["top_first"] = world.LastPaintStats().way == PopulationPainter::Way::TOP_FIRST ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * list.m_nCount);
 }
 
@@ -111,6 +164,41 @@ void BM_PaintWorldBloom(benchmark::State& state)
     PaintWorld(state, bloom.List());
 }
 BENCHMARK(BM_PaintWorldBloom)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_PaintWorldBloomLaidOut(benchmark::State& state)
+{
+    Bloom bloom(static_cast<int>(state.range(0)));
+    LaidOutInOrder laidOut(bloom.List());
+    PaintWorld(state, laidOut.List());
+}
+BENCHMARK(BM_PaintWorldBloomLaidOut)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The walk alone that every paint begins with: the list from its head to its
+// tail, gathering the lifeforms so that they can be drawn from the tail. It
+// costs what following the nodes through memory costs, whatever is drawn.
+void BM_WalkBloom(benchmark::State& state)
+{
+    Bloom bloom(static_cast<int>(state.range(0)));
+    std::vector<CLifeform*> lifeforms;
+    for (auto _ : state) {
+        PopulationPainter::CollectInOrder(bloom.List(), lifeforms);
+        benchmark::DoNotOptimize(lifeforms.data());
+    }
+    state.counters["lifeforms"] = bloom.List().m_nCount;
+}
+BENCHMARK(BM_WalkBloom)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_WalkBloomLaidOut(benchmark::State& state)
+{
+    Bloom bloom(static_cast<int>(state.range(0)));
+    LaidOutInOrder laidOut(bloom.List());
+    std::vector<CLifeform*> lifeforms;
+    for (auto _ : state) {
+        PopulationPainter::CollectInOrder(laidOut.List(), lifeforms);
+        benchmark::DoNotOptimize(lifeforms.data());
+    }
+}
+BENCHMARK(BM_WalkBloomLaidOut)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Plants a parameter file can grow: sizes up to 3,000 pixels among 20,000
 // lifeforms, against the ordinary sizes of BM_PaintWorld/20000.

@@ -1,6 +1,8 @@
 #include <QtTest>
 #include <climits>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "CAnimal.h"
 #include "CFood.h"
@@ -43,42 +45,62 @@ struct Run {
     ~Run() { ClearPopulation(list); }
 };
 
-QImage PaintWith(const std::function<void(CDC*, const CRect&, PaintResources&)>& paint)
+// How the fast paint reaches the picture.
+enum class Way {
+    TOP_FIRST,        // written into the image's pixels, tail first
+    TOP_FIRST_OFFSET, // the same, on an area whose top-left corner is not (0, 0)
+    LEAVING_OUT,   // drawn through the surface, hidden lifeforms left out
+};
+
+PixelBox AreaFor(Way way)
+{
+    const int nLeft = way == Way::TOP_FIRST_OFFSET ? -7 : 0;
+    const int nTop = way == Way::TOP_FIRST_OFFSET ? 5 : 0;
+    return {nLeft, nTop, nLeft + AREA_WIDTH, nTop + AREA_HEIGHT};
+}
+
+QImage PaintWith(const PixelBox& box, const std::function<void(COffscreenDC&, const CRect&, PaintResources&)>& paint)
 {
     QImage target(AREA_WIDTH, AREA_HEIGHT, QImage::Format_RGB32);
     target.fill(Qt::red);
     PaintResources resources;
     {
         QPainter painter(&target);
-        const CRect area{0, 0, AREA_WIDTH, AREA_HEIGHT};
+        const CRect area{static_cast<int>(box.left), static_cast<int>(box.top), static_cast<int>(box.right),
+                         static_cast<int>(box.bottom)};
+        painter.translate(-area.left, -area.top);
         COffscreenDC dc(&painter, &area, RGB(255, 255, 255), &resources);
-        paint(&dc, area, resources);
+        paint(dc, area, resources);
     }
     return target;
 }
 
+QImage PaintWith(const std::function<void(CDC*)>& paint)
+{
+    return PaintWith(AreaFor(Way::TOP_FIRST), [&](COffscreenDC& dc, const CRect&, PaintResources&) { paint(&dc); });
+}
+
 // Every lifeform in list order over the field, as the display has always painted.
-QImage PaintPlainly(const CLifeformList& list)
+QImage PaintPlainly(const CLifeformList& list, Way way)
 {
-    return PaintWith([&](CDC* pDC, const CRect& area, PaintResources&) {
+    return PaintWith(AreaFor(way), [&](COffscreenDC& dc, const CRect& area, PaintResources&) {
         CBrush field(FIELD);
-        pDC->FillRect(&area, &field);
-        PopulationPainter::DrawInOrder(list, pDC);
+        dc.FillRect(&area, &field);
+        PopulationPainter::DrawInOrder(list, &dc);
     });
 }
 
-QImage PaintLeavingOutTheHidden(const CLifeformList& list)
+QImage PaintFast(PopulationPainter& painter, const CLifeformList& list, Way way)
 {
-    PopulationPainter painter(0); // whatever the population's size
-    return PaintWith([&](CDC* pDC, const CRect& area, PaintResources& resources) {
-        painter.Paint(&list, pDC, PixelBox{area.left, area.top, area.right, area.bottom}, FIELD, resources);
+    return PaintWith(AreaFor(way), [&](COffscreenDC& dc, const CRect& area, PaintResources& resources) {
+        QImage* pImage = way == Way::LEAVING_OUT ? nullptr : dc.DirectImage();
+        QVERIFY(way == Way::LEAVING_OUT || pImage != nullptr);
+        painter.Paint(&list, &dc, PixelBox{area.left, area.top, area.right, area.bottom}, FIELD, resources, pImage);
     });
 }
 
-void ExpectTheSamePicture(const CLifeformList& list)
+void ExpectTheSamePicture(const QImage& fast, const QImage& plain)
 {
-    const QImage plain = PaintPlainly(list);
-    const QImage fast = PaintLeavingOutTheHidden(list);
     for (int y = 0; y < AREA_HEIGHT; ++y) {
         for (int x = 0; x < AREA_WIDTH; ++x) {
             if (At(fast, x, y) != At(plain, x, y))
@@ -98,50 +120,130 @@ SimParameters Record(std::int32_t nFoodRaiseSpeed, std::int32_t nSegmentationLev
     record.nSegmentationLevel = nSegmentationLevel;
     return record;
 }
+
+// A population made by a real run, some of them changed afterwards in ways
+// no step makes, to reach what the surfaces must cut or wrap.
+struct Scenario {
+    const char* name;
+    std::unique_ptr<Run> (*make)();
+    double dLargestSize = 0; // the size some lifeform reaches at least, where it matters
+};
+
+// The run's animals spread over the field's edges, corners and beyond.
+void PlaceAnimalsAtTheEdges(CLifeformList& list)
+{
+    const double places[][2] = {{0, 0},     {639.5, 0}, {0, 479.9}, {640, 480}, {-15, 200}, {655, 100},
+                                {320, -12}, {320, 498}, {320, 520}, {-1e6, 7},  {5, 1e9},   {633, 511}};
+    std::size_t i = 0;
+    for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
+        if (pNode->pLifeform->IsKind(KIND_FOOD))
+            continue;
+        pNode->pLifeform->m_dX = places[i % std::size(places)][0];
+        pNode->pLifeform->m_dY = places[i % std::size(places)][1];
+        ++i;
+    }
+}
+
+// Energies around the 32-bit limits, as wrapping arithmetic leaves them:
+// plants of negative size (their boxes inverted), colours of a negative
+// energy, numbers of eleven characters.
+void WrapEnergies(CLifeformList& list)
+{
+    const std::int32_t energies[] = {INT_MAX, INT_MIN, -1, INT_MIN + 9, -7, 1999999999};
+    std::size_t i = 0;
+    for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext, ++i) {
+        CLifeform& lifeform = *pNode->pLifeform;
+        if (i % 7 != 0)
+            continue;
+        lifeform.m_nEnergy = energies[(i / 7) % std::size(energies)];
+        if (lifeform.IsKind(KIND_FOOD))
+            lifeform.m_dSize = static_cast<double>(lifeform.m_nEnergy / 10 % 100);
+    }
+}
+
+const Scenario SCENARIOS[] = {
+    // Default growth: plants barely spread, a few thousand animals wander.
+    {"sparse", [] { return std::make_unique<Run>(SimParameters{}, 4000, 2000, 40, INT_MAX); }},
+    {"dense", [] { return std::make_unique<Run>(Record(100, 200), 5, 2000, 1000, 7000); }},
+    {"bloom", [] { return std::make_unique<Run>(Record(100, 50), 25, 1000, 1000, 60000); }},
+    {"animals at the edges and beyond",
+     [] {
+         auto pRun = std::make_unique<Run>(Record(100, 50), 2000, 5000, 5, INT_MAX);
+         PlaceAnimalsAtTheEdges(pRun->list);
+         return pRun;
+     }},
+    {"energies that wrap",
+     [] {
+         auto pRun = std::make_unique<Run>(Record(100, 50), 300, 3000, 30, INT_MAX);
+         WrapEnergies(pRun->list);
+         return pRun;
+     }},
+    // Energies climb to just below 2^31 (the next step wraps them): every
+    // plant's disc is hundreds of millions of pixels across.
+    {"plants that never split", [] { return std::make_unique<Run>(Record(INT_MAX, INT_MAX), 25, 6000, 19, INT_MAX); },
+     1e7},
+    // Plants split at 10^9: huge discs among newborn ones of every size.
+    {"plants that split at 10^9",
+     [] { return std::make_unique<Run>(Record(INT_MAX, 1000000000), 25, 6000, 40, INT_MAX); }, 1e7},
+};
 } // namespace
 
-// Leaving out the lifeforms that older ones paint over must not change a
-// pixel: each population here comes from a real run and is painted both ways.
+Q_DECLARE_METATYPE(Way)
+
+// Painting from the tail, straight into the pixels or leaving out the
+// lifeforms that older ones paint over, must not change a pixel: each
+// population here comes from a real run and is painted every way.
 class PopulationPainterTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void sparseFieldWithManyAnimals()
+    // Each population drawn in each way, then once more by the same painter
+    // (what it keeps between paints must not leak into the next picture).
+    void paintsAsInOrder_data()
     {
-        // Default growth: plants barely spread, a few thousand animals wander.
-        const Run run(SimParameters{}, 4000, 2000, 40, INT_MAX);
-        ExpectTheSamePicture(run.list);
-    }
-
-    void denseField()
-    {
-        const Run run(Record(100, 200), 5, 2000, 1000, 7000);
-        ExpectTheSamePicture(run.list);
-    }
-
-    void bloomThatCoversTheField()
-    {
-        const Run run(Record(100, 50), 25, 1000, 1000, 60000);
-        ExpectTheSamePicture(run.list);
-    }
-
-    void animalsAtTheEdgesAndBeyond()
-    {
-        const Run run(Record(100, 50), 2000, 5000, 5, INT_MAX);
-        // Spread the run's animals over the field's edges, corners and beyond.
-        const double places[][2] = {{0, 0},     {639.5, 0},  {0, 479.9}, {640, 480}, {-15, 200},
-                                    {655, 100}, {320, -12},  {320, 498}, {320, 520}, {-1e6, 7},
-                                    {5, 1e9},   {633, 511}};
-        int i = 0;
-        for (LifeformNode* pNode = run.list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
-            if (pNode->pLifeform->IsKind(KIND_FOOD))
-                continue;
-            pNode->pLifeform->m_dX = places[i % std::size(places)][0];
-            pNode->pLifeform->m_dY = places[i % std::size(places)][1];
-            ++i;
+        QTest::addColumn<int>("scenario");
+        QTest::addColumn<Way>("way");
+        const std::pair<Way, const char*> ways[] = {
+            {Way::TOP_FIRST, "top first"},
+            {Way::TOP_FIRST_OFFSET, "top first, offset"},
+            {Way::LEAVING_OUT, "leaving out"}};
+        for (int i = 0; i < static_cast<int>(std::size(SCENARIOS)); ++i) {
+            for (const auto& [way, name] : ways)
+                QTest::addRow("%s, %s", SCENARIOS[i].name, name) << i << way;
         }
-        QVERIFY(i > 0);
-        ExpectTheSamePicture(run.list);
+    }
+
+    void paintsAsInOrder()
+    {
+        QFETCH(int, scenario);
+        QFETCH(Way, way);
+        // The rows of one population follow one another: its run is made once.
+        static std::unique_ptr<Run> pRun;
+        static int nRunScenario = -1;
+        if (nRunScenario != scenario) {
+            pRun.reset();
+            pRun = SCENARIOS[scenario].make();
+            nRunScenario = scenario;
+        }
+        double dLargest = 0;
+        for (LifeformNode* pNode = pRun->list.m_pHead; pNode != nullptr; pNode = pNode->pNext)
+            dLargest = std::max(dLargest, pNode->pLifeform->m_dSize);
+        QVERIFY(dLargest >= SCENARIOS[scenario].dLargestSize);
+        const QImage plain = PaintPlainly(pRun->list, way);
+        PopulationPainter painter(0); // whatever the population's size
+        painter.FixWay(way == Way::LEAVING_OUT ? PopulationPainter::Way::THROUGH_THE_SURFACE
+                                               : PopulationPainter::Way::TOP_FIRST);
+        for (int nPaint = 0; nPaint < 2; ++nPaint) {
+            ExpectTheSamePicture(PaintFast(painter, pRun->list, way), plain);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The whole list is walked unless the field is covered first.
+        const PopulationPainter::Stats& stats = painter.LastPaint();
+        QCOMPARE(stats.nLifeforms, static_cast<std::size_t>(pRun->list.m_nCount));
+        QVERIFY(stats.nDrawn <= stats.nLifeforms);
+        if (way != Way::LEAVING_OUT)
+            QVERIFY(stats.nDrawn == stats.nLifeforms || stats.nOpenPixels == 0);
     }
 
     // A lifeform shows as long as one pixel it paints is uncovered: tried
@@ -176,7 +278,7 @@ private slots:
         pLifeform->m_dSize = size;
         constexpr int W = 80;
         constexpr int H = 60;
-        const QImage inked = PaintWith([&](CDC* pDC, const CRect&, PaintResources&) {
+        const QImage inked = PaintWith([&](CDC* pDC) {
             CBrush field(FIELD);
             const CRect all{0, 0, AREA_WIDTH, AREA_HEIGHT};
             pDC->FillRect(&all, &field);
@@ -220,29 +322,6 @@ private slots:
                 QVERIFY2(!coverage.Seal(), "shows again over itself");
             }
         }
-    }
-
-    void extremeEnergies_data()
-    {
-        QTest::addColumn<int>("segmentationLevel");
-        QTest::addColumn<int>("steps");
-        // Energies climb to just below 2^31 (the next step wraps them): every
-        // plant's disc is hundreds of millions of pixels across.
-        QTest::newRow("never split") << INT_MAX << 19;
-        // Plants split at 10^9: huge discs among newborn ones of every size.
-        QTest::newRow("split at 10^9") << 1000000000 << 40;
-    }
-
-    void extremeEnergies()
-    {
-        QFETCH(int, segmentationLevel);
-        QFETCH(int, steps);
-        const Run run(Record(INT_MAX, segmentationLevel), 25, 6000, steps, INT_MAX);
-        double dLargest = 0;
-        for (LifeformNode* pNode = run.list.m_pHead; pNode != nullptr; pNode = pNode->pNext)
-            dLargest = std::max(dLargest, pNode->pLifeform->m_dSize);
-        QVERIFY(dLargest > 1e7);
-        ExpectTheSamePicture(run.list);
     }
 };
 

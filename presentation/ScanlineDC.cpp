@@ -1,0 +1,429 @@
+#include "ScanlineDC.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <bit>
+#include <cwchar>
+#include <string>
+#include <utility>
+
+#include "CPainterDC.h"
+#include "EllipseShape.h"
+#include "EllipseSprites.h"
+#include "PaintResources.h"
+
+namespace {
+constexpr int WORD_BITS = 64;
+constexpr QRgb PEN_RGB = 0xFF000000u; // the black pen of every surface
+// How far beyond its vertices' box a polygon or a slanted line may reach
+// with Qt's square one-pixel pen, with a pixel to spare.
+constexpr std::int64_t PEN_MARGIN = 2;
+
+// A run of pixels of one colour. Longer runs go to the C library's wide
+// fill, which is vectorised, unlike a plain loop at the build's -O2.
+static_assert(sizeof(wchar_t) == sizeof(QRgb));
+void FillPixels(QRgb* pPixels, std::int64_t nCount, QRgb rgb)
+{
+    constexpr std::int64_t SHORT_RUN = 8;
+    if (nCount <= SHORT_RUN) {
+        for (std::int64_t i = 0; i < nCount; ++i)
+            pPixels[i] = rgb;
+        return;
+    }
+    std::wmemset(reinterpret_cast<wchar_t*>(pPixels), static_cast<wchar_t>(rgb), static_cast<std::size_t>(nCount));
+}
+
+QRgb ToRgb(COLORREF cr) { return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
+
+// The bits for columns [nFrom, nTo) within the word of columns nWord * 64 onwards.
+std::uint64_t WordMask(int nWord, int nFrom, int nTo)
+{
+    const int nLow = std::max(nFrom - nWord * WORD_BITS, 0);
+    const int nHigh = std::min(nTo - nWord * WORD_BITS, WORD_BITS);
+    const std::uint64_t upTo = nHigh == WORD_BITS ? ~std::uint64_t{0} : (std::uint64_t{1} << nHigh) - 1;
+    return upTo & ~((std::uint64_t{1} << nLow) - 1);
+}
+
+PixelBox Widened(const PixelBox& box, std::int64_t nBy)
+{
+    return {box.left - nBy, box.top - nBy, box.right + nBy, box.bottom + nBy};
+}
+} // namespace
+
+ScanlineDC::ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackground, PaintResources& resources,
+                       QImage& layer)
+    : m_image(image),
+      m_area(area),
+      m_crBackground(crBackground),
+      m_resources(resources),
+      m_layer(layer),
+      m_crBrush(RGB(255, 255, 255)),
+      m_pPixels(reinterpret_cast<QRgb*>(image.bits())),
+      m_nPixelsPerLine(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
+      m_nWordsPerRow(static_cast<int>((area.Width() + WORD_BITS - 1) / WORD_BITS)),
+      m_taken(static_cast<std::size_t>(m_nWordsPerRow) * static_cast<std::size_t>(area.Height())),
+      m_openInRow(static_cast<std::size_t>(area.Height()), static_cast<std::int32_t>(area.Width())),
+      m_nOpen(area.Width() * area.Height())
+{
+}
+
+ScanlineDC::~ScanlineDC() = default;
+
+bool ScanlineDC::CanDrawOn(const QImage& image, const PixelBox& area)
+{
+    return !area.IsEmpty() && image.format() == QImage::Format_RGB32 && image.devicePixelRatio() == 1.0 &&
+           image.width() == area.Width() && image.height() == area.Height();
+}
+
+CBrush* ScanlineDC::SelectObject(CBrush* pBrush)
+{
+    m_crBrush = pBrush != nullptr ? pBrush->GetColor() : RGB(255, 255, 255);
+    return std::exchange(m_pBrush, pBrush);
+}
+
+CFont* ScanlineDC::SelectObject(CFont* pFont)
+{
+    if (pFont != nullptr && pFont->IsCreated()) {
+        m_strFontFace = pFont->GetFaceName();
+        m_nFontTenths = pFont->GetPointSize();
+    } else {
+        m_nFontTenths = 0;
+    }
+    return std::exchange(m_pFont, pFont);
+}
+
+bool ScanlineDC::Polygon(const CPoint* lpPoints, int nCount)
+{
+    if (lpPoints == nullptr || nCount < 2)
+        return false;
+    PixelBox box{lpPoints[0].x, lpPoints[0].y, lpPoints[0].x + std::int64_t{1}, lpPoints[0].y + std::int64_t{1}};
+    for (int i = 1; i < nCount; ++i)
+        box = PixelBox{std::min<std::int64_t>(box.left, lpPoints[i].x), std::min<std::int64_t>(box.top, lpPoints[i].y),
+                       std::max<std::int64_t>(box.right, lpPoints[i].x + std::int64_t{1}),
+                       std::max<std::int64_t>(box.bottom, lpPoints[i].y + std::int64_t{1})};
+    const PixelBox shown = Widened(box, PEN_MARGIN).Intersected(m_area);
+    if (shown.IsEmpty() || !HasOpen(shown))
+        return true; // nothing open under it, as for an ellipse
+    m_marks.push_back({Kind::POLYGON, box, m_crBrush, m_points.size(), static_cast<std::size_t>(nCount), 0, 0});
+    m_points.insert(m_points.end(), lpPoints, lpPoints + nCount);
+    return true;
+}
+
+bool ScanlineDC::Ellipse(int x1, int y1, int x2, int y2)
+{
+    const PixelBox box = PixelBox::Spanning(x1, y1, x2, y2);
+    // What is taken now stays taken while the group's later marks are
+    // taken first: a mark with nothing open under it now cannot show. Most
+    // of a large population ends here.
+    const PixelBox shown = box.Intersected(m_area);
+    if (!shown.IsEmpty() && HasOpen(shown))
+        m_marks.push_back({Kind::ELLIPSE, box, m_crBrush, 0, 0, 0, 0});
+    return true;
+}
+
+void ScanlineDC::FillRect(const CRect* lpRect, CBrush* pBrush)
+{
+    if (lpRect == nullptr || pBrush == nullptr)
+        return;
+    // A rectangle given right-to-left or bottom-to-top fills nothing.
+    const PixelBox box{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom};
+    if (!box.IsEmpty())
+        m_marks.push_back({Kind::RECTANGLE, box, pBrush->GetColor(), 0, 0, 0, 0});
+}
+
+void ScanlineDC::SetPixelV(int x, int y, COLORREF crColor)
+{
+    m_marks.push_back(
+        {Kind::RECTANGLE, PixelBox{x, y, std::int64_t{x} + 1, std::int64_t{y} + 1}, crColor, 0, 0, 0, 0});
+}
+
+CPoint ScanlineDC::MoveTo(int x, int y) { return std::exchange(m_ptCurrent, CPoint{x, y}); }
+
+bool ScanlineDC::LineTo(int x, int y)
+{
+    const CPoint ptFrom = std::exchange(m_ptCurrent, CPoint{x, y});
+    if (ptFrom == m_ptCurrent)
+        return true;
+    if (ptFrom.x == x || ptFrom.y == y) {
+        // As CPainterDC draws them: the start point up to the end point, which is left out.
+        const auto axisSpan = [](std::int64_t nFrom, std::int64_t nTo) {
+            return nTo >= nFrom ? std::pair{nFrom, std::max(nTo, nFrom + 1)} : std::pair{nTo + 1, nFrom + 1};
+        };
+        const auto [nLeft, nRight] = axisSpan(ptFrom.x, x);
+        const auto [nTop, nBottom] = axisSpan(ptFrom.y, y);
+        m_marks.push_back({Kind::RECTANGLE, PixelBox{nLeft, nTop, nRight, nBottom}, RGB(0, 0, 0), 0, 0, 0, 0});
+        return true;
+    }
+    // The box holds the two ends in the order given: from its left and top, to its right and bottom.
+    m_marks.push_back({Kind::LINE, PixelBox{ptFrom.x, ptFrom.y, x, y}, RGB(0, 0, 0), 0, 0, 0, 0});
+    return true;
+}
+
+bool ScanlineDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect, std::string_view text)
+{
+    (void)nOptions; // the cells are opaque, as on CPainterDC
+    (void)lpRect;
+    m_marks.push_back({Kind::TEXT, PixelBox{x, y, x, y}, 0, KeepTexts(text), 0, m_nFontTenths, 0});
+    return true;
+}
+
+int ScanlineDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
+{
+    if (lpRect == nullptr)
+        return 0;
+    m_marks.push_back({Kind::DRAW_TEXT, PixelBox{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom}, 0,
+                       KeepTexts(text), 0, m_nFontTenths, nFormat});
+    // What CPainterDC answers: one line height a line.
+    const PainterFonts::Entry& font = CPainterDC::FontFor(m_resources, m_strFontFace, m_nFontTenths);
+    return font.metrics.height() * static_cast<int>(std::count(text.begin(), text.end(), '\n') + 1);
+}
+
+std::size_t ScanlineDC::KeepTexts(std::string_view text)
+{
+    if (m_texts.size() < m_nTexts + 2)
+        m_texts.resize(m_nTexts + 2);
+    m_texts[m_nTexts].assign(text);
+    m_texts[m_nTexts + 1] = m_strFontFace;
+    m_nTexts += 2;
+    return m_nTexts - 2;
+}
+
+void ScanlineDC::Seal()
+{
+    for (auto it = m_marks.rbegin(); it != m_marks.rend() && m_nOpen > 0; ++it)
+        TakeMark(*it);
+    m_marks.clear();
+    m_points.clear();
+    m_nTexts = 0;
+}
+
+void ScanlineDC::TakeMark(const Mark& mark)
+{
+    switch (mark.kind) {
+    case Kind::ELLIPSE:
+        TakeEllipse(mark);
+        break;
+    case Kind::RECTANGLE:
+        Rectangle(mark.box, ToRgb(mark.crColor));
+        break;
+    case Kind::TEXT:
+        TakeText(mark);
+        break;
+    case Kind::POLYGON:
+        TakePolygon(mark);
+        break;
+    case Kind::LINE:
+        TakeLine(mark);
+        break;
+    case Kind::DRAW_TEXT:
+        TakeDrawText(mark);
+        break;
+    }
+}
+
+void ScanlineDC::TakeEllipse(const Mark& mark)
+{
+    const PixelBox& box = mark.box;
+    const PixelBox shown = box.Intersected(m_area);
+    if (shown.IsEmpty() || !HasOpen(shown))
+        return;
+    const bool bSmall = EllipseSprites::Fits(box.Width(), box.Height());
+    const EllipseShape shape(box.Width(), box.Height());
+    const EllipseShape::Row* pRows =
+        bSmall ? m_resources.Ellipses().Rows(static_cast<int>(box.Width()), static_cast<int>(box.Height())).data()
+               : nullptr;
+    const QRgb fill = ToRgb(mark.crColor);
+    for (std::int64_t y = shown.top; y < shown.bottom; ++y) {
+        if (m_openInRow[static_cast<std::size_t>(y - m_area.top)] == 0)
+            continue;
+        const EllipseShape::Row row = pRows != nullptr ? pRows[y - box.top] : shape.RowAt(y - box.top);
+        if (!row.HasFill()) {
+            Span(y, box.left + row.nFigureStart, box.left + row.nFigureEnd, PEN_RGB);
+            continue;
+        }
+        Span(y, box.left + row.nFigureStart, box.left + row.nFillStart, PEN_RGB);
+        Span(y, box.left + row.nFillStart, box.left + row.nFillEnd, fill);
+        Span(y, box.left + row.nFillEnd, box.left + row.nFigureEnd, PEN_RGB);
+    }
+}
+
+void ScanlineDC::TakeText(const Mark& mark)
+{
+    const std::int64_t x = mark.box.left;
+    const std::int64_t y = mark.box.top;
+    const PainterFonts::Entry& font = CPainterDC::FontFor(m_resources, m_texts[mark.nFirst + 1], mark.nFontTenths);
+    const PixelBox rows = PixelBox{m_area.left, y, m_area.right, y + font.metrics.height()}.Intersected(m_area);
+    if (x >= m_area.right || rows.IsEmpty() || !HasOpen(rows))
+        return;
+    // The image CPainterDC copies, taken over pixel by pixel.
+    const QImage& sprite = m_resources.Texts().Get(font, m_crBackground, m_texts[mark.nFirst]);
+    const PixelBox cell =
+        PixelBox{x, y, x + std::int64_t{sprite.width()}, y + std::int64_t{sprite.height()}}.Intersected(m_area);
+    if (cell.IsEmpty())
+        return;
+    for (std::int64_t nRow = cell.top; nRow < cell.bottom; ++nRow) {
+        const auto nIndex = static_cast<std::size_t>(nRow - m_area.top);
+        const auto* pSource = reinterpret_cast<const QRgb*>(sprite.constScanLine(static_cast<int>(nRow - y)));
+        if (m_openInRow[nIndex] == 0)
+            continue;
+        std::uint64_t* pTaken = m_taken.data() + nIndex * m_nWordsPerRow;
+        QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nIndex) * m_nPixelsPerLine;
+        for (std::int64_t nCol = cell.left; nCol < cell.right; ++nCol) {
+            const auto nX = static_cast<int>(nCol - m_area.left);
+            const std::uint64_t bit = std::uint64_t{1} << (nX % WORD_BITS);
+            if ((pTaken[nX / WORD_BITS] & bit) != 0)
+                continue;
+            pTaken[nX / WORD_BITS] |= bit;
+            pLine[nX] = pSource[nCol - x];
+            --m_openInRow[nIndex];
+            --m_nOpen;
+        }
+    }
+}
+
+void ScanlineDC::TakePolygon(const Mark& mark)
+{
+    const PixelBox shown = Widened(mark.box, PEN_MARGIN).Intersected(m_area);
+    if (shown.IsEmpty() || !HasOpen(shown))
+        return;
+    CPainterDC& dc = LayerDC();
+    CBrush brush(mark.crColor);
+    dc.SelectObject(&brush);
+    dc.Polygon(m_points.data() + mark.nFirst, static_cast<int>(mark.nCount));
+    dc.SelectObject(static_cast<CBrush*>(nullptr));
+    TakeFromLayer(shown);
+}
+
+void ScanlineDC::TakeLine(const Mark& mark)
+{
+    const PixelBox ends = PixelBox::Spanning(mark.box.left, mark.box.top, mark.box.right, mark.box.bottom);
+    const PixelBox shown =
+        Widened(PixelBox{ends.left, ends.top, ends.right + 1, ends.bottom + 1}, PEN_MARGIN).Intersected(m_area);
+    if (shown.IsEmpty() || !HasOpen(shown))
+        return;
+    CPainterDC& dc = LayerDC();
+    dc.MoveTo(static_cast<int>(mark.box.left), static_cast<int>(mark.box.top));
+    dc.LineTo(static_cast<int>(mark.box.right), static_cast<int>(mark.box.bottom));
+    TakeFromLayer(shown);
+}
+
+void ScanlineDC::TakeDrawText(const Mark& mark)
+{
+    const PixelBox shown = mark.box.Intersected(m_area);
+    if (shown.IsEmpty() || !HasOpen(shown))
+        return;
+    CPainterDC& dc = LayerDC();
+    CFont font;
+    if (mark.nFontTenths > 0)
+        font.CreatePointFont(mark.nFontTenths, m_texts[mark.nFirst + 1].c_str());
+    dc.SelectObject(mark.nFontTenths > 0 ? &font : nullptr);
+    CRect rect{static_cast<int>(mark.box.left), static_cast<int>(mark.box.top), static_cast<int>(mark.box.right),
+               static_cast<int>(mark.box.bottom)};
+    dc.DrawText(m_texts[mark.nFirst], &rect, mark.nFormat);
+    dc.SelectObject(static_cast<CFont*>(nullptr));
+    TakeFromLayer(shown);
+}
+
+COLORREF ScanlineDC::GetBkColor() const { return m_crBackground; }
+
+void ScanlineDC::FillOpen(COLORREF crColor)
+{
+    Seal();
+    const QRgb rgb = ToRgb(crColor);
+    for (std::int64_t y = m_area.top; y < m_area.bottom; ++y)
+        Span(y, m_area.left, m_area.right, rgb);
+}
+
+bool ScanlineDC::HasOpen(const PixelBox& box) const
+{
+    const int nFrom = static_cast<int>(box.left - m_area.left);
+    const int nTo = static_cast<int>(box.right - m_area.left);
+    for (std::int64_t y = box.top; y < box.bottom; ++y) {
+        const auto nRow = static_cast<std::size_t>(y - m_area.top);
+        if (m_openInRow[nRow] == 0)
+            continue;
+        const std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
+        for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
+            const std::uint64_t mask = WordMask(nWord, nFrom, nTo);
+            if ((pTaken[nWord] & mask) != mask)
+                return true;
+        }
+    }
+    return false;
+}
+
+void ScanlineDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb)
+{
+    x0 = std::max(x0, m_area.left);
+    x1 = std::min(x1, m_area.right);
+    if (x0 >= x1)
+        return;
+    const auto nRow = static_cast<std::size_t>(y - m_area.top);
+    const int nFrom = static_cast<int>(x0 - m_area.left);
+    const int nTo = static_cast<int>(x1 - m_area.left);
+    if (m_openInRow[nRow] == 0)
+        return;
+    QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
+    std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
+    int nTaken = 0;
+    for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
+        std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pTaken[nWord];
+        pTaken[nWord] |= fresh;
+        QRgb* pWord = pLine + nWord * WORD_BITS;
+        // Runs of open pixels, each filled at once.
+        while (fresh != 0) {
+            const int nStart = std::countr_zero(fresh);
+            const int nLength = std::countr_one(fresh >> nStart);
+            FillPixels(pWord + nStart, nLength, rgb);
+            nTaken += nLength;
+            fresh = nStart + nLength == WORD_BITS ? 0 : fresh & (~std::uint64_t{0} << (nStart + nLength));
+        }
+    }
+    m_openInRow[nRow] -= nTaken;
+    m_nOpen -= nTaken;
+}
+
+void ScanlineDC::Rectangle(const PixelBox& box, QRgb rgb)
+{
+    const PixelBox shown = box.Intersected(m_area);
+    if (shown.IsEmpty())
+        return;
+    for (std::int64_t y = shown.top; y < shown.bottom; ++y)
+        Span(y, shown.left, shown.right, rgb);
+}
+
+void ScanlineDC::TakeFromLayer(const PixelBox& box)
+{
+    for (std::int64_t y = box.top; y < box.bottom; ++y) {
+        const auto nRow = static_cast<std::size_t>(y - m_area.top);
+        auto* pLayer = reinterpret_cast<QRgb*>(m_layer.scanLine(static_cast<int>(nRow)));
+        std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
+        QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
+        for (auto nX = static_cast<int>(box.left - m_area.left); nX < box.right - m_area.left; ++nX) {
+            const QRgb drawn = std::exchange(pLayer[nX], 0);
+            if (drawn == 0)
+                continue;
+            const std::uint64_t bit = std::uint64_t{1} << (nX % WORD_BITS);
+            if ((pTaken[nX / WORD_BITS] & bit) != 0)
+                continue;
+            pTaken[nX / WORD_BITS] |= bit;
+            pLine[nX] = drawn;
+            --m_openInRow[nRow];
+            --m_nOpen;
+        }
+    }
+}
+
+CPainterDC& ScanlineDC::LayerDC()
+{
+    if (m_pLayerDC != nullptr)
+        return *m_pLayerDC;
+    if (m_layer.size() != m_image.size() || m_layer.format() != QImage::Format_ARGB32_Premultiplied) {
+        m_layer = QImage(m_image.size(), QImage::Format_ARGB32_Premultiplied);
+        m_layer.fill(Qt::transparent);
+    }
+    m_pLayerPainter = std::make_unique<QPainter>(&m_layer);
+    m_pLayerPainter->translate(static_cast<qreal>(-m_area.left), static_cast<qreal>(-m_area.top));
+    m_pLayerDC = std::make_unique<CPainterDC>(m_pLayerPainter.get(), m_crBackground, &m_resources);
+    return *m_pLayerDC;
+}

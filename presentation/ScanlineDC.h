@@ -1,0 +1,128 @@
+#pragma once
+#include <QImage>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CDC.h"
+#include "PixelBox.h"
+
+class CPainterDC;
+class PaintResources;
+class QPainter;
+
+// A surface that writes straight into the scanlines of an image, drawn on
+// from the top of a picture downwards, in groups of calls (each lifeform's
+// Draw one group, the lifeform drawn last first): every pixel keeps the
+// first colour that reaches it. Within a group the calls are kept and taken
+// in reverse order at Seal, the last call first. Since every mark is opaque,
+// this gives the picture that drawing the groups in order gives on
+// CPainterDC, pixel for pixel, while each pixel is written once and a mark
+// whose every pixel is taken costs only the look at its rows.
+//
+// Ellipses (row by row from EllipseShape), rectangles, pixels, axis lines
+// and the opaque text cells (copied from the same pre-rendered lines
+// CPainterDC copies) are written directly. Polygons, slanted lines and
+// DrawText are Qt's own pixels: drawn by a CPainterDC on a transparent
+// layer, whose opaque pixels are then taken wherever still open, leaving
+// the layer transparent again.
+//
+// The image is at one pixel a unit (Format_RGB32), as large as the area,
+// the area's top-left corner on its first pixel.
+class ScanlineDC : public CDC {
+public:
+    // layer: kept by the caller between surfaces, so that its memory is
+    // reused; made anew (transparent, the image's size) when it does not fit.
+    ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackground, PaintResources& resources, QImage& layer);
+    ScanlineDC(const ScanlineDC&) = delete;
+    ScanlineDC& operator=(const ScanlineDC&) = delete;
+    ~ScanlineDC() override;
+
+    // Whether image and area fit together as this surface needs.
+    static bool CanDrawOn(const QImage& image, const PixelBox& area);
+
+    CBrush* SelectObject(CBrush* pBrush) override;
+    CFont* SelectObject(CFont* pFont) override;
+    bool Polygon(const CPoint* lpPoints, int nCount) override;
+    bool Ellipse(int x1, int y1, int x2, int y2) override;
+    void FillRect(const CRect* lpRect, CBrush* pBrush) override;
+    void SetPixelV(int x, int y, COLORREF crColor) override;
+    CPoint MoveTo(int x, int y) override;
+    bool LineTo(int x, int y) override;
+    bool ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect, std::string_view text) override;
+    int DrawText(std::string_view text, CRect* lpRect, unsigned nFormat) override;
+    COLORREF GetBkColor() const override;
+
+    // Ends a group: takes its marks, the last one first.
+    void Seal();
+    // Whether every pixel of the area is taken: nothing drawn from now on shows.
+    bool IsCovered() const { return m_nOpen == 0; }
+    // The pixels not taken yet.
+    std::int64_t OpenPixels() const { return m_nOpen; }
+    // Gives every pixel still open the colour: what lies under everything
+    // drawn. Seals the open group first.
+    void FillOpen(COLORREF crColor);
+
+private:
+    enum class Kind { ELLIPSE, RECTANGLE, TEXT, POLYGON, LINE, DRAW_TEXT };
+    // One call of the open group, as much of it as taking it needs.
+    struct Mark {
+        Kind kind;
+        PixelBox box;        // ellipse box, rectangle, polygon's vertices, line's ends, DrawText's rectangle
+        COLORREF crColor;    // fill of an ellipse, rectangle or polygon
+        std::size_t nFirst;  // polygon: its first point in m_points; texts: the string in m_texts
+        std::size_t nCount;  // polygon: its points
+        int nFontTenths;     // texts: the font selected then, with its face in m_texts[nFirst + 1]
+        unsigned nFormat;    // DrawText's format
+    };
+
+    void TakeEllipse(const Mark& mark);
+    void TakeText(const Mark& mark);
+    void TakePolygon(const Mark& mark);
+    void TakeLine(const Mark& mark);
+    void TakeDrawText(const Mark& mark);
+    std::size_t KeepTexts(std::string_view text);
+    // Whether some pixel of box (within the area) is still open.
+    bool HasOpen(const PixelBox& box) const;
+    // Columns [x0, x1) of row y, in the area's coordinates, cut to the area.
+    void Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb);
+    void Rectangle(const PixelBox& box, QRgb rgb);
+    // Takes the opaque pixels of the layer within box where still open, and
+    // clears that part of the layer.
+    void TakeFromLayer(const PixelBox& box);
+    CPainterDC& LayerDC();
+
+    void TakeMark(const Mark& mark);
+
+    QImage& m_image;
+    PixelBox m_area;
+    COLORREF m_crBackground;
+    PaintResources& m_resources;
+    QImage& m_layer;
+
+    COLORREF m_crBrush;
+    CBrush* m_pBrush = nullptr;
+    CFont* m_pFont = nullptr;
+    std::string m_strFontFace;
+    int m_nFontTenths = 0;
+    CPoint m_ptCurrent;
+
+    QRgb* m_pPixels;
+    std::int64_t m_nPixelsPerLine;
+    // One bit per pixel, set once taken; rows of whole words; and the open
+    // pixels of each row, so that a taken row costs one look.
+    int m_nWordsPerRow;
+    std::vector<std::uint64_t> m_taken;
+    std::vector<std::int32_t> m_openInRow;
+    std::int64_t m_nOpen;
+
+    std::vector<Mark> m_marks;
+    std::vector<CPoint> m_points;
+    // Text and font face of each text mark, in pairs; reused between groups.
+    std::vector<std::string> m_texts;
+    std::size_t m_nTexts = 0;
+
+    std::unique_ptr<QPainter> m_pLayerPainter;
+    std::unique_ptr<CPainterDC> m_pLayerDC;
+};
