@@ -314,6 +314,17 @@ int main(int argc, char** argv)
         return 1;
     }
     frame.show();
+    // Ctrl+N is a shortcut of the window: it answers only while the window is
+    // active, which without a window manager takes asking.
+    frame.activateWindow();
+    for (int i = 0; i < 200 && !frame.isActiveWindow(); ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!frame.isActiveWindow()) {
+        std::fprintf(stderr, "zolvane-bench-response: the window did not become active\n");
+        return 1;
+    }
     CvivarixView* pView = frame.GetView();
     CvivarixDoc* pDoc = frame.GetDocument();
     const CLifeformList& list = *pDoc->GetList();
