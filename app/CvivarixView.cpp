@@ -485,6 +485,11 @@ void CvivarixView::OnDisableView()
 
 void CvivarixView::OnTimer(int nIDEvent)
 {
+    // A reload posted before this tick comes first, as posted messages come
+    // before timer ticks: otherwise, at a large population, a new or opened
+    // document would wait for a step and a repaint before its controls show.
+    while (m_nPostedReloads > 0)
+        RunPostedReload();
     switch (nIDEvent) {
     case TIMER_REDRAW:
         if (m_bDisableView == 0)
@@ -603,8 +608,18 @@ void CvivarixView::OnInitialUpdate()
     m_world.PopulationChanged(); // a new or opened document: paint afresh
     UpdateData(false);
     ShrinkFrameToFit();
-    QMetaObject::invokeMethod(this, &CvivarixView::OnUpdateControls, Qt::QueuedConnection);
+    ++m_nPostedReloads;
+    QMetaObject::invokeMethod(this, &CvivarixView::RunPostedReload, Qt::QueuedConnection);
     connect(GetDocument(), &CvivarixDoc::RecordLoaded, this, &CvivarixView::OnUpdateControls, Qt::UniqueConnection);
+}
+
+// A reload already run ahead of a timer tick leaves nothing for its posted call.
+void CvivarixView::RunPostedReload()
+{
+    if (m_nPostedReloads == 0)
+        return;
+    --m_nPostedReloads;
+    OnUpdateControls();
 }
 
 // The frame loses what it has beyond the form, in either direction; a frame

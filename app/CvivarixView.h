@@ -121,6 +121,7 @@ private:
     void StepBelowPopulationLimit();
     void StopAtPopulationLimit();
     void NoteRecordChange(RecordChange change);
+    void RunPostedReload();
     void Warn(const QString& text);
     void SelectForRetyping(QLineEdit* pEdit);
     void ShrinkFrameToFit();
@@ -162,5 +163,7 @@ private:
     // The limit is told once per run: a Start that seeds, or a Reset, re-arms it.
     bool m_bPopulationLimitReported = false;
     bool m_bPaused = false;
+    // Reloads posted by initial updates and not yet run.
+    int m_nPostedReloads = 0;
     RunRecorder m_runRecorder;
 };
