@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QInputDevice>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -83,11 +84,10 @@ class ProbeApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
-    void Watch(QWidget* pWorld, QWidget* pFrame, int nStepPeriod)
+    void Watch(QWidget* pWorld, QWidget* pFrame)
     {
         m_pWorld = pWorld;
         m_pFrame = pFrame;
-        m_nStepPeriod = nStepPeriod;
     }
     void KeepLog(bool bKeep) { m_bKeepLog = bKeep; }
     std::vector<Interval> TakeLog() { return std::exchange(m_log, {}); }
@@ -98,15 +98,27 @@ public:
         m_traceOrigin = origin;
     }
 
+    void NoteStep() { ++m_nSteps; }
+
     bool notify(QObject* pReceiver, QEvent* pEvent) override
     {
-        const Work work = Classify(pReceiver, pEvent);
+        Work work = Classify(pReceiver, pEvent);
         const bool bOuter = m_nDepth == 0;
         const Clock::time_point start = Clock::now();
+        const int nStepsBefore = m_nSteps;
+        const Clock::time_point paintBefore = m_lastWorldPaintEnd;
         ++m_nDepth;
         const bool bResult = QApplication::notify(pReceiver, pEvent);
         --m_nDepth;
         const Clock::time_point end = Clock::now();
+        // A timer tick reaches the view directly or through a posted call:
+        // what it did tells which one it was.
+        if (work == Work::Other && bOuter) {
+            if (m_nSteps != nStepsBefore)
+                work = Work::Step;
+            else if (m_lastWorldPaintEnd != paintBefore)
+                work = Work::Redraw;
+        }
         if (work == Work::WorldPaint)
             m_lastWorldPaintEnd = end;
         if (m_bKeepLog && (bOuter || work == Work::WorldPaint) && work != Work::Other)
@@ -125,20 +137,12 @@ private:
             return Work::WorldPaint;
         if (pEvent->type() == QEvent::KeyPress && pReceiver == m_pFrame)
             return Work::NewCommand;
-        if (pEvent->type() == QEvent::Timer) {
-            if (const auto* pTimer = qobject_cast<const QTimer*>(pReceiver)) {
-                if (pTimer->interval() == CvivarixView::REDRAW_PERIOD_MS)
-                    return Work::Redraw;
-                if (pTimer->interval() == m_nStepPeriod)
-                    return Work::Step;
-            }
-        }
         return Work::Other;
     }
 
     QWidget* m_pWorld = nullptr;
     QWidget* m_pFrame = nullptr;
-    int m_nStepPeriod = -1;
+    int m_nSteps = 0;
     int m_nDepth = 0;
     bool m_bKeepLog = false;
     bool m_bTrace = false;
@@ -340,7 +344,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zolvane-bench-response: the run does not step (a step rate of 0?)\n");
         return 1;
     }
-    app.Watch(&pView->GetWorld(), &frame, pView->GetStepInterval());
+    app.Watch(&pView->GetWorld(), &frame);
+    QObject::connect(pView, &CvivarixView::StepTaken, &app, [&app] { app.NoteStep(); });
     std::printf("platform %s, step period %d ms, growing to %d lifeforms...\n", qPrintable(app.platformName()),
                 pView->GetStepInterval(), nTarget);
     std::fflush(stdout);
@@ -360,8 +365,9 @@ int main(int argc, char** argv)
     const Clock::time_point growStart = Clock::now();
 
     // The command's handler has run when the action has triggered (the frame's
-    // slot was connected first); the reload it posts has run when a call
-    // queued after it comes.
+    // slot was connected first); the reload it posts has run when the step
+    // rate's edit box, marked meanwhile, shows the record again.
+    auto* pRateEdit = pView->findChild<QLineEdit*>(QStringLiteral("IDC_STEPS_PER_SECOND"));
     QAction* pNew = frame.GetCommand(QString::fromUtf8(CommandId::FILE_NEW));
     QObject::connect(pNew, &QAction::triggered, &app, [&] {
         if (phase != Phase::WaitCommand)
@@ -370,13 +376,14 @@ int main(int argc, char** argv)
         const Clock::time_point posted = poster.Posted();
         pending.dCommandMs = MsBetween(posted, now);
         phase = Phase::WaitReload;
-        QMetaObject::invokeMethod(
-            &app,
-            [&, posted] {
-                pending.dReloadMs = MsBetween(posted, Clock::now());
-                phase = Phase::WaitPaint;
-            },
-            Qt::QueuedConnection);
+        // The reload puts the record's step rate back into its edit box.
+        pRateEdit->setText(QStringLiteral("reload pending"));
+    });
+    QObject::connect(pRateEdit, &QLineEdit::textChanged, &app, [&] {
+        if (phase != Phase::WaitReload || pRateEdit->text() == QLatin1String("reload pending"))
+            return;
+        pending.dReloadMs = MsBetween(poster.Posted(), Clock::now());
+        phase = Phase::WaitPaint;
     });
 
     QTimer watch;
