@@ -43,6 +43,7 @@
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
 #include "FrameCommands.h"
+#include "PopulationCount.h"
 #include "SimParameters.h"
 
 namespace {
@@ -488,5 +489,17 @@ int main(int argc, char** argv)
     std::printf("  while timing: a step %.1f ms (median of %zu), a repaint of both displays %.1f ms (median of "
                 "%zu), of which the world display %.1f ms\n",
                 Median(allSteps), allSteps.size(), Median(allRedraws), allRedraws.size(), Median(allWorldPaints));
+    // The run recorder counts the population after every step and the diagram
+    // at every paint, each by a walk of the list.
+    std::vector<double> walks;
+    for (int i = 0; i < 5; ++i) {
+        const Clock::time_point start = Clock::now();
+        const PopulationCount count = PopulationCount::Of(list);
+        walks.push_back(MsBetween(start, Clock::now()));
+        if (count.animals + count.food != list.m_nCount)
+            return 1;
+    }
+    std::printf("  counting the %d lifeforms by a walk of the list: %.1f ms (median of 5)\n", list.m_nCount,
+                Median(walks));
     return 0;
 }
