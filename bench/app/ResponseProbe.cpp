@@ -276,6 +276,10 @@ void Attribute(Sample& sample, const std::vector<Interval>& log, Clock::time_poi
 
 int main(int argc, char** argv)
 {
+    // `make bench` runs every benchmark, also where there is no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     ProbeApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
