@@ -6,25 +6,24 @@
 // segmentation level 50, 25 animals, 1,000 food plants, 1,000 steps a second,
 // or the .sim file given), starts the run with the population limit raised
 // out of the way, and once the population has reached the target it sets the
-// food raise speed to 0, as a released slider would: the plants stop
-// growing and splitting, so the population stays at about the target while
-// the steps go on. (The file's food raise speed comes back whenever the population falls
-// below the target.) Then another thread, at random moments, posts a Ctrl+N key press to the
-// window and notes the time; the GUI thread notes when File New has been
-// carried out (the command's handler has returned and the reload it posts has
-// run) and when the next paint of the world display has finished. Every
+// food raise speed to 0 whenever the population is at or above the target and
+// back to the file's below it, as a watchful user with the slider would: the
+// plants stop growing and splitting while the animals eat, so about the
+// target stays on screen while the steps go on. Then another thread, at
+// random moments, posts a Ctrl+N key press to the window and notes the time;
+// the GUI thread notes when File New has been carried out (the command's
+// handler has returned and the reload it posts has run) and when the next
+// paint of the world display has finished. Every
 // handler the GUI thread runs meanwhile (a step, a repaint) is timed too, so
 // each answer can be split into the handler the key press found running and
 // the ones that ran before it.
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFile>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
