@@ -261,8 +261,8 @@ void CvivarixView::StackAndTabInTemplateOrder()
 void CvivarixView::ConnectControls()
 {
     connect(Control<QPushButton>(FormTemplate::IDC_START), &QPushButton::clicked, this, &CvivarixView::OnStart);
-    connect(&m_stepTimer, &QTimer::timeout, this, [this] { OnTimer(TIMER_STEP); });
-    connect(&m_redrawTimer, &QTimer::timeout, this, [this] { OnTimer(TIMER_REDRAW); });
+    connect(&m_stepTimer, &QTimer::timeout, this, [this] { NoteTickDue(TIMER_STEP); });
+    connect(&m_redrawTimer, &QTimer::timeout, this, [this] { NoteTickDue(TIMER_REDRAW); });
     ConnectSlider(m_pFoodRaiseSpeedSlider, &CvivarixView::OnReleasedCaptureFoodRaiseSpeed);
     ConnectSlider(m_pHungryLevelSlider, &CvivarixView::OnReleasedCaptureHungryLevel);
     ConnectSlider(m_pReproductionLevelSlider, &CvivarixView::OnReleasedCaptureReproductionLevel);
@@ -485,6 +485,11 @@ void CvivarixView::OnDisableView()
 
 void CvivarixView::OnTimer(int nIDEvent)
 {
+    // A reload posted before this tick comes first, as posted messages come
+    // before timer ticks: otherwise, at a large population, a new or opened
+    // document would wait for a step and a repaint before its controls show.
+    while (m_nPostedReloads > 0)
+        RunPostedReload();
     switch (nIDEvent) {
     case TIMER_REDRAW:
         if (m_bDisableView == 0)
@@ -498,6 +503,42 @@ void CvivarixView::OnTimer(int nIDEvent)
     default:
         break;
     }
+}
+
+// A tick waits behind whatever was posted before it, as a timer message
+// waits behind posted messages and input, and the ticks due are handled one
+// at a time, each behind what came while the one before ran: at a large
+// population a key press waits for one step or one repaint, never for both.
+// As with the platform's timers, each timer has at most one tick pending.
+void CvivarixView::NoteTickDue(int nIDEvent)
+{
+    (nIDEvent == TIMER_STEP ? m_bStepTickDue : m_bRedrawTickDue) = true;
+    PostDueTick();
+}
+
+void CvivarixView::PostDueTick()
+{
+    if (m_bDueTickPosted)
+        return;
+    m_bDueTickPosted = true;
+    QMetaObject::invokeMethod(this, &CvivarixView::RunDueTick, Qt::QueuedConnection);
+}
+
+// When both are due they take turns. A timer stopped meanwhile (Reset, a
+// pause, the limit) loses its pending tick.
+void CvivarixView::RunDueTick()
+{
+    m_bDueTickPosted = false;
+    m_bStepTickDue = m_bStepTickDue && m_stepTimer.isActive();
+    m_bRedrawTickDue = m_bRedrawTickDue && m_redrawTimer.isActive();
+    if (!m_bStepTickDue && !m_bRedrawTickDue)
+        return;
+    const bool bStep = m_bStepTickDue && (!m_bRedrawTickDue || m_nLastTick == TIMER_REDRAW);
+    m_nLastTick = bStep ? TIMER_STEP : TIMER_REDRAW;
+    (bStep ? m_bStepTickDue : m_bRedrawTickDue) = false;
+    OnTimer(m_nLastTick);
+    if (m_bStepTickDue || m_bRedrawTickDue)
+        PostDueTick();
 }
 
 // A step is taken only below the limit, so a tick still queued when the
@@ -603,8 +644,18 @@ void CvivarixView::OnInitialUpdate()
     m_world.PopulationChanged(); // a new or opened document: paint afresh
     UpdateData(false);
     ShrinkFrameToFit();
-    QMetaObject::invokeMethod(this, &CvivarixView::OnUpdateControls, Qt::QueuedConnection);
+    ++m_nPostedReloads;
+    QMetaObject::invokeMethod(this, &CvivarixView::RunPostedReload, Qt::QueuedConnection);
     connect(GetDocument(), &CvivarixDoc::RecordLoaded, this, &CvivarixView::OnUpdateControls, Qt::UniqueConnection);
+}
+
+// A reload already run ahead of a timer tick leaves nothing for its posted call.
+void CvivarixView::RunPostedReload()
+{
+    if (m_nPostedReloads == 0)
+        return;
+    --m_nPostedReloads;
+    OnUpdateControls();
 }
 
 // The frame loses what it has beyond the form, in either direction; a frame

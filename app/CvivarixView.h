@@ -121,6 +121,10 @@ private:
     void StepBelowPopulationLimit();
     void StopAtPopulationLimit();
     void NoteRecordChange(RecordChange change);
+    void RunPostedReload();
+    void NoteTickDue(int nIDEvent);
+    void PostDueTick();
+    void RunDueTick();
     void Warn(const QString& text);
     void SelectForRetyping(QLineEdit* pEdit);
     void ShrinkFrameToFit();
@@ -162,5 +166,12 @@ private:
     // The limit is told once per run: a Start that seeds, or a Reset, re-arms it.
     bool m_bPopulationLimitReported = false;
     bool m_bPaused = false;
+    // Reloads posted by initial updates and not yet run.
+    int m_nPostedReloads = 0;
+    // Timer ticks due and not yet handled, and the one handled last.
+    bool m_bStepTickDue = false;
+    bool m_bRedrawTickDue = false;
+    bool m_bDueTickPosted = false;
+    int m_nLastTick = TIMER_REDRAW;
     RunRecorder m_runRecorder;
 };

@@ -101,6 +101,8 @@ private slots:
     void disableViewStopsOnlyTheWorldRepaint();
     void stepTickIsOneSimulationStep();
     void timersDriveStepsAndSamples();
+    void postedReloadComesBeforeTheNextTickAndOnlyOnce_data();
+    void postedReloadComesBeforeTheNextTickAndOnlyOnce();
 
 private:
     std::unique_ptr<ViewPanel> m_pPanel;
@@ -666,6 +668,31 @@ void ViewTest::timersDriveStepsAndSamples()
     };
     QTRY_VERIFY(oldestAge() >= 2);
     QTRY_VERIFY(m_pPanel->pView->GetDiagram().GetAnimalCounts().size() >= 2);
+}
+
+void ViewTest::postedReloadComesBeforeTheNextTickAndOnlyOnce_data()
+{
+    QTest::addColumn<int>("timer");
+    QTest::newRow("step") << CvivarixView::TIMER_STEP;
+    QTest::newRow("redraw") << CvivarixView::TIMER_REDRAW;
+}
+
+// As a posted message comes before a timer tick, the reload of a new
+// document comes before the next tick; its own posted call then finds it
+// done and must not overwrite what was typed since.
+void ViewTest::postedReloadComesBeforeTheNextTickAndOnlyOnce()
+{
+    QFETCH(int, timer);
+    CvivarixView& view = *m_pPanel->pView;
+    m_pPanel->doc.GetParams()->nStepsPerSecond = 40;
+    view.OnInitialUpdate();
+    QCOMPARE(m_pPanel->Texts(), QStringList({"25", "25", "25"}));
+
+    view.OnTimer(timer);
+    QCOMPARE(m_pPanel->Texts(), QStringList({"40", "25", "25"}));
+    m_pPanel->Edit("IDC_STEPS_PER_SECOND")->setText("7");
+    QCoreApplication::processEvents();
+    QCOMPARE(m_pPanel->Texts(), QStringList({"7", "25", "25"}));
 }
 
 ZOLVANE_QTEST_MAIN(ViewTest)
