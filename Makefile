@@ -2,9 +2,10 @@
 # make test       installs what is missing, then: builds and runs every test;
 #                 builds and runs every test again with AddressSanitizer,
 #                 LeakSanitizer and UndefinedBehaviorSanitizer (test-asan);
-#                 runs each fuzz target for 10 s from the seeds (fuzz-short)
+#                 runs each fuzz target for 10 s from the seeds (fuzz-short);
 #                 runs a sweep as a Slurm job array on a one-node cluster
-#                 started on this machine (test-cluster; root)
+#                 started on this machine (test-cluster; root). Each build
+#                 compiles while the tests of the one before run.
 # make test-asan  only the sanitizer build and its test run
 # make test-cluster  only the Slurm test
 # make package    builds the Debian package $(PACKAGE_DIR)/zolvane_VERSION_ARCH.deb
@@ -50,12 +51,19 @@ run: configure
 	else program=app/zolvane; fi; \
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $$(basename $$program) && $(BUILD_DIR)/$$program
 
-# The stages run one after the other, also under make -j.
+# Every package first, so that no two installs meet; then each build
+# compiles while the tests of the one before run (scripts/alongside.sh), and
+# the cluster test, which mostly waits, runs beside the fuzzers. The stages
+# keep this order also under make -j.
 test:
-	@$(MAKE) --no-print-directory test-normal
-	@$(MAKE) --no-print-directory test-asan
-	@$(MAKE) --no-print-directory fuzz-short
-	@$(MAKE) --no-print-directory test-cluster
+	@bash scripts/install-deps.sh packages.txt packages-cluster.txt
+	@$(MAKE) --no-print-directory build
+	@bash scripts/alongside.sh $(ASAN_DIR)/make-test-build.log \
+	  "$(MAKE) --no-print-directory asan-build" "$(MAKE) --no-print-directory test-normal"
+	@bash scripts/alongside.sh $(FUZZ_DIR)/make-test-build.log \
+	  "$(MAKE) --no-print-directory fuzz-build" "$(MAKE) --no-print-directory test-asan"
+	@bash scripts/alongside.sh $(BUILD_DIR)/make-test-cluster.log \
+	  "$(MAKE) --no-print-directory test-cluster" "$(MAKE) --no-print-directory fuzz-short"
 
 test-normal: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -10,10 +10,10 @@
 #include "CPainterDC.h"
 #include "EllipseShape.h"
 #include "EllipseSprites.h"
+#include "CoverageWords.h"
 #include "PaintResources.h"
 
 namespace {
-constexpr int WORD_BITS = 64;
 constexpr QRgb PEN_RGB = 0xFF000000u; // the black pen of every surface
 // How far beyond its vertices' box a polygon or a slanted line may reach
 // with Qt's square one-pixel pen, with a pixel to spare.
@@ -34,15 +34,6 @@ void FillPixels(QRgb* pPixels, std::int64_t nCount, QRgb rgb)
 }
 
 QRgb ToRgb(COLORREF cr) { return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
-
-// The bits for columns [nFrom, nTo) within the word of columns nWord * 64 onwards.
-std::uint64_t WordMask(int nWord, int nFrom, int nTo)
-{
-    const int nLow = std::max(nFrom - nWord * WORD_BITS, 0);
-    const int nHigh = std::min(nTo - nWord * WORD_BITS, WORD_BITS);
-    const std::uint64_t upTo = nHigh == WORD_BITS ? ~std::uint64_t{0} : (std::uint64_t{1} << nHigh) - 1;
-    return upTo & ~((std::uint64_t{1} << nLow) - 1);
-}
 
 PixelBox Widened(const PixelBox& box, std::int64_t nBy)
 {

@@ -9,6 +9,7 @@
 #include "CMainFrame.h"
 #include "FrameCommands.h"
 #include "FrameTestSupport.h"
+#include "QtTestRegistry.h"
 
 class AboutTest : public QObject {
     Q_OBJECT
@@ -76,5 +77,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AboutTest)
+ZOLVANE_QTEST_MAIN(AboutTest)
 #include "AboutTest.moc"

@@ -19,6 +19,7 @@
 #include "FrameTestSupport.h"
 #include "GraphicalSession.h"
 #include "SimParameters.h"
+#include "QtTestRegistry.h"
 
 namespace {
 // The controls as the user reads them: four slider positions, three texts,
@@ -318,7 +319,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+ZOLVANE_TEST_PROGRAM(AppTest)
 {
     CvivarixApp app(argc, argv);
     AppTest test;

@@ -21,6 +21,7 @@
 #include "AppNames.h"
 #include "FileFaultSupport.h"
 #include "FrameTestSupport.h"
+#include "QtTestRegistry.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+ZOLVANE_TEST_PROGRAM(DiskFullTest)
 {
     g_strNoNamespace = EnterPrivateMountNamespace();
     QApplication app(argc, argv);

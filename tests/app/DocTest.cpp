@@ -9,6 +9,7 @@
 #include "PopulationSeeding.h"
 #include "RecordCodec.h"
 #include "ViewPanel.h"
+#include "QtTestRegistry.h"
 
 namespace {
 
@@ -306,5 +307,5 @@ void DocTest::destructionFreesALeftoverPopulationOnce()
     QCOMPARE(nDeleted, 4);
 }
 
-QTEST_MAIN(DocTest)
+ZOLVANE_QTEST_MAIN(DocTest)
 #include "DocTest.moc"

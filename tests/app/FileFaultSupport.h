@@ -10,12 +10,7 @@
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
 #include "SimParameters.h"
-
-inline QByteArray ReadAll(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+#include "ReadAll.h"
 
 // The record of the file that a failed save must leave as it was.
 inline const SimParameters OLD_RECORD = [] {

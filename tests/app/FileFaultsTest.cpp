@@ -22,6 +22,7 @@
 #include "FileFaultSupport.h"
 #include "FrameTestSupport.h"
 #include "SimParameters.h"
+#include "QtTestRegistry.h"
 
 namespace {
 
@@ -278,5 +279,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FileFaultsTest)
+ZOLVANE_QTEST_MAIN(FileFaultsTest)
 #include "FileFaultsTest.moc"

@@ -28,6 +28,7 @@
 #include "FrameCommands.h"
 #include "FrameTestSupport.h"
 #include "SimParameters.h"
+#include "QtTestRegistry.h"
 
 Q_DECLARE_METATYPE(std::optional<KeyLockState>)
 
@@ -711,5 +712,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FrameTest)
+ZOLVANE_QTEST_MAIN(FrameTest)
 #include "FrameTest.moc"

@@ -32,6 +32,7 @@
 #include "FrameCommands.h"
 #include "FrameTestSupport.h"
 #include "SimParameters.h"
+#include "QtTestRegistry.h"
 
 namespace {
 
@@ -493,5 +494,5 @@ void MonkeyTest::fiveThousandRandomActions()
     QVERIFY(m_nLimitStops > 0);
 }
 
-QTEST_MAIN(MonkeyTest)
+ZOLVANE_QTEST_MAIN(MonkeyTest)
 #include "MonkeyTest.moc"

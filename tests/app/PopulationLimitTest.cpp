@@ -13,6 +13,7 @@
 #include "CMainFrame.h"
 #include "SimRandom.h"
 #include "ViewPanel.h"
+#include "QtTestRegistry.h"
 
 namespace {
 
@@ -320,5 +321,5 @@ void PopulationLimitTest::mainWindowShowsTheNoticeWithoutWaiting()
     QCOMPARE(frame.statusBar()->currentMessage(), QString());
 }
 
-QTEST_MAIN(PopulationLimitTest)
+ZOLVANE_QTEST_MAIN(PopulationLimitTest)
 #include "PopulationLimitTest.moc"

@@ -14,6 +14,7 @@
 #include "FrameTestSupport.h"
 #include "RecentFileList.h"
 #include "SimParameters.h"
+#include "QtTestRegistry.h"
 
 namespace {
 QSettings ProgramSettings()
@@ -212,5 +213,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RecentTest)
+ZOLVANE_QTEST_MAIN(RecentTest)
 #include "RecentTest.moc"

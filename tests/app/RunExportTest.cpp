@@ -27,6 +27,8 @@
 #include "SimRandom.h"
 #include "StateFingerprint.h"
 #include "ViewPanel.h"
+#include "QtTestRegistry.h"
+#include "ReadAll.h"
 
 namespace {
 
@@ -43,12 +45,6 @@ SimResult RunSim(const QStringList& astrArguments)
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
             process.readAllStandardError()};
-}
-
-QByteArray ReadAll(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The last column of zolvane-sim's --hash output, one entry per step.
@@ -407,5 +403,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RunExportTest)
+ZOLVANE_QTEST_MAIN(RunExportTest)
 #include "RunExportTest.moc"

@@ -15,6 +15,7 @@
 
 #include "CMainFrame.h"
 #include "CvivarixView.h"
+#include "QtTestRegistry.h"
 
 namespace {
 QRect InViewport(const QScrollArea& area, const QWidget& control)
@@ -151,5 +152,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenFitTest)
+ZOLVANE_QTEST_MAIN(ScreenFitTest)
 #include "ScreenFitTest.moc"

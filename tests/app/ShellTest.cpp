@@ -14,15 +14,11 @@
 #include <memory>
 
 #include "ShellRegistration.h"
+#include "QtTestRegistry.h"
+#include "ReadAll.h"
 
 namespace {
 constexpr char EXECUTABLE[] = "/usr/local/bin/zolvane";
-
-QByteArray ReadAll(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Every file under a folder (hidden ones too) with its content.
 std::map<QString, QByteArray> Snapshot(const QString& strFolder)
@@ -378,5 +374,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ShellTest)
+ZOLVANE_QTEST_GUILESS_MAIN(ShellTest)
 #include "ShellTest.moc"

@@ -17,6 +17,7 @@
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
 #include "FrameCommands.h"
+#include "QtTestRegistry.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+ZOLVANE_TEST_PROGRAM(ShutdownTest)
 {
     int nStatus = 0;
     {

@@ -11,6 +11,7 @@
 
 #include "FormLayout.h"
 #include "ViewPanel.h"
+#include "QtTestRegistry.h"
 
 class ViewFormTest : public QObject {
     Q_OBJECT
@@ -298,5 +299,5 @@ void ViewFormTest::initialUpdateShrinksTheFrameOnly()
     QTRY_COMPARE(panel.frame.size(), fitting + kept);
 }
 
-QTEST_MAIN(ViewFormTest)
+ZOLVANE_QTEST_MAIN(ViewFormTest)
 #include "ViewFormTest.moc"

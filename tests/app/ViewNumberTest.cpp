@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "EditNumber.h"
+#include "QtTestRegistry.h"
 
 class ViewNumberTest : public QObject {
     Q_OBJECT
@@ -54,5 +55,5 @@ void ViewNumberTest::readsTheLeadingNumber()
         QCOMPARE(*read, value);
 }
 
-QTEST_APPLESS_MAIN(ViewNumberTest)
+ZOLVANE_QTEST_APPLESS_MAIN(ViewNumberTest)
 #include "ViewNumberTest.moc"

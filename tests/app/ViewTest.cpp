@@ -14,6 +14,7 @@
 #include "SimulationStep.h"
 #include "ViewPanel.h"
 #include "PaintCounter.h"
+#include "QtTestRegistry.h"
 
 namespace {
 
@@ -694,5 +695,5 @@ void ViewTest::postedReloadComesBeforeTheNextTickAndOnlyOnce()
     QCOMPARE(m_pPanel->Texts(), QStringList({"7", "25", "25"}));
 }
 
-QTEST_MAIN(ViewTest)
+ZOLVANE_QTEST_MAIN(ViewTest)
 #include "ViewTest.moc"

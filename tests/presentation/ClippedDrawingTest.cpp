@@ -11,13 +11,13 @@
 #include "PainterCanvas.h"
 #include "PainterFonts.h"
 #include "TextSprites.h"
+#include "QtTestRegistry.h"
+#include "TestColours.h"
 
 using namespace ImageProbe;
 
 namespace {
-constexpr COLORREF FIELD = RGB(127, 127, 127);
 constexpr COLORREF FILL = RGB(127, 255, 0);
-constexpr COLORREF BLACK = RGB(0, 0, 0);
 constexpr int IMAGE_WIDTH = 64;
 constexpr int IMAGE_HEIGHT = 48;
 
@@ -382,5 +382,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ClippedDrawingTest)
+ZOLVANE_QTEST_MAIN(ClippedDrawingTest)
 #include "ClippedDrawingTest.moc"

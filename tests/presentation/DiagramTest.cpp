@@ -4,13 +4,13 @@
 #include "ImageProbe.h"
 #include "PainterCanvas.h"
 #include "TrackedLifeform.h"
+#include "QtTestRegistry.h"
+#include "TestColours.h"
 
 using namespace ImageProbe;
 
 namespace {
-constexpr COLORREF WHITE = RGB(255, 255, 255);
-constexpr COLORREF BLACK = RGB(0, 0, 0);
-constexpr COLORREF GREEN = RGB(0, 191, 0);
+constexpr COLORREF FOOD_CURVE = RGB(0, 191, 0);
 
 // One paint of the diagram, which also takes one sample.
 QImage Paint(CDiagram& diagram)
@@ -83,11 +83,11 @@ private slots:
         const QImage image = Paint(fixture.diagram);
         QCOMPARE(fixture.diagram.GetAnimalCounts(), std::vector<std::int32_t>{animals});
         QCOMPARE(fixture.diagram.GetFoodCounts(), std::vector<std::int32_t>{food});
-        QCOMPARE(At(image, 10, foodY), Rgb(GREEN));
+        QCOMPARE(At(image, 10, foodY), Rgb(FOOD_CURVE));
         if (animalY != foodY)
             QCOMPARE(At(image, 10, animalY), Rgb(BLACK));
-        QCOMPARE(CountColor(image, QRect(10, 0, 1, 201), GREEN), 1);
-        QCOMPARE(CountColor(image, QRect(11, 0, 629, 200), GREEN), 0);
+        QCOMPARE(CountColor(image, QRect(10, 0, 1, 201), FOOD_CURVE), 1);
+        QCOMPARE(CountColor(image, QRect(11, 0, 629, 200), FOOD_CURVE), 0);
     }
 
     void kindsOtherThanFoodCountAsAnimals()
@@ -122,7 +122,7 @@ private slots:
         // The vertical axis from the top edge down to y 199, the time axis on
         // y 200 from x 10 on, where the sample of 0 and 0 lies.
         QCOMPARE(CountColor(image, QRect(10, 0, 1, 200), BLACK), 200);
-        QCOMPARE(At(image, 10, 200), Rgb(GREEN));
+        QCOMPARE(At(image, 10, 200), Rgb(FOOD_CURVE));
         QCOMPARE(CountColor(image, QRect(11, 200, 629, 1), BLACK), 629);
         QCOMPARE(CountColor(image, QRect(0, 0, 10, 200), BLACK), 0);
         QCOMPARE(CountColor(image, QRect(11, 201, 590, 19), BLACK), 0);
@@ -153,10 +153,10 @@ private slots:
         fixture.population.Refill(0, food);
         QCOMPARE(fixture.diagram.GetScale(), 1);
         const QImage first = Paint(fixture.diagram);
-        QCOMPARE(PlottedY(first, 10, GREEN), firstY);
+        QCOMPARE(PlottedY(first, 10, FOOD_CURVE), firstY);
         const QImage second = Paint(fixture.diagram);
-        QCOMPARE(PlottedY(second, 10, GREEN), secondY);
-        QCOMPARE(PlottedY(second, 11, GREEN), secondY);
+        QCOMPARE(PlottedY(second, 10, FOOD_CURVE), secondY);
+        QCOMPARE(PlottedY(second, 11, FOOD_CURVE), secondY);
         QCOMPARE(fixture.diagram.GetScale(), scale);
     }
 
@@ -187,9 +187,9 @@ private slots:
         QCOMPARE(fixture.diagram.GetFoodCounts().size(), std::size_t(length));
         QCOMPARE(fixture.diagram.GetFoodCounts().front(), oldest);
         QCOMPARE(fixture.diagram.GetFoodCounts().back(), 3);
-        QCOMPARE(PlottedY(image, 10, GREEN), 200 - oldest);
-        QCOMPARE(PlottedY(image, 10 + length - 1, GREEN), 197);
-        QCOMPARE(CountColor(image, QRect(10 + length, 0, 640 - 10 - length, 200), GREEN), 0);
+        QCOMPARE(PlottedY(image, 10, FOOD_CURVE), 200 - oldest);
+        QCOMPARE(PlottedY(image, 10 + length - 1, FOOD_CURVE), 197);
+        QCOMPARE(CountColor(image, QRect(10 + length, 0, 640 - 10 - length, 200), FOOD_CURVE), 0);
     }
 
     void resetHistoryLeavesOneSampleAfterOnePaintAndKeepsTheScale()
@@ -206,10 +206,10 @@ private slots:
         const QImage image = Paint(fixture.diagram);
         QCOMPARE(fixture.diagram.GetAnimalCounts(), std::vector<std::int32_t>{0});
         QCOMPARE(fixture.diagram.GetFoodCounts(), std::vector<std::int32_t>{10});
-        QCOMPARE(PlottedY(image, 10, GREEN), 200 - 10 / 3);
+        QCOMPARE(PlottedY(image, 10, FOOD_CURVE), 200 - 10 / 3);
         QCOMPARE(fixture.diagram.GetScale(), 1);
     }
 };
 
-QTEST_MAIN(DiagramTest)
+ZOLVANE_QTEST_MAIN(DiagramTest)
 #include "DiagramTest.moc"

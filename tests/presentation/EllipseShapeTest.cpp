@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "EllipseShape.h"
+#include "QtTestRegistry.h"
 
 // The ellipse's pixels are defined once here and used by both drawing paths,
 // so their geometry is checked on its own over a wide range of boxes.
@@ -117,5 +118,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(EllipseShapeTest)
+ZOLVANE_QTEST_APPLESS_MAIN(EllipseShapeTest)
 #include "EllipseShapeTest.moc"

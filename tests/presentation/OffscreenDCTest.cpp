@@ -2,16 +2,15 @@
 
 #include "COffscreenDC.h"
 #include "ImageProbe.h"
+#include "QtTestRegistry.h"
+#include "TestColours.h"
 
 using namespace ImageProbe;
 
 Q_DECLARE_METATYPE(CRect)
 
 namespace {
-constexpr COLORREF WHITE = RGB(255, 255, 255);
-constexpr COLORREF BLACK = RGB(0, 0, 0);
 constexpr COLORREF TARGET = RGB(200, 0, 0);
-constexpr COLORREF GREEN = RGB(127, 255, 0);
 
 // A target picture painted through an off-screen buffer over one area.
 struct Target {
@@ -154,7 +153,6 @@ private slots:
     void opaqueTextKeepsTheConstructionBackground()
     {
         constexpr COLORREF BACKGROUND = RGB(255, 255, 200);
-        constexpr COLORREF FIELD = RGB(127, 127, 127);
         const CRect area{10, 10, 90, 70};
         Target target;
         {
@@ -243,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OffscreenDCTest)
+ZOLVANE_QTEST_MAIN(OffscreenDCTest)
 #include "OffscreenDCTest.moc"

@@ -5,14 +5,13 @@
 #include "ImageProbe.h"
 #include "PainterCanvas.h"
 #include "PainterFonts.h"
+#include "QtTestRegistry.h"
+#include "TestColours.h"
 
 using namespace ImageProbe;
 
 namespace {
-constexpr COLORREF WHITE = RGB(255, 255, 255);
-constexpr COLORREF BLACK = RGB(0, 0, 0);
 constexpr COLORREF GREY = RGB(127, 127, 127);
-constexpr COLORREF GREEN = RGB(127, 255, 0);
 } // namespace
 
 class PainterDCTest : public QObject {
@@ -308,5 +307,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PainterDCTest)
+ZOLVANE_QTEST_MAIN(PainterDCTest)
 #include "PainterDCTest.moc"

@@ -17,11 +17,12 @@
 #include "SimParameters.h"
 #include "SimRandom.h"
 #include "SimulationStep.h"
+#include "QtTestRegistry.h"
+#include "TestColours.h"
 
 using namespace ImageProbe;
 
 namespace {
-constexpr COLORREF FIELD = RGB(127, 127, 127);
 // The world display's size in the window: taller than the field.
 constexpr int AREA_WIDTH = 640;
 constexpr int AREA_HEIGHT = 515;
@@ -324,5 +325,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PopulationPainterTest)
+ZOLVANE_QTEST_MAIN(PopulationPainterTest)
 #include "PopulationPainterTest.moc"

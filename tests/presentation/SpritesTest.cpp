@@ -5,11 +5,12 @@
 #include "ImageProbe.h"
 #include "PaintResources.h"
 #include "PainterCanvas.h"
+#include "QtTestRegistry.h"
+#include "TestColours.h"
 
 using namespace ImageProbe;
 
 namespace {
-constexpr COLORREF FIELD = RGB(127, 127, 127);
 
 // Draws the same calls once with sprites and once afresh, each call by call.
 std::pair<QImage, QImage> DrawBothWays(const std::function<void(CPainterDC&)>& draw)
@@ -144,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SpritesTest)
+ZOLVANE_QTEST_MAIN(SpritesTest)
 #include "SpritesTest.moc"

@@ -6,13 +6,12 @@
 #include "CWorld.h"
 #include "ImageProbe.h"
 #include "TrackedLifeform.h"
+#include "QtTestRegistry.h"
+#include "TestColours.h"
 
 using namespace ImageProbe;
 
 namespace {
-constexpr COLORREF FIELD = RGB(127, 127, 127);
-constexpr COLORREF BLACK = RGB(0, 0, 0);
-constexpr COLORREF WHITE = RGB(255, 255, 255);
 constexpr COLORREF FOOD = RGB(127, 255, 0);
 
 QImage Paint(CWorld& world)
@@ -212,5 +211,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WorldTest)
+ZOLVANE_QTEST_MAIN(WorldTest)
 #include "WorldTest.moc"

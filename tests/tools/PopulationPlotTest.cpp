@@ -14,12 +14,11 @@
 
 #include "PopulationHistory.h"
 #include "PopulationPlot.h"
-#include "ProcessRun.h"
+#include "TestedPrograms.h"
 #include "ScratchFolder.h"
 
 namespace {
 
-const ProcessRun SIM(ZOLVANE_SIM_PATH);
 const QRgb BLACK = qRgb(0, 0, 0);
 const QRgb GREEN = qRgb(0, 191, 0);
 

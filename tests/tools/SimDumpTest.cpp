@@ -9,12 +9,11 @@
 #include "CLifeform.h"
 #include "DumpLine.h"
 #include "EngineRun.h"
-#include "ProcessRun.h"
+#include "TestedPrograms.h"
 #include "ScratchFolder.h"
 
 namespace {
 
-const ProcessRun SIM(ZOLVANE_SIM_PATH);
 
 // Exact equality of every number, doubles included (the dump is meant to
 // read back bit for bit).

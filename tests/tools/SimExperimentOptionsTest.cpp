@@ -10,12 +10,11 @@
 
 #include "DumpLine.h"
 #include "EngineRun.h"
-#include "ProcessRun.h"
+#include "TestedPrograms.h"
 #include "ScratchFolder.h"
 
 namespace {
 
-const ProcessRun SIM(ZOLVANE_SIM_PATH);
 
 // The engine's run up to and including a step, as zolvane-sim prints it.
 std::string CsvUpTo(const SimParameters& record, std::uint32_t seed, std::uint32_t animals, std::uint32_t food,

@@ -16,13 +16,12 @@
 
 #include "DumpLine.h"
 #include "EngineRun.h"
-#include "ProcessRun.h"
+#include "TestedPrograms.h"
 #include "RecordCodec.h"
 #include "ScratchFolder.h"
 
 namespace {
 
-const ProcessRun SIM(ZOLVANE_SIM_PATH);
 
 std::vector<std::uint8_t> Stored(const SimParameters& record)
 {

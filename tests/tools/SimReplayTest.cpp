@@ -11,7 +11,7 @@
 #include "CLifeformList.h"
 #include "FastStep.h"
 #include "PopulationSeeding.h"
-#include "ProcessRun.h"
+#include "TestedPrograms.h"
 #include "RunRecorder.h"
 #include "ScratchFolder.h"
 #include "SimRandom.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-const ProcessRun SIM(ZOLVANE_SIM_PATH);
 
 std::string Hex(std::uint64_t value)
 {

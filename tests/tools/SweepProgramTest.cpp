@@ -12,13 +12,12 @@
 
 #include "DumpLine.h"
 #include "EngineRun.h"
-#include "ProcessRun.h"
+#include "TestedPrograms.h"
 #include "ScratchFolder.h"
 #include "ShellWords.h"
 
 namespace {
 
-const ProcessRun SWEEP(ZOLVANE_SWEEP_PATH);
 const ProcessRun SHELL("/bin/sh");
 
 using Strings = std::vector<std::string>;

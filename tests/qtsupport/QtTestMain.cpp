@@ -1,0 +1,3 @@
+#include "QtTestRegistry.h"
+
+int main(int argc, char** argv) { return QtTestRegistry::Run(argc, argv); }
