@@ -1,10 +1,7 @@
 #include "AppResources.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void InitZolvaneResources()
-{
-    Q_INIT_RESOURCE(zolvane);
-}
+static void InitZolvaneResources() { Q_INIT_RESOURCE(zolvane); }
 
 namespace {
 QIcon IconOfAllSizes(const QString& strName)
@@ -24,15 +21,9 @@ void AppResources::Init()
     (void)bDone;
 }
 
-QIcon AppResources::AppIcon()
-{
-    return IconOfAllSizes(QStringLiteral("zolvane"));
-}
+QIcon AppResources::AppIcon() { return IconOfAllSizes(QStringLiteral("zolvane")); }
 
-QIcon AppResources::DocumentIcon()
-{
-    return IconOfAllSizes(QStringLiteral("application-x-zolvane"));
-}
+QIcon AppResources::DocumentIcon() { return IconOfAllSizes(QStringLiteral("application-x-zolvane")); }
 
 QPixmap AppResources::ToolbarImage(const QString& strName)
 {

@@ -12,8 +12,8 @@ namespace AppResources {
 inline constexpr int ICON_SIZES[] = {ZOLVANE_ICON_SIZES};
 
 void Init();
-QIcon AppIcon();      // the program's icon, all sizes
-QIcon DocumentIcon(); // the ".sim" files' icon, all sizes
+QIcon AppIcon();                              // the program's icon, all sizes
+QIcon DocumentIcon();                         // the ".sim" files' icon, all sizes
 QPixmap ToolbarImage(const QString& strName); // a 16 x 15 button image, e.g. "file-new"
 // The button image as an icon that stays crisp on high-density screens.
 QIcon ToolbarIcon(const QString& strName);

@@ -9,10 +9,7 @@
 
 namespace {
 // The box is laid out in dialog units, mapped as the control panel's form.
-QRect FromDialogUnits(int x, int y, int w, int h)
-{
-    return FormLayout::MapDialogRect(DialogRect{x, y, w, h});
-}
+QRect FromDialogUnits(int x, int y, int w, int h) { return FormLayout::MapDialogRect(DialogRect{x, y, w, h}); }
 
 // A text taller than its box in dialog units keeps its own height.
 QRect TallEnough(QRect rect, const QWidget& widget)

@@ -49,10 +49,8 @@ QString FirstLocalFile(const QMimeData* pData)
 } // namespace
 
 CMainFrame::CMainFrame(QWidget* pParent)
-    : QMainWindow(pParent)
-    , m_pDocument(std::make_unique<CvivarixDoc>())
-    , m_pView(new CvivarixView(m_pDocument.get(), this))
-    , m_commands(this)
+    : QMainWindow(pParent), m_pDocument(std::make_unique<CvivarixDoc>()),
+      m_pView(new CvivarixView(m_pDocument.get(), this)), m_commands(this)
 {
     setWindowIcon(AppResources::AppIcon());
     setCentralWidget(new FormScrollArea(m_pView, this));
@@ -64,9 +62,8 @@ CMainFrame::CMainFrame(QWidget* pParent)
     connect(m_pDocument.get(), &CvivarixDoc::PathChanged, this, &CMainFrame::UpdateCaption);
     // The view's notices (the population limit) stay in the message pane
     // until something else is shown there.
-    connect(m_pView, &CvivarixView::StatusMessage, this, [this](const QString& strText) {
-        statusBar()->showMessage(strText);
-    });
+    connect(m_pView, &CvivarixView::StatusMessage, this,
+            [this](const QString& strText) { statusBar()->showMessage(strText); });
     connect(m_pView, &CvivarixView::RunStateChanged, this, &CMainFrame::UpdateSimulationCommands);
     UpdateSimulationCommands();
     UpdateCaption();
@@ -81,35 +78,17 @@ CMainFrame::~CMainFrame()
     m_pView = nullptr;
 }
 
-CvivarixDoc* CMainFrame::GetDocument() const
-{
-    return m_pDocument.get();
-}
+CvivarixDoc* CMainFrame::GetDocument() const { return m_pDocument.get(); }
 
-CvivarixView* CMainFrame::GetView() const
-{
-    return m_pView;
-}
+CvivarixView* CMainFrame::GetView() const { return m_pView; }
 
-QAction* CMainFrame::GetCommand(const QString& strId) const
-{
-    return m_commands.Get(strId);
-}
+QAction* CMainFrame::GetCommand(const QString& strId) const { return m_commands.Get(strId); }
 
-QToolBar* CMainFrame::GetToolBar() const
-{
-    return m_pToolBar;
-}
+QToolBar* CMainFrame::GetToolBar() const { return m_pToolBar; }
 
-const RecentFileList& CMainFrame::GetRecentFileList() const
-{
-    return m_recentFiles;
-}
+const RecentFileList& CMainFrame::GetRecentFileList() const { return m_recentFiles; }
 
-QString CMainFrame::GetIdleMessage() const
-{
-    return m_pIdleLabel->text();
-}
+QString CMainFrame::GetIdleMessage() const { return m_pIdleLabel->text(); }
 
 void CMainFrame::CreateMenus()
 {
@@ -152,8 +131,8 @@ void CMainFrame::CreateToolBar()
     m_pToolBar->setMovable(true);
     m_pToolBar->setFloatable(true);
     m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
-    const char* const apszButtons[] = {CommandId::FILE_NEW, CommandId::FILE_OPEN, CommandId::FILE_SAVE, nullptr,
-                                       CommandId::EDIT_CUT, CommandId::EDIT_COPY, CommandId::EDIT_PASTE, nullptr,
+    const char* const apszButtons[] = {CommandId::FILE_NEW,   CommandId::FILE_OPEN, CommandId::FILE_SAVE,  nullptr,
+                                       CommandId::EDIT_CUT,   CommandId::EDIT_COPY, CommandId::EDIT_PASTE, nullptr,
                                        CommandId::FILE_PRINT, CommandId::APP_ABOUT};
     for (const char* pszId : apszButtons) {
         if (pszId) {
@@ -215,8 +194,7 @@ void CMainFrame::ConnectCommands()
     connect(m_commands.Get(CommandId::FILE_NEW), &QAction::triggered, this, &CMainFrame::OnFileNew);
     connect(m_commands.Get(CommandId::FILE_OPEN), &QAction::triggered, this, &CMainFrame::OnFileOpen);
     connect(m_commands.Get(CommandId::FILE_SAVE), &QAction::triggered, this, &CMainFrame::OnFileSave);
-    connect(m_commands.Get(CommandId::FILE_SAVE_AS), &QAction::triggered, this,
-            &CMainFrame::OnFileSaveAs);
+    connect(m_commands.Get(CommandId::FILE_SAVE_AS), &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
     connect(m_commands.Get(CommandId::APP_EXIT), &QAction::triggered, this, &QWidget::close);
     connect(m_commands.Get(CommandId::APP_ABOUT), &QAction::triggered, this, &CMainFrame::OnAppAbout);
     for (int i = 0; i < FrameCommands::MRU_FILE_COUNT; ++i) {
@@ -225,8 +203,7 @@ void CMainFrame::ConnectCommands()
     }
     connect(m_commands.Get(CommandId::FILE_EXPORT_POPULATION), &QAction::triggered, this,
             &CMainFrame::OnExportPopulationData);
-    connect(m_commands.Get(CommandId::FILE_SAVE_PICTURE), &QAction::triggered, this,
-            &CMainFrame::OnSavePicture);
+    connect(m_commands.Get(CommandId::FILE_SAVE_PICTURE), &QAction::triggered, this, &CMainFrame::OnSavePicture);
     connect(m_commands.Get(CommandId::FILE_EXPORT_RUN), &QAction::triggered, this, &CMainFrame::OnExportRun);
     QAction* pPauseCommand = m_commands.Get(CommandId::SIMULATION_PAUSE);
     pPauseCommand->setCheckable(true);
@@ -234,8 +211,7 @@ void CMainFrame::ConnectCommands()
         m_pView->OnPauseContinue();
         UpdateSimulationCommands(); // the tick shows the pause, not the click
     });
-    connect(m_commands.Get(CommandId::SIMULATION_STEP), &QAction::triggered, m_pView,
-            &CvivarixView::OnSingleStep);
+    connect(m_commands.Get(CommandId::SIMULATION_STEP), &QAction::triggered, m_pView, &CvivarixView::OnSingleStep);
     QAction* pStatusBarCommand = m_commands.Get(CommandId::VIEW_STATUS_BAR);
     pStatusBarCommand->setCheckable(true);
     pStatusBarCommand->setChecked(true);
@@ -254,10 +230,7 @@ void CMainFrame::UpdateRecentFileMenu()
     }
 }
 
-void CMainFrame::UpdateCaption()
-{
-    setWindowTitle(m_pDocument->GetTitle() + QStringLiteral(" - ") + AppNames::TITLE);
-}
+void CMainFrame::UpdateCaption() { setWindowTitle(m_pDocument->GetTitle() + QStringLiteral(" - ") + AppNames::TITLE); }
 
 // The form's natural size with menu, toolbar and status bar around it, as
 // far as the screen's available area allows; the form scrolls in whatever
@@ -302,8 +275,8 @@ void CMainFrame::KeepOnScreen()
     QRect placed = frameGeometry();
     placed.moveLeft(std::clamp(placed.left(), available.left(),
                                std::max(available.left(), available.right() + 1 - placed.width())));
-    placed.moveTop(std::clamp(placed.top(), available.top(),
-                              std::max(available.top(), available.bottom() + 1 - placed.height())));
+    placed.moveTop(
+        std::clamp(placed.top(), available.top(), std::max(available.top(), available.bottom() + 1 - placed.height())));
     move(placed.topLeft());
 }
 
@@ -357,16 +330,15 @@ void CMainFrame::OnSavePicture()
                                                 QStringLiteral("png"));
     QString strError;
     if (!strPath.isEmpty() &&
-        !RunExport::WritePicture(RunExport::Picture(m_pView->GetWorld(), m_pView->GetDiagram()), strPath,
-                                 &strError)) {
+        !RunExport::WritePicture(RunExport::Picture(m_pView->GetWorld(), m_pView->GetDiagram()), strPath, &strError)) {
         ReportError(strError);
     }
 }
 
 void CMainFrame::OnExportRun()
 {
-    const QString strPath = PromptForExportName(QStringLiteral("Export Run"),
-                                                QStringLiteral("Run Journals (*.txt)"), QStringLiteral("txt"));
+    const QString strPath = PromptForExportName(QStringLiteral("Export Run"), QStringLiteral("Run Journals (*.txt)"),
+                                                QStringLiteral("txt"));
     QString strError;
     if (!strPath.isEmpty() &&
         !RunExport::WriteJournal(m_pView->GetRunRecorder(), *m_pDocument->GetList(), strPath, &strError)) {
@@ -501,10 +473,7 @@ QString CMainFrame::PromptForExportName(const QString& strTitle, const QString& 
     return dialog.selectedFiles().constFirst();
 }
 
-void CMainFrame::ReportError(const QString& strMessage)
-{
-    QMessageBox::warning(this, AppNames::TITLE, strMessage);
-}
+void CMainFrame::ReportError(const QString& strMessage) { QMessageBox::warning(this, AppNames::TITLE, strMessage); }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* pEvent)
 {
@@ -522,5 +491,6 @@ void CMainFrame::dropEvent(QDropEvent* pEvent)
     pEvent->acceptProposedAction();
     // Opened once the drag has finished, so the source is not kept waiting
     // by an error box.
-    QMetaObject::invokeMethod(this, [this, strPath] { OpenDocumentFile(strPath); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, strPath] { OpenDocumentFile(strPath); }, Qt::QueuedConnection);
 }

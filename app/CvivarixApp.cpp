@@ -10,8 +10,7 @@
 #include "ConsoleMessage.h"
 #include "ShellRegistration.h"
 
-CvivarixApp::CvivarixApp(int& argc, char** argv)
-    : QApplication(argc, argv)
+CvivarixApp::CvivarixApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setOrganizationName(AppNames::ORGANIZATION);
     setApplicationName(AppNames::APPLICATION);
@@ -24,10 +23,7 @@ CvivarixApp::CvivarixApp(int& argc, char** argv)
 // The frame and its view go before the application object's own teardown.
 CvivarixApp::~CvivarixApp() = default;
 
-CMainFrame* CvivarixApp::GetMainFrame() const
-{
-    return m_pMainFrame.get();
-}
+CMainFrame* CvivarixApp::GetMainFrame() const { return m_pMainFrame.get(); }
 
 QString CvivarixApp::ParseCommandLine()
 {

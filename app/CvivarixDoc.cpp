@@ -108,11 +108,7 @@ bool WriteInPlace(const QString& path, const QByteArray& data, QString* pWhy)
 
 } // namespace
 
-CvivarixDoc::CvivarixDoc()
-    : m_pList(new CLifeformList)
-    , m_pParams(new SimParameters)
-{
-}
+CvivarixDoc::CvivarixDoc() : m_pList(new CLifeformList), m_pParams(new SimParameters) {}
 
 CvivarixDoc::~CvivarixDoc()
 {
@@ -126,15 +122,9 @@ CvivarixDoc::~CvivarixDoc()
     m_pParams = nullptr;
 }
 
-CLifeformList* CvivarixDoc::GetList()
-{
-    return m_pList;
-}
+CLifeformList* CvivarixDoc::GetList() { return m_pList; }
 
-SimParameters* CvivarixDoc::GetParams()
-{
-    return m_pParams;
-}
+SimParameters* CvivarixDoc::GetParams() { return m_pParams; }
 
 bool CvivarixDoc::OnNewDocument()
 {
@@ -202,10 +192,7 @@ bool CvivarixDoc::OnSaveDocument(const QString& path, QString* pError)
     return true;
 }
 
-QString CvivarixDoc::GetPathName() const
-{
-    return m_strPathName;
-}
+QString CvivarixDoc::GetPathName() const { return m_strPathName; }
 
 QString CvivarixDoc::GetTitle() const
 {

@@ -64,12 +64,10 @@ std::optional<std::uint32_t> ReadField(const QString& text, const QString& field
 } // namespace
 
 CvivarixView::CvivarixView(CvivarixDoc* pDoc, QWidget* pParent)
-    : QWidget(pParent)
-    , m_pDocument(pDoc)
-    , m_layout(FormTemplate::FORM_RECT, FormTemplate::Control(FormTemplate::IDC_WORLD).rect,
-               FormTemplate::Control(FormTemplate::IDC_DIAGRAM).rect, WORLD_MIN_CLIENT, DIAGRAM_MIN_CLIENT)
-    , m_world(this)
-    , m_diagram(this)
+    : QWidget(pParent), m_pDocument(pDoc),
+      m_layout(FormTemplate::FORM_RECT, FormTemplate::Control(FormTemplate::IDC_WORLD).rect,
+               FormTemplate::Control(FormTemplate::IDC_DIAGRAM).rect, WORLD_MIN_CLIENT, DIAGRAM_MIN_CLIENT),
+      m_world(this), m_diagram(this)
 {
     CreateControls();
     StackAndTabInTemplateOrder();
@@ -81,80 +79,35 @@ CvivarixView::CvivarixView(CvivarixDoc* pDoc, QWidget* pParent)
 // in the list; the timers stop with their objects.
 CvivarixView::~CvivarixView() = default;
 
-CvivarixDoc* CvivarixView::GetDocument() const
-{
-    return m_pDocument;
-}
+CvivarixDoc* CvivarixView::GetDocument() const { return m_pDocument; }
 
-QSize CvivarixView::sizeHint() const
-{
-    return m_layout.FormSize();
-}
+QSize CvivarixView::sizeHint() const { return m_layout.FormSize(); }
 
-CWorld& CvivarixView::GetWorld()
-{
-    return m_world;
-}
+CWorld& CvivarixView::GetWorld() { return m_world; }
 
-CDiagram& CvivarixView::GetDiagram()
-{
-    return m_diagram;
-}
+CDiagram& CvivarixView::GetDiagram() { return m_diagram; }
 
-bool CvivarixView::IsStepTimerActive() const
-{
-    return m_stepTimer.isActive();
-}
+bool CvivarixView::IsStepTimerActive() const { return m_stepTimer.isActive(); }
 
-int CvivarixView::GetStepInterval() const
-{
-    return m_stepTimer.interval();
-}
+int CvivarixView::GetStepInterval() const { return m_stepTimer.interval(); }
 
-bool CvivarixView::IsRedrawTimerActive() const
-{
-    return m_redrawTimer.isActive();
-}
+bool CvivarixView::IsRedrawTimerActive() const { return m_redrawTimer.isActive(); }
 
-int CvivarixView::GetRedrawInterval() const
-{
-    return m_redrawTimer.interval();
-}
+int CvivarixView::GetRedrawInterval() const { return m_redrawTimer.interval(); }
 
-void CvivarixView::SetWarningHandler(WarningHandler handler)
-{
-    m_warningHandler = std::move(handler);
-}
+void CvivarixView::SetWarningHandler(WarningHandler handler) { m_warningHandler = std::move(handler); }
 
-void CvivarixView::SetPopulationLimit(std::int32_t nLimit)
-{
-    m_nPopulationLimit = nLimit;
-}
+void CvivarixView::SetPopulationLimit(std::int32_t nLimit) { m_nPopulationLimit = nLimit; }
 
-std::int32_t CvivarixView::GetPopulationLimit() const
-{
-    return m_nPopulationLimit;
-}
+std::int32_t CvivarixView::GetPopulationLimit() const { return m_nPopulationLimit; }
 
-bool CvivarixView::IsPaused() const
-{
-    return m_bPaused;
-}
+bool CvivarixView::IsPaused() const { return m_bPaused; }
 
-bool CvivarixView::CanPause() const
-{
-    return m_bPaused || m_stepTimer.isActive();
-}
+bool CvivarixView::CanPause() const { return m_bPaused || m_stepTimer.isActive(); }
 
-bool CvivarixView::CanSingleStep() const
-{
-    return !m_stepTimer.isActive();
-}
+bool CvivarixView::CanSingleStep() const { return !m_stepTimer.isActive(); }
 
-const RunRecorder& CvivarixView::GetRunRecorder() const
-{
-    return m_runRecorder;
-}
+const RunRecorder& CvivarixView::GetRunRecorder() const { return m_runRecorder; }
 
 void CvivarixView::CreateControls()
 {
@@ -284,8 +237,7 @@ void CvivarixView::ConnectSlider(QSlider* pSlider, void (CvivarixView::*handler)
 
 bool CvivarixView::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pEvent->type() != QEvent::MouseButtonRelease ||
-        static_cast<QMouseEvent*>(pEvent)->button() != Qt::LeftButton)
+    if (pEvent->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(pEvent)->button() != Qt::LeftButton)
         return QWidget::eventFilter(pWatched, pEvent);
 
     // A handle drag ends in sliderReleased; only a groove click ends here.
@@ -343,8 +295,10 @@ bool CvivarixView::UpdateData(bool bSaveAndValidate)
 std::optional<CvivarixView::InitialValues> CvivarixView::ReadInitialValues()
 {
     QStringList refusals;
-    const auto rate = ReadField(m_strStepsPerSecond, QStringLiteral("Steps per second"), EditNumber::MAX_VALUE, refusals);
-    const auto animals = ReadField(m_strAnimalPopulation, QStringLiteral("Animal population"), MAX_SEED_COUNT, refusals);
+    const auto rate =
+        ReadField(m_strStepsPerSecond, QStringLiteral("Steps per second"), EditNumber::MAX_VALUE, refusals);
+    const auto animals =
+        ReadField(m_strAnimalPopulation, QStringLiteral("Animal population"), MAX_SEED_COUNT, refusals);
     const auto food = ReadField(m_strFoodPopulation, QStringLiteral("Food population"), MAX_SEED_COUNT, refusals);
     if (!refusals.isEmpty()) {
         Warn(refusals.join(u'\n'));
@@ -389,8 +343,7 @@ void CvivarixView::OnStart()
     // The journal needs the random state the seeding starts from.
     const std::uint32_t nRandomStateBefore = GetSimRandomState();
     SeedPopulation(*pList, GetDocument()->GetParams(), values->nAnimals, values->nFood);
-    m_runRecorder.NoteStart(nRandomStateBefore, *GetDocument()->GetParams(), values->nAnimals, values->nFood,
-                            *pList);
+    m_runRecorder.NoteStart(nRandomStateBefore, *GetDocument()->GetParams(), values->nAnimals, values->nFood, *pList);
     m_diagram.SetList(pList);
     m_world.SetList(pList);
 
@@ -478,10 +431,7 @@ void CvivarixView::OnRandomize()
     NoteRecordChange(RecordChange::Randomize);
 }
 
-void CvivarixView::OnDisableView()
-{
-    UpdateData(true);
-}
+void CvivarixView::OnDisableView() { UpdateData(true); }
 
 void CvivarixView::OnTimer(int nIDEvent)
 {
@@ -701,8 +651,8 @@ void CvivarixView::ShowWarningBox(QWidget* pParent, const QString& text)
 // The box belongs to the view and goes with it if still open.
 void CvivarixView::ShowNoticeBox(QWidget* pParent, const QString& text)
 {
-    auto* pBox = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(AppNames::TITLE), text, QMessageBox::Ok,
-                                 pParent);
+    auto* pBox =
+        new QMessageBox(QMessageBox::Warning, QString::fromUtf8(AppNames::TITLE), text, QMessageBox::Ok, pParent);
     pBox->setAttribute(Qt::WA_DeleteOnClose);
     pBox->open();
 }

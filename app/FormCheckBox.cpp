@@ -1,6 +1,3 @@
 #include "FormCheckBox.h"
 
-bool FormCheckBox::hitButton(const QPoint& pos) const
-{
-    return rect().contains(pos);
-}
+bool FormCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }

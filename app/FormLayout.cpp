@@ -15,15 +15,9 @@ QRect GrownToClient(QRect outer, QSize minClient)
 
 } // namespace
 
-int FormLayout::MapX(int nUnits)
-{
-    return (nUnits * BASE_UNIT_X + 2) / 4;
-}
+int FormLayout::MapX(int nUnits) { return (nUnits * BASE_UNIT_X + 2) / 4; }
 
-int FormLayout::MapY(int nUnits)
-{
-    return (nUnits * BASE_UNIT_Y + 4) / 8;
-}
+int FormLayout::MapY(int nUnits) { return (nUnits * BASE_UNIT_Y + 4) / 8; }
 
 QRect FormLayout::MapDialogRect(const DialogRect& rect)
 {
@@ -46,8 +40,8 @@ QFont FormLayout::DialogFont()
     return font;
 }
 
-FormLayout::FormLayout(const DialogRect& form, const DialogRect& world, const DialogRect& diagram,
-                       QSize worldMinClient, QSize diagramMinClient)
+FormLayout::FormLayout(const DialogRect& form, const DialogRect& world, const DialogRect& diagram, QSize worldMinClient,
+                       QSize diagramMinClient)
     : m_worldUnits(world)
 {
     const QRect mappedWorld = MapDialogRect(world);
@@ -63,15 +57,9 @@ FormLayout::FormLayout(const DialogRect& form, const DialogRect& world, const Di
                      .expandedTo(QSize(m_diagram.right() + 1, m_diagram.bottom() + 1));
 }
 
-QRect FormLayout::Place(const DialogRect& control) const
-{
-    return Shifted(control);
-}
+QRect FormLayout::Place(const DialogRect& control) const { return Shifted(control); }
 
-QRect FormLayout::ClientArea(const QRect& outer)
-{
-    return outer.adjusted(BORDER, BORDER, -BORDER, -BORDER);
-}
+QRect FormLayout::ClientArea(const QRect& outer) { return outer.adjusted(BORDER, BORDER, -BORDER, -BORDER); }
 
 QRect FormLayout::Shifted(const DialogRect& control) const
 {

@@ -33,8 +33,8 @@ public:
     // The font the form's controls use, sized to the base units above.
     static QFont DialogFont();
 
-    FormLayout(const DialogRect& form, const DialogRect& world, const DialogRect& diagram,
-               QSize worldMinClient, QSize diagramMinClient);
+    FormLayout(const DialogRect& form, const DialogRect& world, const DialogRect& diagram, QSize worldMinClient,
+               QSize diagramMinClient);
 
     QRect WorldRect() const { return m_world; }     // outer rectangle, border included
     QRect DiagramRect() const { return m_diagram; } // outer rectangle, border included

@@ -2,8 +2,7 @@
 
 #include <QStyle>
 
-FormScrollArea::FormScrollArea(QWidget* pForm, QWidget* pParent)
-    : QScrollArea(pParent)
+FormScrollArea::FormScrollArea(QWidget* pForm, QWidget* pParent) : QScrollArea(pParent)
 {
     // No frame of its own, so that a frame that holds the whole form shows
     // it pixel for pixel as a plain client area would.

@@ -35,10 +35,7 @@ constexpr FormControl CONTROLS[] = {
 
 } // namespace
 
-std::span<const FormControl> FormTemplate::Controls()
-{
-    return CONTROLS;
-}
+std::span<const FormControl> FormTemplate::Controls() { return CONTROLS; }
 
 const FormControl& FormTemplate::Control(int nId)
 {

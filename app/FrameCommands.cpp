@@ -10,11 +10,11 @@
 namespace {
 struct CommandText {
     const char* pszId;
-    const char* pszMenuText;   // as the menu shows it; empty for commands without a menu item
-    const char* pszPrompt;     // status text, then "\n" and the tooltip; may be empty
+    const char* pszMenuText; // as the menu shows it; empty for commands without a menu item
+    const char* pszPrompt;   // status text, then "\n" and the tooltip; may be empty
     std::initializer_list<QKeyCombination> keys;
-    const char* pszImage;      // toolbar image, or empty
-    bool bEnabled;             // false: no handler anywhere, shown greyed
+    const char* pszImage; // toolbar image, or empty
+    bool bEnabled;        // false: no handler anywhere, shown greyed
 };
 
 // clang-format off
@@ -113,10 +113,7 @@ FrameCommands::FrameCommands(QWidget* pFrame)
     }
 }
 
-QAction* FrameCommands::Get(const QString& strId) const
-{
-    return m_actions.value(strId);
-}
+QAction* FrameCommands::Get(const QString& strId) const { return m_actions.value(strId); }
 
 void FrameCommands::Adopt(const QString& strId, QAction* pAction)
 {
@@ -129,7 +126,4 @@ void FrameCommands::Adopt(const QString& strId, QAction* pAction)
     m_actions.insert(strId, pAction);
 }
 
-QString FrameCommands::MruFileId(int nIndex)
-{
-    return QStringLiteral("ID_FILE_MRU_FILE%1").arg(nIndex + 1);
-}
+QString FrameCommands::MruFileId(int nIndex) { return QStringLiteral("ID_FILE_MRU_FILE%1").arg(nIndex + 1); }

@@ -12,8 +12,7 @@ bool IsIndicatorOn(Display* pDisplay, const char* pszName)
 {
     const Atom name = XInternAtom(pDisplay, pszName, True);
     Bool bOn = False;
-    return name != None &&
-           XkbGetNamedIndicator(pDisplay, name, nullptr, &bOn, nullptr, nullptr) && bOn;
+    return name != None && XkbGetNamedIndicator(pDisplay, name, nullptr, &bOn, nullptr, nullptr) && bOn;
 }
 } // namespace
 
@@ -30,9 +29,6 @@ std::optional<KeyLockState> KeyIndicators::ReadLockState()
 
 #else
 
-std::optional<KeyLockState> KeyIndicators::ReadLockState()
-{
-    return std::nullopt;
-}
+std::optional<KeyLockState> KeyIndicators::ReadLockState() { return std::nullopt; }
 
 #endif

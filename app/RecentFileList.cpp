@@ -8,28 +8,18 @@
 namespace {
 constexpr char GROUP[] = "Recent File List";
 
-QString KeyOf(int nIndex)
-{
-    return QStringLiteral("File%1").arg(nIndex + 1);
-}
+QString KeyOf(int nIndex) { return QStringLiteral("File%1").arg(nIndex + 1); }
 
 QSettings OpenSettings()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                     AppNames::ORGANIZATION, AppNames::APPLICATION);
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, AppNames::ORGANIZATION, AppNames::APPLICATION);
 }
 
 // One spelling per file, so that "a/../b.sim" and "b.sim" are one entry.
-QString NormalPath(const QString& strPath)
-{
-    return QFileInfo(strPath).absoluteFilePath();
-}
+QString NormalPath(const QString& strPath) { return QFileInfo(strPath).absoluteFilePath(); }
 } // namespace
 
-RecentFileList::RecentFileList()
-{
-    ReadList();
-}
+RecentFileList::RecentFileList() { ReadList(); }
 
 void RecentFileList::Add(const QString& strPath)
 {
@@ -51,7 +41,8 @@ void RecentFileList::Remove(int nIndex)
     WriteList();
 }
 
-QString RecentFileList::GetDisplayName(int nIndex) const {
+QString RecentFileList::GetDisplayName(int nIndex) const
+{
     const QString strPath = GetPath(nIndex);
     const QString strName = QFileInfo(strPath).fileName();
     int nSameName = 0;
@@ -75,7 +66,8 @@ void RecentFileList::ReadList()
     }
 }
 
-void RecentFileList::WriteList() const {
+void RecentFileList::WriteList() const
+{
     QSettings settings = OpenSettings();
     settings.remove(GROUP);
     settings.beginGroup(GROUP);

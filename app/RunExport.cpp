@@ -59,7 +59,7 @@ bool RunExport::WritePicture(const QImage& picture, const QString& path, QString
         return true;
     *pError = QStringLiteral("Cannot write \"%1\": %2.")
                   .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
-                                                                   : QStringLiteral("the image could not be encoded"));
+                                                                  : QStringLiteral("the image could not be encoded"));
     return false;
 }
 

@@ -28,10 +28,7 @@ QByteArray ReadResource(const QString& strName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString FromEnvironment(const char* pszName)
-{
-    return QString::fromLocal8Bit(qgetenv(pszName));
-}
+QString FromEnvironment(const char* pszName) { return QString::fromLocal8Bit(qgetenv(pszName)); }
 
 // Desktop entries take an argument with spaces or shell characters only
 // in double quotes, with the four characters that stay special escaped.
@@ -63,11 +60,21 @@ QString UnescapeEntryValue(const QString& strValue)
         }
         const QChar next = strValue.at(++i);
         switch (next.unicode()) {
-        case 's': strPlain += QLatin1Char(' '); break;
-        case 'n': strPlain += QLatin1Char('\n'); break;
-        case 't': strPlain += QLatin1Char('\t'); break;
-        case 'r': strPlain += QLatin1Char('\r'); break;
-        default: strPlain += next; break;
+        case 's':
+            strPlain += QLatin1Char(' ');
+            break;
+        case 'n':
+            strPlain += QLatin1Char('\n');
+            break;
+        case 't':
+            strPlain += QLatin1Char('\t');
+            break;
+        case 'r':
+            strPlain += QLatin1Char('\r');
+            break;
+        default:
+            strPlain += next;
+            break;
         }
     }
     return strPlain;
@@ -133,10 +140,7 @@ void RunIfPresent(const QString& strTool, const QStringList& astrArguments)
 }
 } // namespace
 
-ShellRegistration::ShellRegistration(QString strExecutable)
-    : m_strExecutable(std::move(strExecutable))
-{
-}
+ShellRegistration::ShellRegistration(QString strExecutable) : m_strExecutable(std::move(strExecutable)) {}
 
 QString ShellRegistration::DataHome()
 {
@@ -150,10 +154,10 @@ QString ShellRegistration::TemplatesFolder()
     return strFolder.isEmpty() ? TemplatesFromUserDirs() : strFolder;
 }
 
-QString ShellRegistration::DesktopEntry() const {
+QString ShellRegistration::DesktopEntry() const
+{
     QString strEntry = QString::fromUtf8(ReadResource(QStringLiteral("zolvane.desktop")));
-    static const QRegularExpression exec(QStringLiteral("^Exec=.*$"),
-                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression exec(QStringLiteral("^Exec=.*$"), QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = exec.match(strEntry);
     if (match.hasMatch()) {
         // Spliced in by position: the quoted path may hold backslashes,
@@ -164,7 +168,8 @@ QString ShellRegistration::DesktopEntry() const {
     return strEntry;
 }
 
-QList<ShellRegistration::FileToWrite> ShellRegistration::FilesToWrite() const {
+QList<ShellRegistration::FileToWrite> ShellRegistration::FilesToWrite() const
+{
     const QString strData = DataHome();
     QList<FileToWrite> aFiles;
     // A resource that cannot be read is left out rather than written empty.
@@ -212,8 +217,7 @@ bool ShellRegistration::WriteIfChanged(const FileToWrite& file)
         return false;
     }
     QSaveFile output(file.strPath);
-    return output.open(QIODevice::WriteOnly) && output.write(file.content) == file.content.size() &&
-           output.commit();
+    return output.open(QIODevice::WriteOnly) && output.write(file.content) == file.content.size() && output.commit();
 }
 
 void ShellRegistration::RefreshCaches(const QStringList& astrWritten)
@@ -234,8 +238,7 @@ void ShellRegistration::RefreshCaches(const QStringList& astrWritten)
 QStringList ShellRegistration::RegisterShellFileTypes()
 {
     const bool bMayRegister = MayRegister();
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, AppNames::ORGANIZATION,
-                       AppNames::APPLICATION);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, AppNames::ORGANIZATION, AppNames::APPLICATION);
     QStringList astrTemplatesMade = settings.value(QLatin1String(TEMPLATES_MADE_KEY)).toStringList();
     const qsizetype nMadeBefore = astrTemplatesMade.size();
     QStringList astrWritten;

@@ -30,7 +30,7 @@ public:
     QStringList RegisterShellFileTypes();
 
     static QString DataHome();
-    static QStringList DataDirs(); // $XDG_DATA_DIRS, the system's folders
+    static QStringList DataDirs();    // $XDG_DATA_DIRS, the system's folders
     static QString TemplatesFolder(); // empty when none is configured
 
     // Installed programs come with their entry: PREFIX/bin/zolvane beside

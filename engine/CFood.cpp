@@ -14,10 +14,7 @@ constexpr std::int32_t GROWTH_DIVISOR = 20;
 constexpr std::int32_t SIZE_DIVISOR = 10;
 constexpr COLORREF FOOD_COLOR = RGB(127, 255, 0);
 
-double ScaledDraw(std::int32_t nScale)
-{
-    return static_cast<double>(SimRandom() * nScale / SIM_RANDOM_MAX);
-}
+double ScaledDraw(std::int32_t nScale) { return static_cast<double>(SimRandom() * nScale / SIM_RANDOM_MAX); }
 } // namespace
 
 CFood::CFood(CLifeformList* pList)

@@ -158,8 +158,14 @@ bool IndexedPass::Rebuild()
 
 std::int32_t IndexedPass::NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t nRank)
 {
-    const Entry entry{pLifeform,       pLifeform->m_dX, pLifeform->m_dY, pLifeform->m_nEnergy, LifeformGrid::NO_ITEM,
-                      nRank, pLifeform->IsKind(KIND_FOOD), turn};
+    const Entry entry{pLifeform,
+                      pLifeform->m_dX,
+                      pLifeform->m_dY,
+                      pLifeform->m_nEnergy,
+                      LifeformGrid::NO_ITEM,
+                      nRank,
+                      pLifeform->IsKind(KIND_FOOD),
+                      turn};
     if (m_freeSlots.empty()) {
         m_slots.push_back(entry);
         return static_cast<std::int32_t>(m_slots.size() - 1);
@@ -255,7 +261,6 @@ LifeformNode* IndexedPass::TakeTurn(LifeformNode* pNode, std::size_t nTurn, Life
         pPredecessor = pNode;
     return pSuccessor;
 }
-
 
 void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot)
 {

@@ -104,7 +104,8 @@ struct LifeformGrid::Search {
 
 void LifeformGrid::ChooseCellSize(std::size_t nMembers)
 {
-    const double dWanted = std::sqrt(CELL_OCCUPANCY * FIELD_AREA / static_cast<double>(std::max<std::size_t>(nMembers, 1)));
+    const double dWanted =
+        std::sqrt(CELL_OCCUPANCY * FIELD_AREA / static_cast<double>(std::max<std::size_t>(nMembers, 1)));
     m_dCell = MIN_CELL;
     while (m_dCell < MAX_CELL && m_dCell * 1.5 < dWanted)
         m_dCell *= 2.0;
@@ -119,10 +120,7 @@ std::int32_t LifeformGrid::ColumnOf(double x) const
     return ClampedIndex((x - BOX_LEFT) * m_dInverseCell, m_nColumns);
 }
 
-std::int32_t LifeformGrid::RowOf(double y) const
-{
-    return ClampedIndex((y - BOX_TOP) * m_dInverseCell, m_nRows);
-}
+std::int32_t LifeformGrid::RowOf(double y) const { return ClampedIndex((y - BOX_TOP) * m_dInverseCell, m_nRows); }
 
 std::int32_t LifeformGrid::CellOf(double x, double y) const { return CellAt(ColumnOf(x), RowOf(y)); }
 
@@ -173,7 +171,7 @@ void LifeformGrid::Build(const std::vector<Member>& members, std::vector<std::in
         const std::int32_t nSlot = m_cellStart[static_cast<std::size_t>(m_cellOfMember[i])]++;
         const Member& member = members[i];
         m_items[static_cast<std::size_t>(nSlot)] = {member.dX,    member.dY, member.pLifeform, member.nEnergy,
-                                                     member.nRank, NO_ITEM,   member.nTag};
+                                                    member.nRank, NO_ITEM,   member.nTag};
         itemOfMember[i] = nSlot;
     }
 
@@ -269,9 +267,9 @@ LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, std::int32_t n
     // Every cell of ring k lies at least (k - 1) cells plus the observer's
     // own gap to the edge of its cell away from it.
     const double dInner = std::max(0.0, std::min({x - ColumnLeft(search.nColumn), ColumnLeft(search.nColumn + 1) - x,
-                                                   y - RowTop(search.nRow), RowTop(search.nRow + 1) - y}));
-    const std::int32_t nLastRing = std::max({search.nColumn, m_nColumns - 1 - search.nColumn, search.nRow,
-                                             m_nRows - 1 - search.nRow});
+                                                  y - RowTop(search.nRow), RowTop(search.nRow + 1) - y}));
+    const std::int32_t nLastRing =
+        std::max({search.nColumn, m_nColumns - 1 - search.nColumn, search.nRow, m_nRows - 1 - search.nRow});
     for (std::int32_t nRing = 0; nRing <= nLastRing; ++nRing) {
         if (nRing > 0 && (nRing - 1) * m_dCell + dInner > search.dReach + 1.0 + MARGIN)
             break;
@@ -299,9 +297,9 @@ void LifeformGrid::Resolve(Search& search) const
         const Candidate candidate = search.candidates[nNext];
         search.candidates[nNext] = search.candidates[--search.nCandidates];
         const Item& item = m_items[static_cast<std::size_t>(candidate.nItem)];
-        const std::int32_t nDistance = m_bAskLifeforms
-                                           ? item.pLifeform->DistanceTo(search.dX, search.dY)
-                                           : CLifeform::DistanceAt(item.dX, item.dY, item.nEnergy, search.dX, search.dY);
+        const std::int32_t nDistance =
+            m_bAskLifeforms ? item.pLifeform->DistanceTo(search.dX, search.dY)
+                            : CLifeform::DistanceAt(item.dX, item.dY, item.nEnergy, search.dX, search.dY);
         if (nDistance >= DISTANCE_FAR)
             continue;
         if (search.HasBest() && (nDistance > search.nBestDistance ||
@@ -427,8 +425,7 @@ void LifeformGrid::Consider(Search& search, std::int32_t nItem) const
     if (!(dSquared <= Square(dCap + 1.0 + MARGIN)))
         return;
     // A whole number that DistanceTo cannot read below.
-    const Candidate candidate{static_cast<std::int32_t>(std::floor(std::sqrt(dSquared) - MARGIN)), item.nRank,
-                              nItem};
+    const Candidate candidate{static_cast<std::int32_t>(std::floor(std::sqrt(dSquared) - MARGIN)), item.nRank, nItem};
     if (candidate.nLeast > dCap || !search.CouldWin(candidate))
         return;
     if (search.nCandidates == search.candidates.size())

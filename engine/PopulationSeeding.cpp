@@ -12,8 +12,7 @@ void LinkInAtHead(CLifeformList& list, CLifeform* pLifeform, SimParameters* pPar
 }
 } // namespace
 
-void SeedPopulation(CLifeformList& list, SimParameters* pParams, std::uint32_t nAnimals,
-                    std::uint32_t nFood)
+void SeedPopulation(CLifeformList& list, SimParameters* pParams, std::uint32_t nAnimals, std::uint32_t nFood)
 {
     for (std::uint32_t i = 0; i < nAnimals; ++i)
         LinkInAtHead(list, new CAnimal(&list), pParams);

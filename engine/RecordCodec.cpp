@@ -12,9 +12,8 @@ constexpr std::size_t FIELD_COUNT = RecordCodec::RECORD_SIZE / RecordCodec::FIEL
 std::int32_t* FieldAt(SimParameters& record, std::size_t index)
 {
     std::int32_t* fields[FIELD_COUNT] = {
-        &record.nFoodRaiseSpeed,    &record.nHungryLevel,      &record.nReproductionLevel,
-        &record.nSegmentationLevel, &record.nStepsPerSecond,   &record.nAnimalPopulation,
-        &record.nFoodPopulation,    &record.bRandomize,
+        &record.nFoodRaiseSpeed, &record.nHungryLevel,      &record.nReproductionLevel, &record.nSegmentationLevel,
+        &record.nStepsPerSecond, &record.nAnimalPopulation, &record.nFoodPopulation,    &record.bRandomize,
     };
     return fields[index];
 }

@@ -51,7 +51,7 @@ std::optional<RecordChange> ChangeNamed(std::string_view name)
 
 std::array<std::int32_t, RECORD_FIELDS> FieldsOf(const SimParameters& r)
 {
-    return {r.nFoodRaiseSpeed,  r.nHungryLevel,      r.nReproductionLevel, r.nSegmentationLevel,
+    return {r.nFoodRaiseSpeed, r.nHungryLevel,      r.nReproductionLevel, r.nSegmentationLevel,
             r.nStepsPerSecond, r.nAnimalPopulation, r.nFoodPopulation,    r.bRandomize};
 }
 
@@ -170,9 +170,8 @@ bool JournalReader::ReadVersion(std::string_view line)
 {
     const std::vector<std::string_view> fields = SplitFields(line);
     const std::optional<std::int64_t> version =
-        fields.size() == 2 && fields[0] == MAGIC
-            ? WholeNumber(fields[1], 1, std::numeric_limits<std::int32_t>::max())
-            : std::nullopt;
+        fields.size() == 2 && fields[0] == MAGIC ? WholeNumber(fields[1], 1, std::numeric_limits<std::int32_t>::max())
+                                                 : std::nullopt;
     if (!version)
         return Fail("not a run journal: the first line is not \"zolvane-run " +
                     std::to_string(RunJournal::FORMAT_VERSION) + "\"");
@@ -185,10 +184,9 @@ bool JournalReader::ReadVersion(std::string_view line)
 bool JournalReader::ReadRandom(std::string_view line)
 {
     const std::vector<std::string_view> fields = SplitFields(line);
-    const std::optional<std::int64_t> state =
-        fields.size() == 2 && fields[0] == KEY_RANDOM
-            ? WholeNumber(fields[1], 0, std::numeric_limits<std::uint32_t>::max())
-            : std::nullopt;
+    const std::optional<std::int64_t> state = fields.size() == 2 && fields[0] == KEY_RANDOM
+                                                  ? WholeNumber(fields[1], 0, std::numeric_limits<std::uint32_t>::max())
+                                                  : std::nullopt;
     if (!state)
         return Fail("expected \"random STATE\", the random state from 0 to 4294967295, not " + Quoted(line));
     m_result.journal.nRandomState = static_cast<std::uint32_t>(*state);
@@ -271,8 +269,8 @@ bool JournalReader::ReadStart(const std::vector<std::string_view>& fields, Journ
     const std::optional<std::int64_t> animals = WholeNumber(fields[2], 0, RunJournal::MAX_START_COUNT);
     const std::optional<std::int64_t> food = WholeNumber(fields[3], 0, RunJournal::MAX_START_COUNT);
     if (!animals || !food)
-        return Fail("a Start seeds from 0 to " + std::to_string(RunJournal::MAX_START_COUNT) +
-                    " of each kind, not " + Quoted(!animals ? fields[2] : fields[3]));
+        return Fail("a Start seeds from 0 to " + std::to_string(RunJournal::MAX_START_COUNT) + " of each kind, not " +
+                    Quoted(!animals ? fields[2] : fields[3]));
     event.kind = JournalEvent::Kind::Start;
     event.nAnimals = static_cast<std::uint32_t>(*animals);
     event.nFood = static_cast<std::uint32_t>(*food);
@@ -313,7 +311,8 @@ bool JournalReader::CheckOrder(const JournalEvent& event)
     const std::vector<JournalEvent>& events = m_result.journal.events;
     if (!events.empty() && event.nStep < events.back().nStep)
         return Fail("step " + std::to_string(event.nStep) + " comes before step " +
-                    std::to_string(events.back().nStep) + " of the entry above; entries are in the order they happened");
+                    std::to_string(events.back().nStep) +
+                    " of the entry above; entries are in the order they happened");
     return true;
 }
 
@@ -321,8 +320,8 @@ bool JournalReader::ExpectFieldCount(const std::vector<std::string_view>& fields
 {
     if (fields.size() == count)
         return true;
-    return Fail(std::string("expected ") + what + " (" + std::to_string(count) + " fields separated by one space), not " +
-                std::to_string(fields.size()) + " fields");
+    return Fail(std::string("expected ") + what + " (" + std::to_string(count) +
+                " fields separated by one space), not " + std::to_string(fields.size()) + " fields");
 }
 
 bool JournalReader::Fail(std::string reason)

@@ -7,7 +7,7 @@ namespace {
 constexpr std::int32_t FOOD_RAISE_JITTER = 20;
 constexpr std::int32_t ANIMAL_LEVEL_JITTER = 200;
 constexpr std::int32_t SEGMENTATION_JITTER = 50;
-}
+} // namespace
 
 std::int32_t SimParameters::Jitter(std::int32_t nRadius) const
 {
@@ -18,15 +18,9 @@ std::int32_t SimParameters::Jitter(std::int32_t nRadius) const
     return WrapSub(p / SIM_RANDOM_MAX, nRadius);
 }
 
-std::int32_t SimParameters::GetFoodRaiseSpeed() const
-{
-    return WrapAdd(nFoodRaiseSpeed, Jitter(FOOD_RAISE_JITTER));
-}
+std::int32_t SimParameters::GetFoodRaiseSpeed() const { return WrapAdd(nFoodRaiseSpeed, Jitter(FOOD_RAISE_JITTER)); }
 
-std::int32_t SimParameters::GetHungryLevel() const
-{
-    return WrapAdd(nHungryLevel, Jitter(ANIMAL_LEVEL_JITTER));
-}
+std::int32_t SimParameters::GetHungryLevel() const { return WrapAdd(nHungryLevel, Jitter(ANIMAL_LEVEL_JITTER)); }
 
 std::int32_t SimParameters::GetReproductionLevel() const
 {

@@ -22,10 +22,10 @@ namespace {
 
 // Input layout; bytes past the end of a short input count as zero.
 constexpr std::size_t RECORD_AT = 0;
-constexpr std::size_t ANIMALS_AT = 32;     // 1 byte
-constexpr std::size_t FOOD_AT = 33;        // 2 bytes
+constexpr std::size_t ANIMALS_AT = 32;      // 1 byte
+constexpr std::size_t FOOD_AT = 33;         // 2 bytes
 constexpr std::size_t RANDOM_STATE_AT = 35; // 4 bytes
-constexpr std::size_t STEPS_AT = 39;       // 1 byte
+constexpr std::size_t STEPS_AT = 39;        // 1 byte
 constexpr std::size_t CASE_SIZE = 40;
 
 constexpr std::uint32_t MAX_ANIMALS = 40;

@@ -72,8 +72,8 @@ void CheckLifeformsAgree(const CLifeform& reference, const CLifeform& fast)
 
 } // namespace
 
-void CheckListsAgree(const CLifeformList& reference, const SimParameters* pReferenceParams,
-                     const CLifeformList& fast, const SimParameters* pFastParams)
+void CheckListsAgree(const CLifeformList& reference, const SimParameters* pReferenceParams, const CLifeformList& fast,
+                     const SimParameters* pFastParams)
 {
     const ListPositions referencePositions(reference);
     const ListPositions fastPositions(fast);

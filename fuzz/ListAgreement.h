@@ -8,5 +8,5 @@ struct SimParameters;
 // every field. Pointers are compared by where they lead: each list must point
 // at itself and at its own record, and an animal's remembered lifeforms must
 // sit at the same positions of their own lists.
-void CheckListsAgree(const CLifeformList& reference, const SimParameters* pReferenceParams,
-                     const CLifeformList& fast, const SimParameters* pFastParams);
+void CheckListsAgree(const CLifeformList& reference, const SimParameters* pReferenceParams, const CLifeformList& fast,
+                     const SimParameters* pFastParams);

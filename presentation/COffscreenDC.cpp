@@ -4,12 +4,9 @@
 
 #include "ColorConversion.h"
 
-COffscreenDC::COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground,
-                           PaintResources* pResources)
-    : CPainterDC(nullptr, crBackground, pResources),
-      m_pTargetDC(pTargetDC),
-      m_rcArea(pArea != nullptr ? *pArea : CRect{}),
-      m_bmpBuffer(MakeBuffer(m_rcArea, DeviceRatio(pTargetDC)))
+COffscreenDC::COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground, PaintResources* pResources)
+    : CPainterDC(nullptr, crBackground, pResources), m_pTargetDC(pTargetDC),
+      m_rcArea(pArea != nullptr ? *pArea : CRect{}), m_bmpBuffer(MakeBuffer(m_rcArea, DeviceRatio(pTargetDC)))
 {
     if (m_bmpBuffer.isNull())
         return;
@@ -49,4 +46,3 @@ QImage COffscreenDC::MakeBuffer(const CRect& rcArea, qreal dRatio)
     buffer.setDevicePixelRatio(dRatio);
     return buffer;
 }
-

@@ -41,15 +41,11 @@ QRect ToQRect(const PixelBox& box)
                  static_cast<int>(box.Height()));
 }
 
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 } // namespace
 
 CPainterDC::CPainterDC(QPainter* pPainter, COLORREF crBackground, PaintResources* pResources)
-    : m_crBackground(crBackground),
-      m_pen(SurfacePen()),
+    : m_crBackground(crBackground), m_pen(SurfacePen()),
       m_pOwnResources(pResources == nullptr ? std::make_unique<PaintResources>() : nullptr),
       m_pResources(pResources == nullptr ? m_pOwnResources.get() : pResources)
 {
@@ -280,8 +276,7 @@ COLORREF CPainterDC::GetBkColor() const { return m_crBackground; }
 
 COLORREF CPainterDC::SetBkColor(COLORREF crColor) { return std::exchange(m_crBackground, crColor); }
 
-const PainterFonts::Entry& CPainterDC::FontFor(PaintResources& resources, const std::string& strFace,
-                                               int nPointTenths)
+const PainterFonts::Entry& CPainterDC::FontFor(PaintResources& resources, const std::string& strFace, int nPointTenths)
 {
     if (nPointTenths <= 0)
         return resources.Fonts().SystemFont();

@@ -58,8 +58,7 @@ public:
     COLORREF SetBkColor(COLORREF crColor);
 
     // The font text is drawn in for a selected face and size (0 or less: the system font).
-    static const PainterFonts::Entry& FontFor(PaintResources& resources, const std::string& strFace,
-                                              int nPointTenths);
+    static const PainterFonts::Entry& FontFor(PaintResources& resources, const std::string& strFace, int nPointTenths);
 
     // Whether ellipses and text lines are copied from pre-rendered images
     // (the default) or drawn afresh each time; both give the same pixels.

@@ -77,8 +77,7 @@ void CWorld::DeletePopulation()
     std::vector<LifeformNode*> nodes;
     nodes.reserve(static_cast<std::size_t>(m_pList->m_nCount));
     for (LifeformNode* pNode = m_pList->m_pHead;
-         pNode != nullptr && nodes.size() < static_cast<std::size_t>(m_pList->m_nCount);
-         pNode = pNode->pNext)
+         pNode != nullptr && nodes.size() < static_cast<std::size_t>(m_pList->m_nCount); pNode = pNode->pNext)
         nodes.push_back(pNode);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         delete (*it)->pLifeform;

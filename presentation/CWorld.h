@@ -21,7 +21,6 @@ class CWorld : public QWidget {
     Q_OBJECT
 
 public:
-
     explicit CWorld(QWidget* parent = nullptr);
     // Deletes every lifeform and node still in the list, last to first, and
     // leaves the list empty.

@@ -11,11 +11,10 @@
 #include "PaintResources.h"
 
 CoverageDC::CoverageDC(const PixelBox& area, COLORREF crBackground, PaintResources* pResources)
-    : m_area(area),
-      m_crBackground(crBackground),
-      m_pResources(pResources),
+    : m_area(area), m_crBackground(crBackground), m_pResources(pResources),
       m_nWordsPerRow(static_cast<int>((std::max<std::int64_t>(area.Width(), 0) + WORD_BITS - 1) / WORD_BITS)),
-      m_covered(static_cast<std::size_t>(m_nWordsPerRow) * static_cast<std::size_t>(std::max<std::int64_t>(area.Height(), 0))),
+      m_covered(static_cast<std::size_t>(m_nWordsPerRow) *
+                static_cast<std::size_t>(std::max<std::int64_t>(area.Height(), 0))),
       m_nUncovered(area.IsEmpty() ? 0 : area.Width() * area.Height())
 {
 }
@@ -93,7 +92,8 @@ bool CoverageDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect
     const PainterFonts::Entry& font = CPainterDC::FontFor(*m_pResources, m_strFontFace, m_nFontTenths);
     const std::int64_t nHeight = font.metrics.height();
     const PixelBox rows{m_area.left, y, m_area.right, y + nHeight};
-    if (y >= m_area.bottom || y + nHeight <= m_area.top || x >= m_area.right || IsBoxCovered(rows.Intersected(m_area))) {
+    if (y >= m_area.bottom || y + nHeight <= m_area.top || x >= m_area.right ||
+        IsBoxCovered(rows.Intersected(m_area))) {
         // Nothing of the line can show: its width does not matter.
         Reach(PixelBox{x, y, x + 1, y + nHeight});
         return true;
@@ -165,7 +165,8 @@ void CoverageDC::CoverEllipse(const PixelBox& box)
                : nullptr;
     for (std::int64_t y = shown.top; y < shown.bottom; ++y) {
         const EllipseShape::Row row = pRows != nullptr ? pRows[y - box.top] : shape.RowAt(y - box.top);
-        CoverSpan(y, std::max(box.left + row.nFigureStart, shown.left), std::min(box.left + row.nFigureEnd, shown.right));
+        CoverSpan(y, std::max(box.left + row.nFigureStart, shown.left),
+                  std::min(box.left + row.nFigureEnd, shown.right));
     }
 }
 

@@ -4,9 +4,7 @@
 #include <cmath>
 
 EllipseShape::EllipseShape(std::int64_t nWidth, std::int64_t nHeight)
-    : m_nWidth(nWidth),
-      m_nHeight(nHeight),
-      m_dHalfWidth(static_cast<double>(nWidth) / 2.0),
+    : m_nWidth(nWidth), m_nHeight(nHeight), m_dHalfWidth(static_cast<double>(nWidth) / 2.0),
       m_dHalfHeight(static_cast<double>(nHeight) / 2.0)
 {
 }

@@ -79,8 +79,8 @@ PopulationPainter::Way PopulationPainter::NextWay()
     return faster == Way::TOP_FIRST ? Way::THROUGH_THE_SURFACE : Way::TOP_FIRST;
 }
 
-void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area,
-                                      COLORREF crField, COLORREF crBackground, PaintResources& resources)
+void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
+                                      COLORREF crBackground, PaintResources& resources)
 {
     ScanlineDC dc(image, area, crBackground, resources, m_layer);
     CollectInOrder(list, m_lifeforms);
@@ -100,7 +100,7 @@ void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, 
 }
 
 void PopulationPainter::PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area,
-                                                 COLORREF crField, PaintResources& resources)
+                                               COLORREF crField, PaintResources& resources)
 {
     CBrush field(crField);
     const CRect rcArea{static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.right),

@@ -48,16 +48,14 @@ public:
     // What the last paint did, for measuring it.
     struct Stats {
         Way way = Way::THROUGH_THE_SURFACE;
-        std::size_t nLifeforms = 0;   // in the list
-        std::size_t nDrawn = 0;       // drawn, from the tail, before the field was covered
+        std::size_t nLifeforms = 0;    // in the list
+        std::size_t nDrawn = 0;        // drawn, from the tail, before the field was covered
         std::int64_t nOpenPixels = -1; // left to the field colour (top first only)
     };
 
     // nAlwaysLookFrom: the population from which every paint through the
     // surface looks for the hidden (0: always).
-    explicit PopulationPainter(std::int32_t nAlwaysLookFrom = ALWAYS_LOOK_FROM) : m_nAlwaysLookFrom(nAlwaysLookFrom)
-    {
-    }
+    explicit PopulationPainter(std::int32_t nAlwaysLookFrom = ALWAYS_LOOK_FROM) : m_nAlwaysLookFrom(nAlwaysLookFrom) {}
 
     // The plain way: every lifeform drawn on pDC in list order.
     static void DrawInOrder(const CLifeformList& list, CDC* pDC);
@@ -70,8 +68,8 @@ public:
     // and which one does is timed (how much the lifeforms hide one another
     // and how large they are decides which pays), otherwise the way through
     // the surface paints. The pixels are the same either way.
-    void Paint(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
-               PaintResources& resources, QImage* pImage = nullptr);
+    void Paint(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField, PaintResources& resources,
+               QImage* pImage = nullptr);
 
     const Stats& LastPaint() const { return m_stats; }
 

@@ -43,13 +43,8 @@ PixelBox Widened(const PixelBox& box, std::int64_t nBy)
 
 ScanlineDC::ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackground, PaintResources& resources,
                        QImage& layer)
-    : m_image(image),
-      m_area(area),
-      m_crBackground(crBackground),
-      m_resources(resources),
-      m_layer(layer),
-      m_crBrush(RGB(255, 255, 255)),
-      m_pPixels(reinterpret_cast<QRgb*>(image.bits())),
+    : m_image(image), m_area(area), m_crBackground(crBackground), m_resources(resources), m_layer(layer),
+      m_crBrush(RGB(255, 255, 255)), m_pPixels(reinterpret_cast<QRgb*>(image.bits())),
       m_nPixelsPerLine(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
       m_nWordsPerRow(static_cast<int>((area.Width() + WORD_BITS - 1) / WORD_BITS)),
       m_taken(static_cast<std::size_t>(m_nWordsPerRow) * static_cast<std::size_t>(area.Height())),
@@ -124,8 +119,7 @@ void ScanlineDC::FillRect(const CRect* lpRect, CBrush* pBrush)
 
 void ScanlineDC::SetPixelV(int x, int y, COLORREF crColor)
 {
-    m_marks.push_back(
-        {Kind::RECTANGLE, PixelBox{x, y, std::int64_t{x} + 1, std::int64_t{y} + 1}, crColor, 0, 0, 0, 0});
+    m_marks.push_back({Kind::RECTANGLE, PixelBox{x, y, std::int64_t{x} + 1, std::int64_t{y} + 1}, crColor, 0, 0, 0, 0});
 }
 
 CPoint ScanlineDC::MoveTo(int x, int y) { return std::exchange(m_ptCurrent, CPoint{x, y}); }

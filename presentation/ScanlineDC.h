@@ -69,12 +69,12 @@ private:
     // One call of the open group, as much of it as taking it needs.
     struct Mark {
         Kind kind;
-        PixelBox box;        // ellipse box, rectangle, polygon's vertices, line's ends, DrawText's rectangle
-        COLORREF crColor;    // fill of an ellipse, rectangle or polygon
-        std::size_t nFirst;  // polygon: its first point in m_points; texts: the string in m_texts
-        std::size_t nCount;  // polygon: its points
-        int nFontTenths;     // texts: the font selected then, with its face in m_texts[nFirst + 1]
-        unsigned nFormat;    // DrawText's format
+        PixelBox box;       // ellipse box, rectangle, polygon's vertices, line's ends, DrawText's rectangle
+        COLORREF crColor;   // fill of an ellipse, rectangle or polygon
+        std::size_t nFirst; // polygon: its first point in m_points; texts: the string in m_texts
+        std::size_t nCount; // polygon: its points
+        int nFontTenths;    // texts: the font selected then, with its face in m_texts[nFirst + 1]
+        unsigned nFormat;   // DrawText's format
     };
 
     void TakeEllipse(const Mark& mark);

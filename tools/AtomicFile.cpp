@@ -19,8 +19,8 @@ std::atomic<unsigned> g_nextTempNumber{0};
 std::string TempPathFor(const std::string& path, unsigned number)
 {
     const std::filesystem::path target(path);
-    const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                             std::to_string(number) + ".tmp";
+    const std::string name =
+        "." + target.filename().string() + "." + std::to_string(::getpid()) + "." + std::to_string(number) + ".tmp";
     return (target.parent_path() / name).string();
 }
 

@@ -95,7 +95,4 @@ void BufferedWriter::WriteAll(const char* data, std::size_t size)
     }
 }
 
-std::string BufferedWriter::ErrorText() const
-{
-    return "cannot write to " + m_name + ": " + std::strerror(m_errno);
-}
+std::string BufferedWriter::ErrorText() const { return "cannot write to " + m_name + ": " + std::strerror(m_errno); }

@@ -92,8 +92,8 @@ void ProgressMeter::Draw(double now)
 std::string ProgressMeter::FormatLine(std::int64_t done, std::int64_t total, double perSecond, std::string_view unit,
                                       std::string_view detail)
 {
-    const double fraction = total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0)
-                                      : 1.0;
+    const double fraction =
+        total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0) : 1.0;
     const int filled = static_cast<int>(std::floor(fraction * BAR_WIDTH));
     std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
                        std::string(static_cast<std::size_t>(BAR_WIDTH - filled), '.') + "] ";

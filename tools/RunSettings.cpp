@@ -17,7 +17,7 @@ void Override(T& field, const std::optional<T>& value)
 // A count from the command line, or else the record's field, which a file
 // may have set to anything a 32-bit integer holds.
 ToolResult ResolveCount(std::uint32_t& count, const std::optional<std::uint32_t>& given, std::int32_t recordValue,
-                         const char* fieldName, const char* optionName, const std::optional<std::string>& path)
+                        const char* fieldName, const char* optionName, const std::optional<std::string>& path)
 {
     if (given) {
         count = *given;
@@ -25,8 +25,9 @@ ToolResult ResolveCount(std::uint32_t& count, const std::optional<std::uint32_t>
     }
     if (recordValue < 0 || static_cast<std::uint32_t>(recordValue) > MAX_SEED_COUNT) {
         return ToolResult::Refused(std::string(fieldName) + " in " + Quoted(path.value_or("the record")) + " is " +
-               std::to_string(recordValue) + ", but " + optionName + " takes a whole number from 0 to " +
-               std::to_string(MAX_SEED_COUNT) + " (give " + optionName + " to override it)");
+                                   std::to_string(recordValue) + ", but " + optionName +
+                                   " takes a whole number from 0 to " + std::to_string(MAX_SEED_COUNT) + " (give " +
+                                   optionName + " to override it)");
     }
     count = static_cast<std::uint32_t>(recordValue);
     return ToolResult::Done();
@@ -94,9 +95,9 @@ void RunSettings::ApplyOverrides(const SimOptions& options)
 ToolResult RunSettings::ResolveCounts(const SimOptions& options)
 {
     ToolResult result = ResolveCount(animals, options.animals, record.nAnimalPopulation, "nAnimalPopulation",
-                                      "--animals", options.paramsPath);
+                                     "--animals", options.paramsPath);
     if (result.Ok())
-        result = ResolveCount(food, options.food, record.nFoodPopulation, "nFoodPopulation", "--food",
-                              options.paramsPath);
+        result =
+            ResolveCount(food, options.food, record.nFoodPopulation, "nFoodPopulation", "--food", options.paramsPath);
     return result;
 }

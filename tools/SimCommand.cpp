@@ -18,8 +18,16 @@ namespace {
 
 // The options that give what a journal already holds.
 constexpr std::string_view REPLAY_CONFLICTS[] = {
-    "--params", "--animals", "--food", "--steps", "--seed", "--food-raise-speed",
-    "--hungry-level", "--reproduction-level", "--segmentation-level", "--randomize",
+    "--params",
+    "--animals",
+    "--food",
+    "--steps",
+    "--seed",
+    "--food-raise-speed",
+    "--hungry-level",
+    "--reproduction-level",
+    "--segmentation-level",
+    "--randomize",
 };
 
 // A value never starts with "--", so every such argument names an option.
@@ -143,7 +151,7 @@ int SimCommand::Run(const SimOptions& options, const RunSettings& settings)
         status = EXIT_REPLAY_DIFFERS;
     if (outcome.reachedLimit) {
         m_messages.Error("the population reached the limit of " + std::to_string(settings.maxPopulation) +
-                    " lifeforms at step " + std::to_string(outcome.lastStep) + "; the run stopped there");
+                         " lifeforms at step " + std::to_string(outcome.lastStep) + "; the run stopped there");
         if (status == EXIT_OK)
             status = EXIT_POPULATION_LIMIT;
     }
@@ -158,10 +166,10 @@ bool SimCommand::CheckReplayEnd(const SimOptions& options, const RunSettings& se
     if (!settings.journal || outcome.reachedLimit || outcome.lastStep != settings.steps ||
         outcome.fingerprint == settings.journal->nEndFingerprint)
         return true;
-    m_messages.Error("the replay of " + Quoted(*options.replayPath) + " ends at step " + std::to_string(outcome.lastStep) +
-                " with the fingerprint " + Hex16(outcome.fingerprint) + ", but the journal's end line says " +
-                Hex16(settings.journal->nEndFingerprint) +
-                ": the journal was edited, or it was made by a different engine");
+    m_messages.Error("the replay of " + Quoted(*options.replayPath) + " ends at step " +
+                     std::to_string(outcome.lastStep) + " with the fingerprint " + Hex16(outcome.fingerprint) +
+                     ", but the journal's end line says " + Hex16(settings.journal->nEndFingerprint) +
+                     ": the journal was edited, or it was made by a different engine");
     return false;
 }
 
@@ -169,10 +177,11 @@ bool SimCommand::WritePlot(const PopulationHistory& history, const SimOptions& o
                            const RunOutcome& outcome)
 {
     // A replay's values change on the way; the journal tells them.
-    std::string title = options.replayPath ? "replay of " + std::filesystem::path(*options.replayPath).filename().string() +
-                                                 ": " + std::to_string(settings.steps) + " steps from the random state " +
-                                                 std::to_string(settings.seed)
-                                           : PlotTitle(settings);
+    std::string title = options.replayPath
+                            ? "replay of " + std::filesystem::path(*options.replayPath).filename().string() + ": " +
+                                  std::to_string(settings.steps) + " steps from the random state " +
+                                  std::to_string(settings.seed)
+                            : PlotTitle(settings);
     if (outcome.reachedLimit)
         title += "\nstopped at step " + std::to_string(outcome.lastStep) + ": the population reached the limit of " +
                  std::to_string(settings.maxPopulation);

@@ -105,8 +105,8 @@ std::vector<SimOptionParser::Option> SimOptionParser::TableOfOptions()
     const std::int64_t maxInt32 = std::numeric_limits<std::int32_t>::max();
     const std::int64_t maxUint32 = std::numeric_limits<std::uint32_t>::max();
     return {
-        FileOption("--params", "a readable \".sim\" parameter file",
-                   "read the parameter record from a .sim file", &SimOptions::paramsPath),
+        FileOption("--params", "a readable \".sim\" parameter file", "read the parameter record from a .sim file",
+                   &SimOptions::paramsPath),
         WholeNumberOption("--animals", 0, maxCount, "animals to seed (default: the record's, 25)",
                           [](SimOptions& o, std::int64_t v) { o.animals = static_cast<std::uint32_t>(v); }),
         WholeNumberOption("--food", 0, maxCount, "food plants to seed (default: the record's, 25)",
@@ -127,10 +127,9 @@ std::vector<SimOptionParser::Option> SimOptionParser::TableOfOptions()
                    &SimOptions::dumpPath),
         WholeNumberOption("--dump-every", 1, maxInt32, "dump after every N-th step (default 1)",
                           [](SimOptions& o, std::int64_t v) { o.dumpEvery = v; }),
-        ChoiceOption<StepEngine>("--engine", "reference|fast", "reference or fast",
-                                 "the step to run (default fast; both give the same run)",
-                                 {{"reference", StepEngine::Reference}, {"fast", StepEngine::Fast}},
-                                 &SimOptions::engine),
+        ChoiceOption<StepEngine>(
+            "--engine", "reference|fast", "reference or fast", "the step to run (default fast; both give the same run)",
+            {{"reference", StepEngine::Reference}, {"fast", StepEngine::Fast}}, &SimOptions::engine),
         WholeNumberOption("--max-population", 1, MAX_POPULATION_LIMIT,
                           "stop stepping once the population has reached N (default " +
                               std::to_string(DEFAULT_POPULATION_LIMIT) + ")",
@@ -152,12 +151,11 @@ std::vector<SimOptionParser::Option> SimOptionParser::TableOfOptions()
 
 std::string SimOptionParser::Usage() const
 {
-    return m_table.Usage(
-        "Usage: zolvane-sim [OPTION]...\n"
-        "Runs the Zolvane simulation without a window. Prints, as CSV on standard\n"
-        "output, the numbers of animals and food plants after seeding (step 0) and\n"
-        "after every step. Options take their value as \"--name VALUE\" or \"--name=VALUE\".\n",
-        "Exit status: 0 on success, 1 when an output could not be written, 2 for bad input,\n"
-        "3 when the population reached --max-population before the last step (the output\n"
-        "then ends at that step), 4 when a --replay does not end with its journal's fingerprint.\n");
+    return m_table.Usage("Usage: zolvane-sim [OPTION]...\n"
+                         "Runs the Zolvane simulation without a window. Prints, as CSV on standard\n"
+                         "output, the numbers of animals and food plants after seeding (step 0) and\n"
+                         "after every step. Options take their value as \"--name VALUE\" or \"--name=VALUE\".\n",
+                         "Exit status: 0 on success, 1 when an output could not be written, 2 for bad input,\n"
+                         "3 when the population reached --max-population before the last step (the output\n"
+                         "then ends at that step), 4 when a --replay does not end with its journal's fingerprint.\n");
 }

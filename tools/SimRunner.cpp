@@ -90,7 +90,4 @@ bool SimRunner::AtLimit() const { return m_list.m_nCount >= m_settings.maxPopula
 
 bool SimRunner::IsDumped(std::int64_t step) const { return step % m_settings.dumpEvery == 0; }
 
-bool SimRunner::OutputFailed() const
-{
-    return m_csv.Failed() || (m_pDumper != nullptr && m_pDumper->Failed());
-}
+bool SimRunner::OutputFailed() const { return m_csv.Failed() || (m_pDumper != nullptr && m_pDumper->Failed()); }

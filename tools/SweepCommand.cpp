@@ -58,8 +58,9 @@ int SweepCommand::Execute(std::span<const std::string_view> args)
 
     const std::size_t count = SweepGrid::Count(options);
     if (count == 0 || count > SweepOptionParser::MAX_RUNS)
-        return m_messages.BadInput("the sweep would make " + (count == 0 ? std::string("too many") : std::to_string(count)) +
-                              " runs; it may make at most " + std::to_string(SweepOptionParser::MAX_RUNS));
+        return m_messages.BadInput("the sweep would make " +
+                                   (count == 0 ? std::string("too many") : std::to_string(count)) +
+                                   " runs; it may make at most " + std::to_string(SweepOptionParser::MAX_RUNS));
     const std::string outDir = AbsoluteFolder(options.outDir);
     const ToolResultOf<std::vector<SweepRun>> built = SweepGrid::Build(options, outDir);
     if (!built.Ok())

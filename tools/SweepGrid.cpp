@@ -62,7 +62,8 @@ Runs SweepGrid::Build(const SweepOptions& options, const std::string& absoluteOu
         }
         name += "seed=" + seed + ".csv";
         if (!names.insert(name).second)
-            return Runs::Refused("two runs would both write " + Quoted(name) + " (parameter files with the same name?)");
+            return Runs::Refused("two runs would both write " + Quoted(name) +
+                                 " (parameter files with the same name?)");
         run.csvPath = (std::filesystem::path(absoluteOutDir) / name).string();
         run.simArgs.insert(run.simArgs.end(),
                            {"--steps", options.steps, "--seed", seed, "--quiet", "--output", run.csvPath});

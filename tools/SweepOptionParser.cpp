@@ -13,8 +13,7 @@ constexpr unsigned MAX_JOBS = 1024;
 std::string SweptAccepts(const SimOptionParser::Option& simOption)
 {
     const bool numeric = simOption.valueName == "N";
-    return simOption.accepts +
-           (numeric ? " (one, a list a,b,c or a range from:to[:step])" : " (one or a list a,b,c)");
+    return simOption.accepts + (numeric ? " (one, a list a,b,c or a range from:to[:step])" : " (one or a list a,b,c)");
 }
 
 using SweptValues = ToolResultOf<std::vector<std::string>>;
@@ -49,9 +48,16 @@ SweepOptionParser::Option FlagOption(std::string name, std::string help, bool Sw
 
 const std::vector<std::string>& SweepOptionParser::SweptOptions()
 {
-    static const std::vector<std::string> names{
-        "--params", "--animals", "--food", "--food-raise-speed", "--hungry-level", "--reproduction-level",
-        "--segmentation-level", "--randomize", "--max-population", "--engine"};
+    static const std::vector<std::string> names{"--params",
+                                                "--animals",
+                                                "--food",
+                                                "--food-raise-speed",
+                                                "--hungry-level",
+                                                "--reproduction-level",
+                                                "--segmentation-level",
+                                                "--randomize",
+                                                "--max-population",
+                                                "--engine"};
     return names;
 }
 
@@ -136,13 +142,12 @@ SweepParseOutcome SweepOptionParser::Parse(std::span<const std::string_view> arg
 
 std::string SweepOptionParser::Usage() const
 {
-    return m_table.Usage(
-        "Usage: zolvane-sweep [OPTION]... --out DIR\n"
-        "Runs zolvane-sim over every combination of the given values and seeds, on all\n"
-        "processors, writing one CSV per run into DIR and then DIR/summary.csv. Runs whose\n"
-        "CSV is already in DIR are not run again. A swept option takes one value, a list\n"
-        "a,b,c or, for numbers, a range from:to or from:to:step (to included when a step\n"
-        "lands on it): --food-raise-speed 0:100:10 --hungry-level 200,400 --seeds 1:20\n",
-        "Exit status: 0 when every run is in DIR and the summary was written, 1 when a run\n"
-        "or the summary could not be written or a CSV in DIR is not a whole run, 2 for bad input.\n");
+    return m_table.Usage("Usage: zolvane-sweep [OPTION]... --out DIR\n"
+                         "Runs zolvane-sim over every combination of the given values and seeds, on all\n"
+                         "processors, writing one CSV per run into DIR and then DIR/summary.csv. Runs whose\n"
+                         "CSV is already in DIR are not run again. A swept option takes one value, a list\n"
+                         "a,b,c or, for numbers, a range from:to or from:to:step (to included when a step\n"
+                         "lands on it): --food-raise-speed 0:100:10 --hungry-level 200,400 --seeds 1:20\n",
+                         "Exit status: 0 when every run is in DIR and the summary was written, 1 when a run\n"
+                         "or the summary could not be written or a CSV in DIR is not a whole run, 2 for bad input.\n");
 }

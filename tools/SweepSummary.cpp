@@ -67,8 +67,8 @@ std::string SweepSummary::Settings(const SweepRun& run)
     std::string line = CsvField(run.paramsText);
     for (const std::int64_t value :
          {std::int64_t{r.nFoodRaiseSpeed}, std::int64_t{r.nHungryLevel}, std::int64_t{r.nReproductionLevel},
-          std::int64_t{r.nSegmentationLevel}, std::int64_t{r.bRandomize}, std::int64_t{s.animals},
-          std::int64_t{s.food}, s.maxPopulation})
+          std::int64_t{r.nSegmentationLevel}, std::int64_t{r.bRandomize}, std::int64_t{s.animals}, std::int64_t{s.food},
+          s.maxPopulation})
         line += "," + std::to_string(value);
     line += s.engine == StepEngine::Reference ? ",reference" : ",fast";
     line += "," + std::to_string(s.steps) + "," + std::to_string(s.seed);

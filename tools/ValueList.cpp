@@ -21,7 +21,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
     }
 }
 
-
 std::string MoreThan(std::size_t maxValues) { return "more than " + std::to_string(maxValues) + " values"; }
 
 using Values = ToolResultOf<std::vector<std::string>>;
@@ -68,8 +67,8 @@ ToolResult ValueList::ExpandRange(std::string_view item, std::size_t maxValues, 
     if (*step < 1 || *from > *to)
         return ToolResult::Refused("the range " + Quoted(item) + ", which needs from <= to and a step of 1 or more");
     // Counted before expanding, so that 0:9000000000000000000 is refused at once.
-    const std::uint64_t stepsBetween = (static_cast<std::uint64_t>(*to) - static_cast<std::uint64_t>(*from)) /
-                                       static_cast<std::uint64_t>(*step);
+    const std::uint64_t stepsBetween =
+        (static_cast<std::uint64_t>(*to) - static_cast<std::uint64_t>(*from)) / static_cast<std::uint64_t>(*step);
     if (stepsBetween >= maxValues || values.size() + stepsBetween + 1 > maxValues)
         return ToolResult::Refused(MoreThan(maxValues));
     for (std::uint64_t i = 0; i <= stepsBetween; ++i)

@@ -153,14 +153,14 @@ private:
 
 struct Sample {
     std::int32_t nPopulation = 0;
-    double dCommandMs = 0;     // key press posted until File New's handler returned
-    double dReloadMs = 0;      // ... until the reload it posts has run: the new document in place
-    double dPaintMs = 0;       // ... until the next paint of the world display finished
-    double dInProgressMs = 0;  // of the first: the rest of the handler running when the key came
+    double dCommandMs = 0;    // key press posted until File New's handler returned
+    double dReloadMs = 0;     // ... until the reload it posts has run: the new document in place
+    double dPaintMs = 0;      // ... until the next paint of the world display finished
+    double dInProgressMs = 0; // of the first: the rest of the handler running when the key came
     Work inProgress = Work::Other;
-    double dStepsMs = 0;       // of the first: whole steps run before the key press got its turn
-    double dRedrawsMs = 0;     // of the first: whole repaints run before it
-    double dNewMs = 0;         // File New's own handler
+    double dStepsMs = 0;   // of the first: whole steps run before the key press got its turn
+    double dRedrawsMs = 0; // of the first: whole repaints run before it
+    double dNewMs = 0;     // File New's own handler
 };
 
 double Median(std::vector<double> values)
@@ -214,10 +214,8 @@ public:
                 m_posted = Clock::now();
                 m_bAnswered = false;
             }
-            QCoreApplication::postEvent(m_pTarget,
-                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier));
-            QCoreApplication::postEvent(m_pTarget,
-                                        new QKeyEvent(QEvent::KeyRelease, Qt::Key_N, Qt::ControlModifier));
+            QCoreApplication::postEvent(m_pTarget, new QKeyEvent(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier));
+            QCoreApplication::postEvent(m_pTarget, new QKeyEvent(QEvent::KeyRelease, Qt::Key_N, Qt::ControlModifier));
             std::unique_lock lock(m_mutex);
             m_answered.wait(lock, [this] { return m_bAnswered || m_bStop; });
             if (m_bStop)
@@ -281,21 +279,19 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ProbeApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Measures how long the main window takes to carry out Ctrl+N (File New) while about a million "
-        "lifeforms are stepped and repainted."));
+    parser.setApplicationDescription(
+        QStringLiteral("Measures how long the main window takes to carry out Ctrl+N (File New) while about a million "
+                       "lifeforms are stepped and repainted."));
     parser.addHelpOption();
     const QCommandLineOption samplesOption(QStringLiteral("samples"), QStringLiteral("key presses to time (20)"),
                                            QStringLiteral("N"), QStringLiteral("20"));
     const QCommandLineOption targetOption(QStringLiteral("target"),
                                           QStringLiteral("population to hold while timing (1000000)"),
                                           QStringLiteral("N"), QStringLiteral("1000000"));
-    const QCommandLineOption paramsOption(QStringLiteral("params"),
-                                          QStringLiteral("a .sim file to open instead of the bloom"),
-                                          QStringLiteral("FILE"));
-    const QCommandLineOption seedOption(QStringLiteral("seed"),
-                                        QStringLiteral("seed of the random moments (1)"), QStringLiteral("N"),
-                                        QStringLiteral("1"));
+    const QCommandLineOption paramsOption(
+        QStringLiteral("params"), QStringLiteral("a .sim file to open instead of the bloom"), QStringLiteral("FILE"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("seed of the random moments (1)"),
+                                        QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("print every sample"));
     const QCommandLineOption traceOption(QStringLiteral("trace"),
                                          QStringLiteral("print every event handled in more than 1 ms"));
@@ -338,9 +334,8 @@ int main(int argc, char** argv)
     const CLifeformList& list = *pDoc->GetList();
     // The limit would stop the steps at the target; the probe wants them running.
     pView->SetPopulationLimit(2 * nTarget + 1000);
-    pView->SetWarningHandler([](const QString& text) {
-        std::fprintf(stderr, "zolvane-bench-response: %s\n", qPrintable(text));
-    });
+    pView->SetWarningHandler(
+        [](const QString& text) { std::fprintf(stderr, "zolvane-bench-response: %s\n", qPrintable(text)); });
     QApplication::processEvents(); // the reload fills the texts Start reads
     QApplication::processEvents();
     pView->OnStart();
@@ -437,10 +432,11 @@ int main(int argc, char** argv)
             Attribute(pending, log, posted, commandStart);
             samples.push_back(pending);
             if (bVerbose) {
-                std::printf("%2zu: posted at %.1f ms, %7d lifeforms  command %6.1f ms  new document %6.1f ms  next paint %6.1f ms"
+                std::printf("%2zu: posted at %.1f ms, %7d lifeforms  command %6.1f ms  new document %6.1f ms  next "
+                            "paint %6.1f ms"
                             "  (key came during a %s, %.1f ms left; then steps %.1f ms, repaints %.1f ms)\n",
-                            samples.size(), MsBetween(growStart, posted), pending.nPopulation, pending.dCommandMs, pending.dReloadMs,
-                            pending.dPaintMs, WorkName(pending.inProgress), pending.dInProgressMs,
+                            samples.size(), MsBetween(growStart, posted), pending.nPopulation, pending.dCommandMs,
+                            pending.dReloadMs, pending.dPaintMs, WorkName(pending.inProgress), pending.dInProgressMs,
                             pending.dStepsMs, pending.dRedrawsMs);
                 std::fflush(stdout);
             }
@@ -487,8 +483,7 @@ int main(int argc, char** argv)
                 Maximum(steps));
     std::printf("                repaints run before the key's turn mean %7.1f  max %7.1f\n", Mean(redraws),
                 Maximum(redraws));
-    std::printf("                File New's own handler            mean %7.1f  max %7.1f\n", Mean(news),
-                Maximum(news));
+    std::printf("                File New's own handler            mean %7.1f  max %7.1f\n", Mean(news), Maximum(news));
     std::printf("  while timing: a step %.1f ms (median of %zu), a repaint of both displays %.1f ms (median of "
                 "%zu), of which the world display %.1f ms\n",
                 Median(allSteps), allSteps.size(), Median(allRedraws), allRedraws.size(), Median(allWorldPaints));

@@ -73,8 +73,7 @@ void BM_Step(benchmark::State& state, StepFunction step)
     std::int64_t nTurns = 0;
     for (auto _ : state)
         nTurns += population.Step(step);
-    state.counters["lifeforms"] =
-        benchmark::Counter(static_cast<double>(nTurns), benchmark::Counter::kAvgIterations);
+    state.counters["lifeforms"] = benchmark::Counter(static_cast<double>(nTurns), benchmark::Counter::kAvgIterations);
     state.counters["per_lifeform"] =
         benchmark::Counter(static_cast<double>(nTurns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -100,8 +99,7 @@ constexpr const char* LARGE = "1000000";
 // The reference step is quadratic: at 50,000 lifeforms one step takes seconds.
 const bool g_bRegistered = [] {
     Register("Step/reference", &SimulateStep, {{1000, 100}, {10000, 3}, {50000, 1}});
-    Register(FAST, &SimulateStepFast,
-             {{1000, 150}, {10000, 150}, {50000, 100}, {200000, 50}, {1000000, 20}});
+    Register(FAST, &SimulateStepFast, {{1000, 150}, {10000, 150}, {50000, 100}, {200000, 50}, {1000000, 20}});
     return true;
 }();
 

@@ -40,8 +40,7 @@ public:
     // Line with the pen from the current position; the end point is not drawn.
     virtual bool LineTo(int x, int y) = 0;
     // Text with its top-left corner at (x, y); lpRect may be null.
-    virtual bool ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect,
-                            std::string_view text) = 0;
+    virtual bool ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect, std::string_view text) = 0;
     // Text at the top-left of the rectangle, a new line at each "\n", cut at
     // the rectangle's edges. Returns the height of the text.
     virtual int DrawText(std::string_view text, CRect* lpRect, unsigned nFormat) = 0;

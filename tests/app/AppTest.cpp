@@ -97,10 +97,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
-    }
+    void initTestCase() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path()); }
 
     void init()
     {
@@ -112,8 +109,7 @@ private slots:
 
     void names()
     {
-        QCOMPARE(App().organizationName(),
-                 QStringLiteral("Vom lokalen Anwendungs-Assistenten generierte Anwendungen"));
+        QCOMPARE(App().organizationName(), QStringLiteral("Vom lokalen Anwendungs-Assistenten generierte Anwendungen"));
         QCOMPARE(App().applicationName(), QStringLiteral("Zolvane"));
         QCOMPARE(App().applicationVersion(), QStringLiteral("1.0.0.1"));
     }
@@ -126,7 +122,8 @@ private slots:
         QVERIFY(pFrame && pFrame->isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(pFrame->windowTitle(), QStringLiteral("Untitled - Zolvane"));
-        QCOMPARE(ControlsShown(*pFrame->GetView()), QStringList({"0", "20", "20", "20", "25", "25", "25", "off", "off"}));
+        QCOMPARE(ControlsShown(*pFrame->GetView()),
+                 QStringList({"0", "20", "20", "20", "25", "25", "25", "off", "off"}));
         QVERIFY(!pFrame->GetView()->IsStepTimerActive());
         QVERIFY(!pFrame->GetView()->IsRedrawTimerActive());
     }
@@ -139,7 +136,8 @@ private slots:
         CMainFrame* pFrame = App().GetMainFrame();
         QCoreApplication::processEvents();
         QCOMPARE(pFrame->windowTitle(), QStringLiteral("start.sim - Zolvane"));
-        QCOMPARE(ControlsShown(*pFrame->GetView()), QStringList({"7", "61", "31", "45", "12", "34", "56", "on", "off"}));
+        QCOMPARE(ControlsShown(*pFrame->GetView()),
+                 QStringList({"7", "61", "31", "45", "12", "34", "56", "on", "off"}));
         QCOMPARE(pFrame->GetRecentFileList().GetPath(0), FilePath("start.sim"));
     }
 
@@ -280,8 +278,9 @@ private slots:
                 << strName << "offscreen" << QStringList{"%1"}
                 << strShown + ": Cannot open \"%1\": No such file or directory.\n";
             QTest::addRow("%s, no display", qPrintable(strShown))
-                << strName << "" << QStringList() << strShown + ": needs a graphical session (neither DISPLAY nor "
-                                                                "WAYLAND_DISPLAY is set); zolvane-sim runs without one\n";
+                << strName << "" << QStringList()
+                << strShown + ": needs a graphical session (neither DISPLAY nor "
+                              "WAYLAND_DISPLAY is set); zolvane-sim runs without one\n";
         }
     }
 

@@ -152,8 +152,8 @@ void DocTest::saveThenOpenReloadsTheControls()
     // The reload has run when the open returns: nothing was left to the event loop.
     QCOMPARE(*panel.doc.GetParams(), NEGATIVE_RECORD);
     QCOMPARE(panel.Texts(), QStringList({"-25", "-7", "2147483647"}));
-    for (const char* name : {"IDC_FOOD_RAISE_SPEED", "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL",
-                             "IDC_SEGMENTATION_LEVEL"})
+    for (const char* name :
+         {"IDC_FOOD_RAISE_SPEED", "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL", "IDC_SEGMENTATION_LEVEL"})
         QCOMPARE(panel.Slider(name)->value(), 0);
     QVERIFY(panel.Check("IDC_RANDOMIZE")->isChecked());
     QCOMPARE(panel.doc.GetTitle(), "negative.sim");

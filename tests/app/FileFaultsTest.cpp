@@ -110,10 +110,7 @@ private:
     QString FilePath(const QString& strName) const { return m_pDir->filePath(strName); }
 
 private slots:
-    void initTestCase()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
-    }
+    void initTestCase() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path()); }
 
     void init()
     {
@@ -121,7 +118,7 @@ private slots:
         m_pDir = std::make_unique<QTemporaryDir>();
         // An ordinary user must be able to walk in, as far as the bits allow.
         QVERIFY(QFile::setPermissions(m_pDir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                         QFile::ReadOther | QFile::ExeOther));
+                                                          QFile::ReadOther | QFile::ExeOther));
         // What the user had before the fault: a file opened (so a path, a
         // caption and a recent entry), then a level changed on the panel.
         m_pFrame = std::make_unique<CMainFrame>();
@@ -236,8 +233,8 @@ private slots:
         if (kind == "locked") {
             QVERIFY(QDir().mkpath(FilePath("locked")));
             QVERIFY(WriteRecord(strPath, OLD_RECORD));
-            QVERIFY(QFile::setPermissions(FilePath("locked"), QFile::ReadOwner | QFile::ExeOwner |
-                                                                  QFile::ReadOther | QFile::ExeOther));
+            QVERIFY(QFile::setPermissions(FilePath("locked"),
+                                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         } else if (kind == "size limit") {
             QVERIFY(WriteRecord(strPath, OLD_RECORD));
         } else if (kind == "fifo") {

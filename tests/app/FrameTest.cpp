@@ -69,10 +69,7 @@ public:
     }
 };
 
-QLabel* IdleLabel(const CMainFrame& frame)
-{
-    return frame.findChild<QLabel*>(QStringLiteral("AFX_IDS_IDLEMESSAGE"));
-}
+QLabel* IdleLabel(const CMainFrame& frame) { return frame.findChild<QLabel*>(QStringLiteral("AFX_IDS_IDLEMESSAGE")); }
 
 bool IdleTextShown(const CMainFrame& frame)
 {
@@ -105,10 +102,7 @@ private:
     QString FilePath(const QString& strName) const { return m_pFilesDir->filePath(strName); }
 
 private slots:
-    void initTestCase()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
-    }
+    void initTestCase() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path()); }
 
     void init()
     {
@@ -131,10 +125,18 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("Datei") << "&Datei"
-                               << QStringList{"&Neu\tStrg+N", "Ö&ffnen...\tStrg+O", "&Speichern\tStrg+S",
-                                              "Speichern &unter...", SEPARATOR, "&Populationsdaten exportieren...",
-                                              "B&ild speichern...", "&Lauf exportieren...", SEPARATOR,
-                                              "Letzte Datei", SEPARATOR, "&Beenden"};
+                               << QStringList{"&Neu\tStrg+N",
+                                              "Ö&ffnen...\tStrg+O",
+                                              "&Speichern\tStrg+S",
+                                              "Speichern &unter...",
+                                              SEPARATOR,
+                                              "&Populationsdaten exportieren...",
+                                              "B&ild speichern...",
+                                              "&Lauf exportieren...",
+                                              SEPARATOR,
+                                              "Letzte Datei",
+                                              SEPARATOR,
+                                              "&Beenden"};
         QTest::newRow("Bearbeiten") << "&Bearbeiten"
                                     << QStringList{"&Rückgängig\tStrg+Z", SEPARATOR, "&Ausschneiden\tStrg+X",
                                                    "&Kopieren\tStrg+C", "&Einfügen\tStrg+V"};
@@ -292,9 +294,9 @@ private slots:
         for (QAction* pAction : pFrame->GetToolBar()->actions()) {
             astrButtons.append(pAction->isSeparator() ? SEPARATOR : pAction->objectName());
         }
-        QCOMPARE(astrButtons, QStringList({CommandId::FILE_NEW, CommandId::FILE_OPEN, CommandId::FILE_SAVE, SEPARATOR, CommandId::EDIT_CUT,
-                                           CommandId::EDIT_COPY, CommandId::EDIT_PASTE, SEPARATOR, CommandId::FILE_PRINT,
-                                           CommandId::APP_ABOUT}));
+        QCOMPARE(astrButtons, QStringList({CommandId::FILE_NEW, CommandId::FILE_OPEN, CommandId::FILE_SAVE, SEPARATOR,
+                                           CommandId::EDIT_CUT, CommandId::EDIT_COPY, CommandId::EDIT_PASTE, SEPARATOR,
+                                           CommandId::FILE_PRINT, CommandId::APP_ABOUT}));
     }
 
     // Each button has an image of its own, 16 x 15 pixels, which a
@@ -335,19 +337,29 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("statusText");
         QTest::addColumn<QString>("toolTip");
-        QTest::newRow("new") << CommandId::FILE_NEW << "Erstellt ein neues Dokument." << "Neu";
-        QTest::newRow("open") << CommandId::FILE_OPEN << "Öffnet ein vorhandenes Dokument." << "Öffnen";
-        QTest::newRow("save") << CommandId::FILE_SAVE << "Speichert das aktive Dokument." << "Speichern";
+        QTest::newRow("new") << CommandId::FILE_NEW << "Erstellt ein neues Dokument."
+                             << "Neu";
+        QTest::newRow("open") << CommandId::FILE_OPEN << "Öffnet ein vorhandenes Dokument."
+                              << "Öffnen";
+        QTest::newRow("save") << CommandId::FILE_SAVE << "Speichert das aktive Dokument."
+                              << "Speichern";
         QTest::newRow("save as") << CommandId::FILE_SAVE_AS << "Speichert das aktive Dokument unter einem neuem Namen."
                                  << "Speichern unter";
-        QTest::newRow("exit") << CommandId::APP_EXIT << "Beendet die Anwendung und fordert zum Speichern der Dokumente auf."
+        QTest::newRow("exit") << CommandId::APP_EXIT
+                              << "Beendet die Anwendung und fordert zum Speichern der Dokumente auf."
                               << "Beenden";
-        QTest::newRow("undo") << CommandId::EDIT_UNDO << "Macht den letzten Vorgang rückgängig." << "Rückgängig";
-        QTest::newRow("cut") << CommandId::EDIT_CUT << "Überträgt die Auswahl in die Zwischenablage." << "Ausschneiden";
-        QTest::newRow("copy") << CommandId::EDIT_COPY << "Kopiert die Auswahl in die Zwischenablage." << "Kopieren";
-        QTest::newRow("paste") << CommandId::EDIT_PASTE << "Fügt den Inhalt der Zwischenablage ein." << "Einfügen";
-        QTest::newRow("print, which has no string") << CommandId::FILE_PRINT << "" << "";
-        QTest::newRow("toolbar") << CommandId::VIEW_TOOLBAR << "Blendet die Symbolleiste ein oder aus." << "Symbolleiste";
+        QTest::newRow("undo") << CommandId::EDIT_UNDO << "Macht den letzten Vorgang rückgängig."
+                              << "Rückgängig";
+        QTest::newRow("cut") << CommandId::EDIT_CUT << "Überträgt die Auswahl in die Zwischenablage."
+                             << "Ausschneiden";
+        QTest::newRow("copy") << CommandId::EDIT_COPY << "Kopiert die Auswahl in die Zwischenablage."
+                              << "Kopieren";
+        QTest::newRow("paste") << CommandId::EDIT_PASTE << "Fügt den Inhalt der Zwischenablage ein."
+                               << "Einfügen";
+        QTest::newRow("print, which has no string") << CommandId::FILE_PRINT << ""
+                                                    << "";
+        QTest::newRow("toolbar") << CommandId::VIEW_TOOLBAR << "Blendet die Symbolleiste ein oder aus."
+                                 << "Symbolleiste";
         QTest::newRow("status bar") << CommandId::VIEW_STATUS_BAR << "Blendet die Statusleiste ein oder aus."
                                     << "Statusleiste";
         QTest::newRow("about") << CommandId::APP_ABOUT << "Zeigt Programm-, Versions- und Copyrightinformationen an."
@@ -509,9 +521,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("no extension") << "run" << "run.sim";
-        QTest::newRow(".sim") << "run.sim" << "run.sim";
-        QTest::newRow("another extension") << "run.dat" << "run.dat";
+        QTest::newRow("no extension") << "run"
+                                      << "run.sim";
+        QTest::newRow(".sim") << "run.sim"
+                              << "run.sim";
+        QTest::newRow("another extension") << "run.dat"
+                                           << "run.dat";
     }
 
     void saveAsAddsExtension()
@@ -577,9 +592,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("missing") << "missing.sim" << "missing";
-        QTest::newRow("folder") << "folder.sim" << "folder";
-        QTest::newRow("length 5") << "short.sim" << "five bytes";
+        QTest::newRow("missing") << "missing.sim"
+                                 << "missing";
+        QTest::newRow("folder") << "folder.sim"
+                                << "folder";
+        QTest::newRow("length 5") << "short.sim"
+                                  << "five bytes";
     }
 
     void openFailureChangesNothing()

@@ -22,8 +22,7 @@
 template <class Dialog>
 class ModalAnswer {
 public:
-    explicit ModalAnswer(std::function<void(Dialog*)> answer)
-        : m_answer(std::move(answer))
+    explicit ModalAnswer(std::function<void(Dialog*)> answer) : m_answer(std::move(answer))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
         m_timer.start(5);
@@ -53,10 +52,10 @@ class MessageBoxCatcher {
 public:
     MessageBoxCatcher()
         : m_answer([this](QMessageBox* pBox) {
-            m_strText = pBox->text();
-            m_strTitle = pBox->windowTitle();
-            pBox->accept();
-        })
+              m_strText = pBox->text();
+              m_strTitle = pBox->windowTitle();
+              pBox->accept();
+          })
     {
     }
     bool WasShown() const { return m_answer.WasAnswered(); }

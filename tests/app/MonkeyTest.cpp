@@ -51,31 +51,52 @@ const char* const EDITS[] = {"IDC_STEPS_PER_SECOND", "IDC_ANIMAL_POPULATION", "I
 
 // Texts a careless or hostile hand types, besides the small counts that
 // most texts are (see RandomText).
-const char* const ODD_TEXTS[] = {"",           "   ",        "abc",        "zwölf",   "-5",      "-0",
-                                 " -12",       "+7",         " 12abc",     "7.5",     "1e3",     "0x10",
-                                 "1000000",    "1000001",    "4294967295", "4294967296",
-                                 "2147483648", "99999999999999999999",     "٣"};
+const char* const ODD_TEXTS[] = {"",        "   ",     "abc",        "zwölf",      "-5",         "-0",
+                                 " -12",    "+7",      " 12abc",     "7.5",        "1e3",        "0x10",
+                                 "1000000", "1000001", "4294967295", "4294967296", "2147483648", "99999999999999999999",
+                                 "٣"};
 
 // Keys pressed on whatever has the focus. None opens a dialog: the file
 // commands that would (Ctrl+O, Ctrl+S) and anything with Alt, which leads
 // into the menus, are left out.
 const QKeyCombination KEYS[] = {
-    QKeyCombination(Qt::Key_Tab),       QKeyCombination(Qt::Key_Backtab),   QKeyCombination(Qt::Key_Space),
-    QKeyCombination(Qt::Key_Return),    QKeyCombination(Qt::Key_Enter),     QKeyCombination(Qt::Key_Escape),
-    QKeyCombination(Qt::Key_Backspace), QKeyCombination(Qt::Key_Delete),    QKeyCombination(Qt::Key_Left),
-    QKeyCombination(Qt::Key_Right),     QKeyCombination(Qt::Key_Up),        QKeyCombination(Qt::Key_Down),
-    QKeyCombination(Qt::Key_Home),      QKeyCombination(Qt::Key_End),       QKeyCombination(Qt::Key_PageUp),
-    QKeyCombination(Qt::Key_PageDown),  QKeyCombination(Qt::Key_0),         QKeyCombination(Qt::Key_7),
-    QKeyCombination(Qt::Key_Minus),     QKeyCombination(Qt::Key_Plus),      QKeyCombination(Qt::Key_X),
-    QKeyCombination(Qt::Key_F6),        Qt::SHIFT | Qt::Key_F6,             Qt::CTRL | Qt::Key_C,
-    Qt::CTRL | Qt::Key_V,               Qt::CTRL | Qt::Key_X,               Qt::CTRL | Qt::Key_Z,
-    Qt::SHIFT | Qt::Key_Insert,         Qt::CTRL | Qt::Key_Insert,          Qt::SHIFT | Qt::Key_Delete,
-    Qt::CTRL | Qt::Key_A,               Qt::CTRL | Qt::Key_N,
+    QKeyCombination(Qt::Key_Tab),
+    QKeyCombination(Qt::Key_Backtab),
+    QKeyCombination(Qt::Key_Space),
+    QKeyCombination(Qt::Key_Return),
+    QKeyCombination(Qt::Key_Enter),
+    QKeyCombination(Qt::Key_Escape),
+    QKeyCombination(Qt::Key_Backspace),
+    QKeyCombination(Qt::Key_Delete),
+    QKeyCombination(Qt::Key_Left),
+    QKeyCombination(Qt::Key_Right),
+    QKeyCombination(Qt::Key_Up),
+    QKeyCombination(Qt::Key_Down),
+    QKeyCombination(Qt::Key_Home),
+    QKeyCombination(Qt::Key_End),
+    QKeyCombination(Qt::Key_PageUp),
+    QKeyCombination(Qt::Key_PageDown),
+    QKeyCombination(Qt::Key_0),
+    QKeyCombination(Qt::Key_7),
+    QKeyCombination(Qt::Key_Minus),
+    QKeyCombination(Qt::Key_Plus),
+    QKeyCombination(Qt::Key_X),
+    QKeyCombination(Qt::Key_F6),
+    Qt::SHIFT | Qt::Key_F6,
+    Qt::CTRL | Qt::Key_C,
+    Qt::CTRL | Qt::Key_V,
+    Qt::CTRL | Qt::Key_X,
+    Qt::CTRL | Qt::Key_Z,
+    Qt::SHIFT | Qt::Key_Insert,
+    Qt::CTRL | Qt::Key_Insert,
+    Qt::SHIFT | Qt::Key_Delete,
+    Qt::CTRL | Qt::Key_A,
+    Qt::CTRL | Qt::Key_N,
 };
 
 // Values a file may hold in any field, the awkward ones among them.
-const std::int32_t FILE_VALUES[] = {INT_MIN, -1000, -1, 0, 1, 2, 5, 10, 25, 99, 100, 199, 200, 205, 1000, 1050,
-                                    2000, 1000000, 1000001, INT_MAX};
+const std::int32_t FILE_VALUES[] = {INT_MIN, -1000, -1,  0,   1,    2,    5,    10,      25,      99,
+                                    100,     199,   200, 205, 1000, 1050, 2000, 1000000, 1000001, INT_MAX};
 // The two food levels stay at or below what their sliders give: a plant's
 // drawn size follows its energy, and the world display draws a disc row by
 // row, so plants grown thousands of pixels wide (or, with a huge raise speed,
@@ -228,17 +249,11 @@ void MonkeyTest::initTestCase()
     NoteTexts();
 }
 
-void MonkeyTest::cleanupTestCase()
-{
-    m_pFrame.reset();
-}
+void MonkeyTest::cleanupTestCase() { m_pFrame.reset(); }
 
 // The frame at the form's full size: the offscreen screen is smaller, and a
 // control outside the window would not get the monkey's clicks.
-void MonkeyTest::FitFrame()
-{
-    m_pFrame->resize(m_pFrame->sizeHint());
-}
+void MonkeyTest::FitFrame() { m_pFrame->resize(m_pFrame->sizeHint()); }
 
 std::vector<MonkeyTest::Kind> MonkeyTest::Actions()
 {
@@ -260,10 +275,7 @@ std::vector<MonkeyTest::Kind> MonkeyTest::Actions()
     };
 }
 
-void MonkeyTest::ClickButton()
-{
-    QTest::mouseClick(Child<QPushButton>(Pick(BUTTONS)), Qt::LeftButton);
-}
+void MonkeyTest::ClickButton() { QTest::mouseClick(Child<QPushButton>(Pick(BUTTONS)), Qt::LeftButton); }
 
 void MonkeyTest::ClickCheckBox()
 {
@@ -288,8 +300,8 @@ void MonkeyTest::DragSlider()
 void MonkeyTest::ClickSliderGroove()
 {
     QSlider* pSlider = Child<QSlider>(Pick(SLIDERS));
-    QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier, QPoint(Random(0, pSlider->width() - 1),
-                                                                       pSlider->height() / 2));
+    QTest::mouseClick(pSlider, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(Random(0, pSlider->width() - 1), pSlider->height() / 2));
 }
 
 void MonkeyTest::MoveSliderByKey()

@@ -128,10 +128,7 @@ void PopulationLimitTest::init()
     MakeFoodSplitEveryStep(*m_pPanel->doc.GetParams());
 }
 
-void PopulationLimitTest::cleanup()
-{
-    m_pPanel.reset();
-}
+void PopulationLimitTest::cleanup() { m_pPanel.reset(); }
 
 void PopulationLimitTest::RunIntoTheLimit()
 {
@@ -192,10 +189,9 @@ void PopulationLimitTest::startRefusesToSeedPastTheLimit_data()
     QTest::addColumn<QString>("refusal");        // empty: seeded
 
     QTest::newRow("exactly to the limit") << SMALL_LIMIT << QStringList() << QStringList{"40", "60"} << "";
-    QTest::newRow("one past the limit")
-        << SMALL_LIMIT << QStringList() << QStringList{"40", "61"}
-        << "Start would bring the population to 101 lifeforms, above the limit of 100: "
-           "enter smaller counts, or press Reset first.";
+    QTest::newRow("one past the limit") << SMALL_LIMIT << QStringList() << QStringList{"40", "61"}
+                                        << "Start would bring the population to 101 lifeforms, above the limit of 100: "
+                                           "enter smaller counts, or press Reset first.";
     QTest::newRow("the living count too")
         << SMALL_LIMIT << QStringList{"30", "30"} << QStringList{"20", "21"}
         << "Start would bring the population to 101 lifeforms, above the limit of 100: "

@@ -55,10 +55,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
-    }
+    void initTestCase() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path()); }
 
     void init()
     {
@@ -74,8 +71,8 @@ private slots:
         QTest::newRow("one") << QStringList{"a"} << QStringList{"a"};
         QTest::newRow("newest first") << QStringList{"a", "b", "c"} << QStringList{"c", "b", "a"};
         QTest::newRow("four kept") << QStringList{"a", "b", "c", "d"} << QStringList{"d", "c", "b", "a"};
-        QTest::newRow("fifth drops the oldest") << QStringList{"a", "b", "c", "d", "e"}
-                                                << QStringList{"e", "d", "c", "b"};
+        QTest::newRow("fifth drops the oldest")
+            << QStringList{"a", "b", "c", "d", "e"} << QStringList{"e", "d", "c", "b"};
         QTest::newRow("again moves to the head") << QStringList{"a", "b", "c", "a"} << QStringList{"a", "c", "b"};
         QTest::newRow("head again changes nothing") << QStringList{"a", "b", "b"} << QStringList{"b", "a"};
     }

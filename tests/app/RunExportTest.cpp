@@ -59,11 +59,7 @@ QStringList HashColumn(const QByteArray& csv)
     return astrHashes;
 }
 
-
-QString Hex(std::uint64_t nValue)
-{
-    return QStringLiteral("%1").arg(nValue, 16, 16, QLatin1Char('0'));
-}
+QString Hex(std::uint64_t nValue) { return QStringLiteral("%1").arg(nValue, 16, 16, QLatin1Char('0')); }
 
 } // namespace
 
@@ -324,11 +320,13 @@ private slots:
             else if (event.kind == JournalEvent::Kind::Record && event.change != RecordChange::Start)
                 astrCauses << QString::number(int(event.change));
         }
-        const QStringList astrExpected{"start first", QString::number(int(RecordChange::Slider)),
+        const QStringList astrExpected{"start first",
+                                       QString::number(int(RecordChange::Slider)),
                                        QString::number(int(RecordChange::Refresh)),
                                        QString::number(int(RecordChange::Randomize)),
                                        QString::number(int(RecordChange::File)),
-                                       QString::number(int(RecordChange::Slider)), "start second"};
+                                       QString::number(int(RecordChange::Slider)),
+                                       "start second"};
         QCOMPARE(astrCauses, astrExpected);
 
         const SimResult replay = RunSim({"--replay", Path("run.txt"), "--hash"});

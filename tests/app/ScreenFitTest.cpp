@@ -105,7 +105,8 @@ private slots:
             }
             for (const QPoint& corner : {rect.topLeft(), rect.bottomRight()}) {
                 client.ensureVisible(corner.x(), corner.y(), 1, 1);
-                QVERIFY2(viewport.contains(View().mapTo(client.viewport(), corner)), qPrintable(pControl->objectName()));
+                QVERIFY2(viewport.contains(View().mapTo(client.viewport(), corner)),
+                         qPrintable(pControl->objectName()));
             }
         }
     }

@@ -155,8 +155,11 @@ private slots:
         QTest::addColumn<QString>("executable");
         QTest::addColumn<QString>("damaged");
         QTest::addColumn<QString>("rewritten");
-        QTest::newRow("program moved") << "/opt/zolvane/bin/zolvane" << "" << "applications/zolvane.desktop";
-        QTest::newRow("type damaged") << EXECUTABLE << "mime/packages/zolvane.xml" << "mime/packages/zolvane.xml";
+        QTest::newRow("program moved") << "/opt/zolvane/bin/zolvane"
+                                       << ""
+                                       << "applications/zolvane.desktop";
+        QTest::newRow("type damaged") << EXECUTABLE << "mime/packages/zolvane.xml"
+                                      << "mime/packages/zolvane.xml";
         QTest::newRow("icon damaged") << EXECUTABLE << "icons/hicolor/48x48/apps/zolvane.png"
                                       << "icons/hicolor/48x48/apps/zolvane.png";
     }
@@ -184,12 +187,18 @@ private slots:
     {
         QTest::addColumn<QString>("executable");
         QTest::addColumn<QString>("line");
-        QTest::newRow("plain") << "/usr/bin/zolvane" << "Exec=/usr/bin/zolvane %f";
-        QTest::newRow("space") << "/home/u/My Programs/zolvane" << "Exec=\"/home/u/My Programs/zolvane\" %f";
-        QTest::newRow("dollar") << "/opt/a$b/zolvane" << "Exec=\"/opt/a\\\\$b/zolvane\" %f";
-        QTest::newRow("quote") << "/opt/a\"b/zolvane" << "Exec=\"/opt/a\\\\\"b/zolvane\" %f";
-        QTest::newRow("backslash") << "/opt/a\\b/zolvane" << "Exec=\"/opt/a\\\\\\\\b/zolvane\" %f";
-        QTest::newRow("percent") << "/opt/100%/zolvane" << "Exec=/opt/100%%/zolvane %f";
+        QTest::newRow("plain") << "/usr/bin/zolvane"
+                               << "Exec=/usr/bin/zolvane %f";
+        QTest::newRow("space") << "/home/u/My Programs/zolvane"
+                               << "Exec=\"/home/u/My Programs/zolvane\" %f";
+        QTest::newRow("dollar") << "/opt/a$b/zolvane"
+                                << "Exec=\"/opt/a\\\\$b/zolvane\" %f";
+        QTest::newRow("quote") << "/opt/a\"b/zolvane"
+                               << "Exec=\"/opt/a\\\\\"b/zolvane\" %f";
+        QTest::newRow("backslash") << "/opt/a\\b/zolvane"
+                                   << "Exec=\"/opt/a\\\\\\\\b/zolvane\" %f";
+        QTest::newRow("percent") << "/opt/100%/zolvane"
+                                 << "Exec=/opt/100%%/zolvane %f";
     }
 
     void execLine()
@@ -213,20 +222,38 @@ private slots:
     // on $PATH.
     void keepsToItsOwn_data()
     {
-        QTest::addColumn<QString>("running");  // the kind of program that starts
-        QTest::addColumn<QString>("owner");    // the kind of program the entry found names, "self" for the running one
-        QTest::addColumn<QString>("place");    // "user" or "system": where that entry lies
-        QTest::addColumn<bool>("registers");   // whether the running program writes its registration
+        QTest::addColumn<QString>("running"); // the kind of program that starts
+        QTest::addColumn<QString>("owner");   // the kind of program the entry found names, "self" for the running one
+        QTest::addColumn<QString>("place");   // "user" or "system": where that entry lies
+        QTest::addColumn<bool>("registers");  // whether the running program writes its registration
 
-        QTest::newRow("build after build") << "build" << "build" << "user" << false;
-        QTest::newRow("build after installed") << "build" << "installed" << "user" << false;
-        QTest::newRow("installed after build") << "installed" << "build" << "user" << true;
-        QTest::newRow("installed after installed") << "installed" << "installed" << "user" << false;
-        QTest::newRow("program gone") << "build" << "gone" << "user" << true;
-        QTest::newRow("own entry") << "build" << "self" << "user" << true;
-        QTest::newRow("build, installed system entry") << "build" << "installed" << "system" << false;
-        QTest::newRow("installed, its own system entry") << "installed" << "self" << "system" << false;
-        QTest::newRow("system entry's program gone") << "build" << "gone" << "system" << true;
+        QTest::newRow("build after build") << "build"
+                                           << "build"
+                                           << "user" << false;
+        QTest::newRow("build after installed") << "build"
+                                               << "installed"
+                                               << "user" << false;
+        QTest::newRow("installed after build") << "installed"
+                                               << "build"
+                                               << "user" << true;
+        QTest::newRow("installed after installed") << "installed"
+                                                   << "installed"
+                                                   << "user" << false;
+        QTest::newRow("program gone") << "build"
+                                      << "gone"
+                                      << "user" << true;
+        QTest::newRow("own entry") << "build"
+                                   << "self"
+                                   << "user" << true;
+        QTest::newRow("build, installed system entry") << "build"
+                                                       << "installed"
+                                                       << "system" << false;
+        QTest::newRow("installed, its own system entry") << "installed"
+                                                         << "self"
+                                                         << "system" << false;
+        QTest::newRow("system entry's program gone") << "build"
+                                                     << "gone"
+                                                     << "system" << true;
     }
 
     void keepsToItsOwn()
@@ -319,20 +346,31 @@ private slots:
         }
         ShellRegistration(EXECUTABLE).RegisterShellFileTypes();
         QVERIFY(ReadAll(DataHome() + "/mime/globs2").contains("application/x-zolvane:*.sim"));
-        QVERIFY(ReadAll(DataHome() + "/applications/mimeinfo.cache").contains("application/x-zolvane=zolvane.desktop;"));
+        QVERIFY(
+            ReadAll(DataHome() + "/applications/mimeinfo.cache").contains("application/x-zolvane=zolvane.desktop;"));
     }
 
     // Where the empty document for the file managers' New menu goes.
     void templatesFolder_data()
     {
-        QTest::addColumn<QString>("variable");  // XDG_TEMPLATES_DIR, {root} for the test's folder
-        QTest::addColumn<QString>("userDirs");  // a line for user-dirs.dirs, or empty for no file
-        QTest::addColumn<QString>("folder");    // relative to the test's folder, empty for none
-        QTest::newRow("variable") << "{root}/tpl" << "" << "tpl";
-        QTest::newRow("user-dirs.dirs") << "" << "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"" << "home/Vorlagen";
-        QTest::newRow("variable wins") << "{root}/tpl" << "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"" << "tpl";
-        QTest::newRow("set to the home folder") << "" << "XDG_TEMPLATES_DIR=\"$HOME/\"" << "";
-        QTest::newRow("not configured") << "" << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"" << "";
+        QTest::addColumn<QString>("variable"); // XDG_TEMPLATES_DIR, {root} for the test's folder
+        QTest::addColumn<QString>("userDirs"); // a line for user-dirs.dirs, or empty for no file
+        QTest::addColumn<QString>("folder");   // relative to the test's folder, empty for none
+        QTest::newRow("variable") << "{root}/tpl"
+                                  << ""
+                                  << "tpl";
+        QTest::newRow("user-dirs.dirs") << ""
+                                        << "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\""
+                                        << "home/Vorlagen";
+        QTest::newRow("variable wins") << "{root}/tpl"
+                                       << "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\""
+                                       << "tpl";
+        QTest::newRow("set to the home folder") << ""
+                                                << "XDG_TEMPLATES_DIR=\"$HOME/\""
+                                                << "";
+        QTest::newRow("not configured") << ""
+                                        << "XDG_DESKTOP_DIR=\"$HOME/Desktop\""
+                                        << "";
     }
 
     void templatesFolder()

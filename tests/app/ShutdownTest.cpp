@@ -122,8 +122,8 @@ ZOLVANE_TEST_PROGRAM(ShutdownTest)
         nStatus = QTest::qExec(&test, argc, argv);
     }
     // The application has gone, and its window with it.
-    if (nStatus == 0 && (!g_appViewEnd || g_appViewEnd->nCount != 0 || g_appViewEnd->pHead ||
-                         !g_appViewEnd->bDocumentAlive)) {
+    if (nStatus == 0 &&
+        (!g_appViewEnd || g_appViewEnd->nCount != 0 || g_appViewEnd->pHead || !g_appViewEnd->bDocumentAlive)) {
         std::fprintf(stderr, "FAIL: when the application's window went, its view left lifeforms in the list "
                              "or went after the document\n");
         nStatus = 1;

@@ -38,22 +38,50 @@ void ViewFormTest::controlHasItsKindAndCaption_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className"); // the control's class or the Qt class it derives from
-    QTest::addColumn<QString>("caption"); // the button or check box text
+    QTest::addColumn<QString>("caption");   // the button or check box text
 
-    QTest::newRow("world") << "IDC_WORLD" << "CWorld" << "";
-    QTest::newRow("start") << "IDC_START" << "QPushButton" << "Start";
-    QTest::newRow("steps") << "IDC_STEPS_PER_SECOND" << "QLineEdit" << "";
-    QTest::newRow("animals") << "IDC_ANIMAL_POPULATION" << "QLineEdit" << "";
-    QTest::newRow("food raise") << "IDC_FOOD_RAISE_SPEED" << "QSlider" << "";
-    QTest::newRow("hungry") << "IDC_HUNGRY_LEVEL" << "QSlider" << "";
-    QTest::newRow("reproduction") << "IDC_REPRODUCTION_LEVEL" << "QSlider" << "";
-    QTest::newRow("segmentation") << "IDC_SEGMENTATION_LEVEL" << "QSlider" << "";
-    QTest::newRow("randomize") << "IDC_RANDOMIZE" << "QCheckBox" << "Randomize these values";
-    QTest::newRow("refresh") << "IDC_REFRESH" << "QPushButton" << "Refresh";
-    QTest::newRow("diagram") << "IDC_DIAGRAM" << "CDiagram" << "";
-    QTest::newRow("disable view") << "IDC_DISABLE_VIEW" << "QCheckBox" << "Disable view";
-    QTest::newRow("food") << "IDC_FOOD_POPULATION" << "QLineEdit" << "";
-    QTest::newRow("reset") << "IDC_RESET" << "QPushButton" << "Reset";
+    QTest::newRow("world") << "IDC_WORLD"
+                           << "CWorld"
+                           << "";
+    QTest::newRow("start") << "IDC_START"
+                           << "QPushButton"
+                           << "Start";
+    QTest::newRow("steps") << "IDC_STEPS_PER_SECOND"
+                           << "QLineEdit"
+                           << "";
+    QTest::newRow("animals") << "IDC_ANIMAL_POPULATION"
+                             << "QLineEdit"
+                             << "";
+    QTest::newRow("food raise") << "IDC_FOOD_RAISE_SPEED"
+                                << "QSlider"
+                                << "";
+    QTest::newRow("hungry") << "IDC_HUNGRY_LEVEL"
+                            << "QSlider"
+                            << "";
+    QTest::newRow("reproduction") << "IDC_REPRODUCTION_LEVEL"
+                                  << "QSlider"
+                                  << "";
+    QTest::newRow("segmentation") << "IDC_SEGMENTATION_LEVEL"
+                                  << "QSlider"
+                                  << "";
+    QTest::newRow("randomize") << "IDC_RANDOMIZE"
+                               << "QCheckBox"
+                               << "Randomize these values";
+    QTest::newRow("refresh") << "IDC_REFRESH"
+                             << "QPushButton"
+                             << "Refresh";
+    QTest::newRow("diagram") << "IDC_DIAGRAM"
+                             << "CDiagram"
+                             << "";
+    QTest::newRow("disable view") << "IDC_DISABLE_VIEW"
+                                  << "QCheckBox"
+                                  << "Disable view";
+    QTest::newRow("food") << "IDC_FOOD_POPULATION"
+                          << "QLineEdit"
+                          << "";
+    QTest::newRow("reset") << "IDC_RESET"
+                           << "QPushButton"
+                           << "Reset";
 }
 
 void ViewFormTest::controlHasItsKindAndCaption()
@@ -219,23 +247,30 @@ void ViewFormTest::tabOrderFollowsTheTemplate()
         pWidget = pWidget->nextInFocusChain();
     } while (pWidget != pFirst);
 
-    QCOMPARE(chain, QStringList({"IDC_START", "IDC_STEPS_PER_SECOND", "IDC_ANIMAL_POPULATION", "IDC_FOOD_RAISE_SPEED",
-                                 "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL", "IDC_SEGMENTATION_LEVEL",
-                                 "IDC_RANDOMIZE", "IDC_REFRESH", "IDC_DISABLE_VIEW", "IDC_FOOD_POPULATION",
-                                 "IDC_RESET"}));
+    QCOMPARE(chain,
+             QStringList({"IDC_START", "IDC_STEPS_PER_SECOND", "IDC_ANIMAL_POPULATION", "IDC_FOOD_RAISE_SPEED",
+                          "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL", "IDC_SEGMENTATION_LEVEL", "IDC_RANDOMIZE",
+                          "IDC_REFRESH", "IDC_DISABLE_VIEW", "IDC_FOOD_POPULATION", "IDC_RESET"}));
 }
 
 void ViewFormTest::captionsNameTheirControls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("steps per second") << "IDC_STEPS_PER_SECOND" << "Steps per second";
-    QTest::newRow("animal population") << "IDC_ANIMAL_POPULATION" << "Animal population";
-    QTest::newRow("food population") << "IDC_FOOD_POPULATION" << "Food population";
-    QTest::newRow("food raise speed") << "IDC_FOOD_RAISE_SPEED" << "Food raise speed";
-    QTest::newRow("segmentation level") << "IDC_SEGMENTATION_LEVEL" << "Food segmentation level";
-    QTest::newRow("hungry level") << "IDC_HUNGRY_LEVEL" << "Animal hungry level";
-    QTest::newRow("reproduction level") << "IDC_REPRODUCTION_LEVEL" << "Animal reproduction level";
+    QTest::newRow("steps per second") << "IDC_STEPS_PER_SECOND"
+                                      << "Steps per second";
+    QTest::newRow("animal population") << "IDC_ANIMAL_POPULATION"
+                                       << "Animal population";
+    QTest::newRow("food population") << "IDC_FOOD_POPULATION"
+                                     << "Food population";
+    QTest::newRow("food raise speed") << "IDC_FOOD_RAISE_SPEED"
+                                      << "Food raise speed";
+    QTest::newRow("segmentation level") << "IDC_SEGMENTATION_LEVEL"
+                                        << "Food segmentation level";
+    QTest::newRow("hungry level") << "IDC_HUNGRY_LEVEL"
+                                  << "Animal hungry level";
+    QTest::newRow("reproduction level") << "IDC_REPRODUCTION_LEVEL"
+                                        << "Animal reproduction level";
 }
 
 // A screen reader announces each edit box and slider by the caption beside
@@ -261,8 +296,8 @@ void ViewFormTest::captionsNameTheirControls()
 void ViewFormTest::slidersHaveTheTrackbarRange()
 {
     ViewPanel panel;
-    for (const char* name : {"IDC_FOOD_RAISE_SPEED", "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL",
-                             "IDC_SEGMENTATION_LEVEL"}) {
+    for (const char* name :
+         {"IDC_FOOD_RAISE_SPEED", "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL", "IDC_SEGMENTATION_LEVEL"}) {
         const QSlider* pSlider = panel.Slider(name);
         QCOMPARE(pSlider->minimum(), 0);
         QCOMPARE(pSlider->maximum(), 100);

@@ -87,8 +87,7 @@ inline void PressAndReleaseHandle(QSlider* pSlider)
     option.pageStep = pSlider->pageStep();
     option.tickPosition = pSlider->tickPosition();
     option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    const QRect handle =
-        pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, pSlider);
+    const QRect handle = pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, pSlider);
     QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, handle.center());
     QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, handle.center());
 }
@@ -96,8 +95,8 @@ inline void PressAndReleaseHandle(QSlider* pSlider)
 // Fields of the record by their position in the file.
 inline std::int32_t& RecordField(SimParameters& record, int index)
 {
-    std::int32_t* fields[] = {&record.nFoodRaiseSpeed,    &record.nHungryLevel,      &record.nReproductionLevel,
-                              &record.nSegmentationLevel, &record.nStepsPerSecond,   &record.nAnimalPopulation,
+    std::int32_t* fields[] = {&record.nFoodRaiseSpeed,    &record.nHungryLevel,    &record.nReproductionLevel,
+                              &record.nSegmentationLevel, &record.nStepsPerSecond, &record.nAnimalPopulation,
                               &record.nFoodPopulation,    &record.bRandomize};
     return *fields[index];
 }
@@ -135,7 +134,14 @@ Q_DECLARE_METATYPE(SimParameters)
 inline char* toString(const SimParameters& r)
 {
     return qstrdup(QStringLiteral("{%1, %2, %3, %4, %5, %6, %7, %8}")
-                       .arg(r.nFoodRaiseSpeed).arg(r.nHungryLevel).arg(r.nReproductionLevel)
-                       .arg(r.nSegmentationLevel).arg(r.nStepsPerSecond).arg(r.nAnimalPopulation)
-                       .arg(r.nFoodPopulation).arg(r.bRandomize).toLatin1().constData());
+                       .arg(r.nFoodRaiseSpeed)
+                       .arg(r.nHungryLevel)
+                       .arg(r.nReproductionLevel)
+                       .arg(r.nSegmentationLevel)
+                       .arg(r.nStepsPerSecond)
+                       .arg(r.nAnimalPopulation)
+                       .arg(r.nFoodPopulation)
+                       .arg(r.bRandomize)
+                       .toLatin1()
+                       .constData());
 }

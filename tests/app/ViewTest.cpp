@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // A food plant that counts how often it is drawn.
 class CountingFood : public CFood {
 public:
@@ -114,10 +113,7 @@ void ViewTest::init()
     QVERIFY(m_pPanel->ShowAndLoad());
 }
 
-void ViewTest::cleanup()
-{
-    m_pPanel.reset();
-}
+void ViewTest::cleanup() { m_pPanel.reset(); }
 
 void ViewTest::firstStateAfterInitialUpdate()
 {
@@ -178,17 +174,28 @@ void ViewTest::stepTimerPeriod_data()
     QTest::addColumn<bool>("active");
     QTest::addColumn<int>("interval");
 
-    QTest::newRow("25 gives 40 ms") << "" << "25" << true << 40;
-    QTest::newRow("3 gives 333 ms") << "" << "3" << true << 333;
-    QTest::newRow("1000 gives 1 ms") << "" << "1000" << true << 1;
-    QTest::newRow("2000 gives 0 ms") << "" << "2000" << true << 0;
-    QTest::newRow("largest rate gives 0 ms") << "" << "4294967295" << true << 0;
-    QTest::newRow("spaces, plus and a word") << "" << "  +25 per second" << true << 40;
-    QTest::newRow("leading zeros") << "" << "007" << true << 142;
-    QTest::newRow("0 starts no step timer") << "" << "0" << false << 0;
-    QTest::newRow("hex prefix reads as 0") << "" << "0x10" << false << 0;
-    QTest::newRow("0 after 25 keeps 40 ms") << "25" << "0" << true << 40;
-    QTest::newRow("a new rate restarts") << "25" << "50" << true << 20;
+    QTest::newRow("25 gives 40 ms") << ""
+                                    << "25" << true << 40;
+    QTest::newRow("3 gives 333 ms") << ""
+                                    << "3" << true << 333;
+    QTest::newRow("1000 gives 1 ms") << ""
+                                     << "1000" << true << 1;
+    QTest::newRow("2000 gives 0 ms") << ""
+                                     << "2000" << true << 0;
+    QTest::newRow("largest rate gives 0 ms") << ""
+                                             << "4294967295" << true << 0;
+    QTest::newRow("spaces, plus and a word") << ""
+                                             << "  +25 per second" << true << 40;
+    QTest::newRow("leading zeros") << ""
+                                   << "007" << true << 142;
+    QTest::newRow("0 starts no step timer") << ""
+                                            << "0" << false << 0;
+    QTest::newRow("hex prefix reads as 0") << ""
+                                           << "0x10" << false << 0;
+    QTest::newRow("0 after 25 keeps 40 ms") << "25"
+                                            << "0" << true << 40;
+    QTest::newRow("a new rate restarts") << "25"
+                                         << "50" << true << 20;
 }
 
 void ViewTest::stepTimerPeriod()
@@ -262,7 +269,7 @@ void ViewTest::resetRepaintsBothDisplays()
     QVERIFY(IsUniform(OnScreen(&world), FIELD));
     const QImage shownDiagram = OnScreen(&diagram);
     QCOMPARE(shownDiagram.pixel(11, 160), qRgb(255, 255, 255));
-    QCOMPARE(shownDiagram.pixel(10, 100), qRgb(0, 0, 0)); // the count axis
+    QCOMPARE(shownDiagram.pixel(10, 100), qRgb(0, 0, 0));  // the count axis
     QCOMPARE(shownDiagram.pixel(300, 200), qRgb(0, 0, 0)); // the time axis
     QCOMPARE(shownDiagram.pixel(10, 200), GREEN);          // the sample of 0 food on it
     QCOMPARE(diagram.GetFoodCounts(), std::vector<std::int32_t>({0}));
@@ -382,8 +389,13 @@ void ViewTest::refreshThenSaveWritesFieldsFiveToSeven()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QCOMPARE(bytes.size(), 32);
-    QCOMPARE(bytes.mid(16, 12), QByteArray::fromHex("0a000000" "05000000" "07000000"));
-    QCOMPARE(bytes.left(16), QByteArray::fromHex("00000000" "c8000000" "c8000000" "c8000000"));
+    QCOMPARE(bytes.mid(16, 12), QByteArray::fromHex("0a000000"
+                                                    "05000000"
+                                                    "07000000"));
+    QCOMPARE(bytes.left(16), QByteArray::fromHex("00000000"
+                                                 "c8000000"
+                                                 "c8000000"
+                                                 "c8000000"));
 }
 
 void ViewTest::sliderReleaseStoresItsField_data()

@@ -170,8 +170,8 @@ void BuildWithStrangers(const DifferentialScenario& scenario, CLifeformList& lis
     SeedPopulation(list, pParams, scenario.nAnimals - scenario.nAnimals / 2, 0);
 }
 
-SimParameters Record(std::int32_t nRaise, std::int32_t nHungry, std::int32_t nReproduction,
-                     std::int32_t nSegmentation, std::int32_t bRandomize)
+SimParameters Record(std::int32_t nRaise, std::int32_t nHungry, std::int32_t nReproduction, std::int32_t nSegmentation,
+                     std::int32_t bRandomize)
 {
     SimParameters params;
     params.nFoodRaiseSpeed = nRaise;

@@ -143,57 +143,56 @@ void StepAnotherList(CLifeformList&, SimParameters*)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, BetweenStepsTest,
-    testing::Values(
-        BetweenSteps{"NothingChanges", [](CLifeformList&, SimParameters*) {}},
-        BetweenSteps{"LifeformsMove",
-                     [](CLifeformList& list, SimParameters*) {
-                         for (std::int32_t i = 0; i < 5; ++i) {
-                             CLifeform& lifeform = LifeformAt(list, 7 * i + list.m_nCount / 3);
-                             lifeform.m_dX = (lifeform.m_dX + 137.0) - (i % 2) * 400.0;
-                             lifeform.m_dY = 479.0 - lifeform.m_dY;
-                         }
-                     }},
-        BetweenSteps{"MovedAwayAndBackAgain",
-                     [](CLifeformList& list, SimParameters*) {
-                         // Food plants stand on whole numbers: each moves off
-                         // by a half, and back to where it was the next time.
-                         for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
-                             double& dX = pNode->pLifeform->m_dX;
-                             if (pNode->pLifeform->m_nKind == KIND_FOOD)
-                                 dX += std::floor(dX) == dX ? 0.5 : -0.5;
-                         }
-                     }},
-        BetweenSteps{"EnergiesRiseAndFall",
-                     [](CLifeformList& list, SimParameters*) {
-                         for (std::int32_t i = 0; i < 6; ++i)
-                             LifeformAt(list, 11 * i).m_nEnergy = i % 2 == 0 ? 900 : 1;
-                     }},
-        BetweenSteps{"FoodTakesAnAnimalKind",
-                     [](CLifeformList& list, SimParameters*) {
-                         for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext)
-                             if (pNode->pLifeform->m_nKind == KIND_FOOD) {
-                                 pNode->pLifeform->m_nKind = KIND_SEX_A;
-                                 return;
-                             }
-                     }},
-        BetweenSteps{"LifeformLinkedInMidList",
-                     [](CLifeformList& list, SimParameters* pParams) {
-                         auto* pFood = new CFood(&list);
-                         pFood->SetParams(pParams);
-                         pFood->m_nEnergy = 150;
-                         list.Insert(new LifeformNode{pFood, nullptr}, list.m_nCount / 2 + 1);
-                     }},
-        BetweenSteps{"LifeformRemovedMidList",
-                     [](CLifeformList& list, SimParameters*) { list.RemoveAt(list.m_nCount / 2); }},
-        // The new lifeforms may well take the addresses of the old ones.
-        BetweenSteps{"ClearedAndSeededAgain",
-                     [](CLifeformList& list, SimParameters* pParams) {
-                         const std::int32_t nCount = list.m_nCount;
-                         ClearPopulation(list);
-                         SeedPopulation(list, pParams, static_cast<std::uint32_t>(nCount / 10),
-                                        static_cast<std::uint32_t>(nCount - nCount / 10));
-                     }},
-        BetweenSteps{"AnotherListStepped", StepAnotherList}),
+    testing::Values(BetweenSteps{"NothingChanges", [](CLifeformList&, SimParameters*) {}},
+                    BetweenSteps{"LifeformsMove",
+                                 [](CLifeformList& list, SimParameters*) {
+                                     for (std::int32_t i = 0; i < 5; ++i) {
+                                         CLifeform& lifeform = LifeformAt(list, 7 * i + list.m_nCount / 3);
+                                         lifeform.m_dX = (lifeform.m_dX + 137.0) - (i % 2) * 400.0;
+                                         lifeform.m_dY = 479.0 - lifeform.m_dY;
+                                     }
+                                 }},
+                    BetweenSteps{"MovedAwayAndBackAgain",
+                                 [](CLifeformList& list, SimParameters*) {
+                                     // Food plants stand on whole numbers: each moves off
+                                     // by a half, and back to where it was the next time.
+                                     for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
+                                         double& dX = pNode->pLifeform->m_dX;
+                                         if (pNode->pLifeform->m_nKind == KIND_FOOD)
+                                             dX += std::floor(dX) == dX ? 0.5 : -0.5;
+                                     }
+                                 }},
+                    BetweenSteps{"EnergiesRiseAndFall",
+                                 [](CLifeformList& list, SimParameters*) {
+                                     for (std::int32_t i = 0; i < 6; ++i)
+                                         LifeformAt(list, 11 * i).m_nEnergy = i % 2 == 0 ? 900 : 1;
+                                 }},
+                    BetweenSteps{"FoodTakesAnAnimalKind",
+                                 [](CLifeformList& list, SimParameters*) {
+                                     for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext)
+                                         if (pNode->pLifeform->m_nKind == KIND_FOOD) {
+                                             pNode->pLifeform->m_nKind = KIND_SEX_A;
+                                             return;
+                                         }
+                                 }},
+                    BetweenSteps{"LifeformLinkedInMidList",
+                                 [](CLifeformList& list, SimParameters* pParams) {
+                                     auto* pFood = new CFood(&list);
+                                     pFood->SetParams(pParams);
+                                     pFood->m_nEnergy = 150;
+                                     list.Insert(new LifeformNode{pFood, nullptr}, list.m_nCount / 2 + 1);
+                                 }},
+                    BetweenSteps{"LifeformRemovedMidList",
+                                 [](CLifeformList& list, SimParameters*) { list.RemoveAt(list.m_nCount / 2); }},
+                    // The new lifeforms may well take the addresses of the old ones.
+                    BetweenSteps{"ClearedAndSeededAgain",
+                                 [](CLifeformList& list, SimParameters* pParams) {
+                                     const std::int32_t nCount = list.m_nCount;
+                                     ClearPopulation(list);
+                                     SeedPopulation(list, pParams, static_cast<std::uint32_t>(nCount / 10),
+                                                    static_cast<std::uint32_t>(nCount - nCount / 10));
+                                 }},
+                    BetweenSteps{"AnotherListStepped", StepAnotherList}),
     [](const testing::TestParamInfo<BetweenSteps>& changeInfo) { return std::string(changeInfo.param.pszName); });
 
 } // namespace

@@ -85,8 +85,8 @@ protected:
             lifeform.m_dY = 200.0 + Whole(0, 40);
             break;
         case Positions::FarAndNonFinite: {
-            static constexpr double far[] = {-1e7,    -5000.0, -300.0, -0.5, 640.5, 900.0, 1e4, 1e12,
-                                             INFINITY, -INFINITY, NAN};
+            static constexpr double far[] = {-1e7, -5000.0, -300.0,   -0.5,      640.5, 900.0,
+                                             1e4,  1e12,    INFINITY, -INFINITY, NAN};
             const auto nPick = Whole(0, 2 * std::size(far));
             lifeform.m_dX = nPick < std::size(far) ? far[nPick] : Uniform(0.0, 640.0);
             lifeform.m_dY = Whole(0, 3) == 0 ? far[Whole(0, std::size(far) - 1)] : Uniform(0.0, 480.0);
@@ -162,8 +162,7 @@ protected:
                 observer.m_dY = Whole(0, 1) * 479.0;
             }
             ASSERT_TRUE(m_grid.Covers(observer.m_dX, observer.m_dY));
-            const LifeformGrid::Found found =
-                m_grid.FindNearest(observer.m_dX, observer.m_dY, LifeformGrid::NO_RANK);
+            const LifeformGrid::Found found = m_grid.FindNearest(observer.m_dX, observer.m_dY, LifeformGrid::NO_RANK);
             const CLifeform* pExpected = Perceived(observer, list);
             ASSERT_EQ(found.pLifeform, pExpected) << "observer at (" << observer.m_dX << ", " << observer.m_dY << ")";
             if (pExpected != nullptr) {

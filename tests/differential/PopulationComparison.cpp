@@ -90,8 +90,7 @@ std::string FirstDifference(const PopulationView& expected, const PopulationView
     for (int nIndex = 0; pExpected != nullptr || pActual != nullptr; ++nIndex) {
         if (pExpected == nullptr || pActual == nullptr)
             return "the chains end at different lengths, at lifeform " + std::to_string(nIndex);
-        const std::string text =
-            CompareLifeforms(nIndex, *pExpected->pLifeform, expected, *pActual->pLifeform, actual);
+        const std::string text = CompareLifeforms(nIndex, *pExpected->pLifeform, expected, *pActual->pLifeform, actual);
         if (!text.empty())
             return text;
         pExpected = pExpected->pNext;

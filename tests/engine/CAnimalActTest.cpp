@@ -70,7 +70,7 @@ TEST_P(TieTable, FirstPerceivedWinsTies)
 INSTANTIATE_TEST_SUITE_P(Distances, TieTable,
                          ::testing::Values(TieCase{5, 100, 5, 100, true}, TieCase{5, 100, 5.9, 100, true},
                                            TieCase{6, 100, 5, 100, false}, TieCase{5, 100, 6, 100, true},
-                                           TieCase{50, 5, 60, 5, true},   // both out of sight: 10000 each
+                                           TieCase{50, 5, 60, 5, true},    // both out of sight: 10000 each
                                            TieCase{50, 5, 60, 100, false}, // only the second in sight
                                            TieCase{50, 50, 60, 5, true}));
 
@@ -278,7 +278,7 @@ TEST_P(LevelReadTable, LevelsAreReadOnlyWhenTheDistanceAllows)
     m_params.bRandomize = 1;
     CAnimal& animal = Animal(100, 100, c.nAnimalEnergy, KIND_SEX_A);
     CLifeform* pTarget = c.nTargetKind == KIND_FOOD ? static_cast<CLifeform*>(&Food(100 + c.dDistance, 100, 100))
-                                                   : &Animal(100 + c.dDistance, 100, 100, c.nTargetKind);
+                                                    : &Animal(100 + c.dDistance, 100, 100, c.nTargetKind);
     SetSimRandomState(2024);
     animal.Perceive(pTarget);
     animal.Act();
@@ -287,16 +287,17 @@ TEST_P(LevelReadTable, LevelsAreReadOnlyWhenTheDistanceAllows)
 
 // The animal's energy fails every test: 100000 is never below the hungry
 // level 200 +- 200, and 0 never above the reproduction level.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LevelReadTable,
-    ::testing::Values(LevelReadCase{"FoodInContact", 5, KIND_FOOD, 100000, 2},
-                      LevelReadCase{"FoodInRange", 50, KIND_FOOD, 100000, 1},
-                      LevelReadCase{"FoodOutOfSight", 150, KIND_FOOD, 100000, 0},
-                      LevelReadCase{"PartnerInContact", 5, KIND_SEX_B, 0, 2},
-                      LevelReadCase{"PartnerInRange", 50, KIND_SEX_B, 0, 1},
-                      LevelReadCase{"PartnerOutOfSight", 150, KIND_SEX_B, 0, 0},
-                      LevelReadCase{"SameSexInContact", 5, KIND_SEX_A, 0, 0}),
-    [](const ::testing::TestParamInfo<LevelReadCase>& testInfo) { return std::string(testInfo.param.szName); });
+INSTANTIATE_TEST_SUITE_P(Cases, LevelReadTable,
+                         ::testing::Values(LevelReadCase{"FoodInContact", 5, KIND_FOOD, 100000, 2},
+                                           LevelReadCase{"FoodInRange", 50, KIND_FOOD, 100000, 1},
+                                           LevelReadCase{"FoodOutOfSight", 150, KIND_FOOD, 100000, 0},
+                                           LevelReadCase{"PartnerInContact", 5, KIND_SEX_B, 0, 2},
+                                           LevelReadCase{"PartnerInRange", 50, KIND_SEX_B, 0, 1},
+                                           LevelReadCase{"PartnerOutOfSight", 150, KIND_SEX_B, 0, 0},
+                                           LevelReadCase{"SameSexInContact", 5, KIND_SEX_A, 0, 0}),
+                         [](const ::testing::TestParamInfo<LevelReadCase>& testInfo) {
+                             return std::string(testInfo.param.szName);
+                         });
 
 using CAnimalReproduce = EngineFixture;
 

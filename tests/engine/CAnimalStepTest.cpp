@@ -37,9 +37,9 @@ struct FreshDrawCase {
     const char* szName;
     int nPosition; // which of the five draws is fixed
     std::int32_t nDraw;
-    std::int32_t nEnergy;   // checked when the energy draw is fixed
-    std::int32_t nKind;     // checked when the sex draw is fixed
-    double dValue;          // x, y or heading when one of those is fixed
+    std::int32_t nEnergy; // checked when the energy draw is fixed
+    std::int32_t nKind;   // checked when the sex draw is fixed
+    double dValue;        // x, y or heading when one of those is fixed
 };
 
 class FreshDrawTable : public EngineFixture, public ::testing::WithParamInterface<FreshDrawCase> {};
@@ -52,19 +52,28 @@ TEST_P(FreshDrawTable, EachDrawSetsItsField)
     SetSimRandomState(FindStateBeforeDraws(ranges).value());
     const CAnimal animal(&m_list);
     switch (c.nPosition) {
-    case 0: EXPECT_EQ(animal.m_nEnergy, c.nEnergy); break;
-    case 1: EXPECT_EQ(animal.m_nKind, c.nKind); break;
-    case 2: EXPECT_EQ(animal.m_dX, c.dValue); break;
-    case 3: EXPECT_EQ(animal.m_dY, c.dValue); break;
-    default: EXPECT_DOUBLE_EQ(animal.m_dHeading, c.dValue); break;
+    case 0:
+        EXPECT_EQ(animal.m_nEnergy, c.nEnergy);
+        break;
+    case 1:
+        EXPECT_EQ(animal.m_nKind, c.nKind);
+        break;
+    case 2:
+        EXPECT_EQ(animal.m_dX, c.dValue);
+        break;
+    case 3:
+        EXPECT_EQ(animal.m_dY, c.dValue);
+        break;
+    default:
+        EXPECT_DOUBLE_EQ(animal.m_dHeading, c.dValue);
+        break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Draws, FreshDrawTable,
     ::testing::Values(FreshDrawCase{"EnergyLow", 0, 0, 500, 0, 0}, FreshDrawCase{"EnergyMid", 0, 16384, 750, 0, 0},
-                      FreshDrawCase{"EnergyHigh", 0, 32767, 1000, 0, 0},
-                      FreshDrawCase{"SexB0", 1, 0, 0, KIND_SEX_B, 0},
+                      FreshDrawCase{"EnergyHigh", 0, 32767, 1000, 0, 0}, FreshDrawCase{"SexB0", 1, 0, 0, KIND_SEX_B, 0},
                       FreshDrawCase{"SexB16383", 1, 16383, 0, KIND_SEX_B, 0},
                       FreshDrawCase{"SexA16384", 1, 16384, 0, KIND_SEX_A, 0},
                       FreshDrawCase{"SexA32767", 1, 32767, 0, KIND_SEX_A, 0},
@@ -132,7 +141,7 @@ TEST_P(YouthTable, GrowthMetabolismAndSpeed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, YouthTable,
-                         ::testing::Values(YouthCase{198, 10, true, 8, 1.16}, // age becomes 199: grows
+                         ::testing::Values(YouthCase{198, 10, true, 8, 1.16},  // age becomes 199: grows
                                            YouthCase{199, 10, false, 9, 1.18}, // age becomes 200: adult
                                            YouthCase{0, 1, true, 0, 1.0}, YouthCase{0, 0, false, 0, 1.0},
                                            YouthCase{300, 2, false, 1, 1.02}, YouthCase{300, 1, false, 1, 1.02},
@@ -175,8 +184,8 @@ TEST_P(TurnTable, RandomTurnScalesWithThePreviousSpeed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, TurnTable,
-                         ::testing::Values(TurnCase{2.0, 0, -0.1}, TurnCase{2.0, 32767, 0.1},
-                                           TurnCase{5.0, 0, -0.25}, TurnCase{11.0, 32767, 0.55},
+                         ::testing::Values(TurnCase{2.0, 0, -0.1}, TurnCase{2.0, 32767, 0.1}, TurnCase{5.0, 0, -0.25},
+                                           TurnCase{11.0, 32767, 0.55},
                                            TurnCase{2.0, 16384, (16384.0 / 32767 - 0.5) * 0.2}));
 
 TEST_F(CAnimalStep, MovesAlongTheNewHeadingAtTheNewSpeed)
@@ -215,17 +224,16 @@ TEST_P(BoundaryTable, ClampedIntoTheFieldWithOneDraw)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, BoundaryTable,
-    ::testing::Values(BoundaryCase{638.7, 100.0, 638.7 + 1.0, 100.0, 1}, // (639.7, 100): unchanged
-                      BoundaryCase{638.7, 480.0, 639.0, 479.0, 2},       // (639.7, 480)
-                      BoundaryCase{-1.01, 200.0, 0.0, 200.0, 2},         // (-0.01, 200)
-                      BoundaryCase{-1.0, 5.0, 0.0, 5.0, 1},              // 0 is inside
-                      BoundaryCase{639.0, 5.0, 639.0, 5.0, 2},           // 640 is outside
-                      BoundaryCase{638.5, -0.5, 639.0, 0.0, 2},          // x in [639, 640) lowered too
-                      BoundaryCase{100.0, 479.5, 101.0, 479.5, 1},
-                      BoundaryCase{100.0, -1e-9, 101.0, 0.0, 2},
-                      BoundaryCase{-900.0, 5000.0, 0.0, 479.0, 2}));
+INSTANTIATE_TEST_SUITE_P(Positions, BoundaryTable,
+                         ::testing::Values(BoundaryCase{638.7, 100.0, 638.7 + 1.0, 100.0, 1}, // (639.7, 100): unchanged
+                                           BoundaryCase{638.7, 480.0, 639.0, 479.0, 2},       // (639.7, 480)
+                                           BoundaryCase{-1.01, 200.0, 0.0, 200.0, 2},         // (-0.01, 200)
+                                           BoundaryCase{-1.0, 5.0, 0.0, 5.0, 1},              // 0 is inside
+                                           BoundaryCase{639.0, 5.0, 639.0, 5.0, 2},           // 640 is outside
+                                           BoundaryCase{638.5, -0.5, 639.0, 0.0, 2}, // x in [639, 640) lowered too
+                                           BoundaryCase{100.0, 479.5, 101.0, 479.5, 1},
+                                           BoundaryCase{100.0, -1e-9, 101.0, 0.0, 2},
+                                           BoundaryCase{-900.0, 5000.0, 0.0, 479.0, 2}));
 
 struct BoundaryTurnCase {
     std::int32_t nDraw;

@@ -117,9 +117,8 @@ TEST_P(GrowthTable, GainsAOneTwentiethOfTheRaiseSpeedWhenPositive)
 INSTANTIATE_TEST_SUITE_P(Speeds, GrowthTable,
                          ::testing::Values(GrowthCase{0, 5, 5}, GrowthCase{100, 5, 10}, GrowthCase{19, 5, 5},
                                            GrowthCase{20, 5, 6}, GrowthCase{-19, 5, 5}, GrowthCase{-20, 5, 4},
-                                           GrowthCase{-200, 5, -5}, GrowthCase{100, 0, 0},
-                                           GrowthCase{100, -3, -3}, GrowthCase{100, 1, 6},
-                                           GrowthCase{INT_MAX, INT_MAX, INT_MIN + 107374181},
+                                           GrowthCase{-200, 5, -5}, GrowthCase{100, 0, 0}, GrowthCase{100, -3, -3},
+                                           GrowthCase{100, 1, 6}, GrowthCase{INT_MAX, INT_MAX, INT_MIN + 107374181},
                                            GrowthCase{INT_MIN, 5, 5 - 107374182}));
 
 TEST_F(CFoodTest, SpeedOneHundredGainsFivePerStep)

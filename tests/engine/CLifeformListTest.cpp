@@ -45,19 +45,19 @@ TEST_P(InsertTable, LinksTheNodeInAtItsPosition)
     EXPECT_TRUE(named.m_log.empty()) << "inserting deletes nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, InsertTable,
-    ::testing::Values(InsertCase{{}, 5, {"N"}}, InsertCase{{}, 0, {"N"}}, InsertCase{{}, -3, {"N"}},
-                      InsertCase{{"A", "B", "C"}, 0, {"N", "A", "B", "C"}},
-                      InsertCase{{"A", "B", "C"}, 1, {"N", "A", "B", "C"}},
-                      InsertCase{{"A", "B", "C"}, -3, {"N", "A", "B", "C"}},
-                      InsertCase{{"A", "B", "C"}, INT32_MIN, {"N", "A", "B", "C"}},
-                      InsertCase{{"A", "B", "C"}, 2, {"A", "N", "B", "C"}},
-                      InsertCase{{"A", "B", "C"}, 3, {"A", "B", "N", "C"}},
-                      InsertCase{{"A", "B", "C"}, 4, {"A", "B", "C", "N"}},
-                      InsertCase{{"A", "B", "C"}, 100, {"A", "B", "C", "N"}},
-                      InsertCase{{"A", "B", "C"}, INT32_MAX, {"A", "B", "C", "N"}},
-                      InsertCase{{"A"}, 2, {"A", "N"}}));
+INSTANTIATE_TEST_SUITE_P(Positions, InsertTable,
+                         ::testing::Values(InsertCase{{}, 5, {"N"}}, InsertCase{{}, 0, {"N"}},
+                                           InsertCase{{}, -3, {"N"}},
+                                           InsertCase{{"A", "B", "C"}, 0, {"N", "A", "B", "C"}},
+                                           InsertCase{{"A", "B", "C"}, 1, {"N", "A", "B", "C"}},
+                                           InsertCase{{"A", "B", "C"}, -3, {"N", "A", "B", "C"}},
+                                           InsertCase{{"A", "B", "C"}, INT32_MIN, {"N", "A", "B", "C"}},
+                                           InsertCase{{"A", "B", "C"}, 2, {"A", "N", "B", "C"}},
+                                           InsertCase{{"A", "B", "C"}, 3, {"A", "B", "N", "C"}},
+                                           InsertCase{{"A", "B", "C"}, 4, {"A", "B", "C", "N"}},
+                                           InsertCase{{"A", "B", "C"}, 100, {"A", "B", "C", "N"}},
+                                           InsertCase{{"A", "B", "C"}, INT32_MAX, {"A", "B", "C", "N"}},
+                                           InsertCase{{"A"}, 2, {"A", "N"}}));
 
 // Appending sets the node's pNext to null, whatever it held.
 TEST(CLifeformListInsert, AppendedNodeEndsTheChain)
@@ -93,15 +93,14 @@ TEST_P(RemoveAtTable, RemovesAndDeletesOnlyAValidIndex)
     EXPECT_EQ(named.m_list.m_pHead == nullptr, c.after.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Indices, RemoveAtTable,
-    ::testing::Values(RemoveCase{{"A", "B", "C"}, 0, {"B", "C"}, {"~A"}},
-                      RemoveCase{{"A", "B", "C"}, 1, {"A", "C"}, {"~B"}},
-                      RemoveCase{{"A", "B", "C"}, 2, {"A", "B"}, {"~C"}},
-                      RemoveCase{{"A", "B", "C"}, 3, {"A", "B", "C"}, {}},
-                      RemoveCase{{"A", "B", "C"}, -1, {"A", "B", "C"}, {}},
-                      RemoveCase{{"A", "B", "C"}, INT32_MIN, {"A", "B", "C"}, {}},
-                      RemoveCase{{"A"}, 0, {}, {"~A"}}, RemoveCase{{}, 0, {}, {}}));
+INSTANTIATE_TEST_SUITE_P(Indices, RemoveAtTable,
+                         ::testing::Values(RemoveCase{{"A", "B", "C"}, 0, {"B", "C"}, {"~A"}},
+                                           RemoveCase{{"A", "B", "C"}, 1, {"A", "C"}, {"~B"}},
+                                           RemoveCase{{"A", "B", "C"}, 2, {"A", "B"}, {"~C"}},
+                                           RemoveCase{{"A", "B", "C"}, 3, {"A", "B", "C"}, {}},
+                                           RemoveCase{{"A", "B", "C"}, -1, {"A", "B", "C"}, {}},
+                                           RemoveCase{{"A", "B", "C"}, INT32_MIN, {"A", "B", "C"}, {}},
+                                           RemoveCase{{"A"}, 0, {}, {"~A"}}, RemoveCase{{}, 0, {}, {}}));
 
 // A node without a lifeform is still freed.
 TEST(CLifeformListRemoveAt, NodeWithoutLifeformIsFreed)
@@ -149,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Indices, GetNodeAtTable,
                          ::testing::Values(GetNodeCase{{}, 0, nullptr}, GetNodeCase{{"A", "B", "C"}, -1, nullptr},
                                            GetNodeCase{{"A", "B", "C"}, 3, nullptr},
                                            GetNodeCase{{"A", "B", "C"}, INT32_MIN, nullptr},
-                                           GetNodeCase{{"A", "B", "C"}, 0, "A"},
-                                           GetNodeCase{{"A", "B", "C"}, 2, "C"}));
+                                           GetNodeCase{{"A", "B", "C"}, 0, "A"}, GetNodeCase{{"A", "B", "C"}, 2, "C"}));
 
 TEST(CLifeformListRemoveAfter, RemovesTheSuccessorOrTheHead)
 {

@@ -43,20 +43,19 @@ TEST_P(DistanceTable, TruncatedDistanceWithinOwnEnergy)
     EXPECT_EQ(lifeform.DistanceTo(c.dObserverX, c.dObserverY), c.nExpected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DistanceTable,
-    ::testing::Values(DistanceCase{50, 50.9, 0, 0, 0, 50},    // truncated, not above the energy
-                      DistanceCase{50, 51, 0, 0, 0, DISTANCE_FAR},
-                      DistanceCase{50, 0, 0, 30, 40, 50},      // exactly the energy reads as itself
-                      DistanceCase{50, 100, 100, 70, 140, 50}, // negative differences
-                      DistanceCase{10, 0, 0, 3.99, 0, 3},
-                      DistanceCase{0, 3, 4, 3, 4, 0},          // energy 0, observer on the spot
-                      DistanceCase{0, 3, 4, 3.5, 4, 0},        // half a unit truncates to 0
-                      DistanceCase{0, 3, 4, 4, 4, DISTANCE_FAR},
-                      DistanceCase{0, 3, 4, 3, 3, DISTANCE_FAR},
-                      DistanceCase{-1, 3, 4, 3, 4, DISTANCE_FAR}, // 0 is above a negative energy
-                      DistanceCase{INT_MAX, 0, 0, 640, 480, 800},
-                      DistanceCase{20000, 0, 0, 10000, 0, 10000}));
+INSTANTIATE_TEST_SUITE_P(Cases, DistanceTable,
+                         ::testing::Values(DistanceCase{50, 50.9, 0, 0, 0, 50}, // truncated, not above the energy
+                                           DistanceCase{50, 51, 0, 0, 0, DISTANCE_FAR},
+                                           DistanceCase{50, 0, 0, 30, 40, 50}, // exactly the energy reads as itself
+                                           DistanceCase{50, 100, 100, 70, 140, 50}, // negative differences
+                                           DistanceCase{10, 0, 0, 3.99, 0, 3},
+                                           DistanceCase{0, 3, 4, 3, 4, 0},   // energy 0, observer on the spot
+                                           DistanceCase{0, 3, 4, 3.5, 4, 0}, // half a unit truncates to 0
+                                           DistanceCase{0, 3, 4, 4, 4, DISTANCE_FAR},
+                                           DistanceCase{0, 3, 4, 3, 3, DISTANCE_FAR},
+                                           DistanceCase{-1, 3, 4, 3, 4, DISTANCE_FAR}, // 0 is above a negative energy
+                                           DistanceCase{INT_MAX, 0, 0, 640, 480, 800},
+                                           DistanceCase{20000, 0, 0, 10000, 0, 10000}));
 
 struct DirectionCase {
     double dX, dY;
@@ -80,8 +79,7 @@ TEST_P(DirectionTable, HeadingFromTheObserver)
 // values are exact.
 INSTANTIATE_TEST_SUITE_P(
     Cases, DirectionTable,
-    ::testing::Values(DirectionCase{10, 0, 0, 0, 0.0, 10},
-                      DirectionCase{0, 0, 10, 0, 3.1415927, 0},
+    ::testing::Values(DirectionCase{10, 0, 0, 0, 0.0, 10}, DirectionCase{0, 0, 10, 0, 3.1415927, 0},
                       DirectionCase{0, 10, 10, 0, std::atan(-1.0) + 3.1415927, 0},
                       DirectionCase{20, 10, 10, 0, std::atan(1.0), 20},
                       DirectionCase{5, 9, 5, 0, std::atan(9.0 / ((5.0 + 0.0001) - 5.0)), 5.0 + 0.0001},
@@ -125,26 +123,27 @@ TEST_P(BeEatenTable, TakesAtMostTheEnergy)
     EXPECT_EQ(DrawsBetween(*state, GetSimRandomState()), c.second ? 2 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BeEatenTable,
-    ::testing::Values(
-        // 491 * 200 / 32767 = 2: energy remains, no second draw.
-        BeEatenCase{"BiteBelowEnergy", 5, {491, 491}, std::nullopt, 2, 3},
-        BeEatenCase{"ZeroBite", 5, {0, 0}, std::nullopt, 0, 5},
-        BeEatenCase{"BiteFourOfFive", 5, {656, 656}, std::nullopt, 4, 1},
-        // Draws from 820 up bite 5 or more: capped at the energy, which reaches 0.
-        BeEatenCase{"FullBiteCapped", 5, {32767, 32767}, DrawRange{10923, 32767}, 5, 1},
-        BeEatenCase{"EatenUpComesBack", 5, {820, 32767}, DrawRange{10923, 10923}, 5, 1},
-        BeEatenCase{"EatenUpStaysAtZero", 5, {820, 32767}, DrawRange{10922, 10922}, 5, 0},
-        BeEatenCase{"EatenUpTopDraw", 5, {820, 32767}, DrawRange{32767, 32767}, 5, 1},
-        BeEatenCase{"EatenUpBottomDraw", 5, {820, 32767}, DrawRange{0, 0}, 5, 0},
-        BeEatenCase{"EnergyZero", 0, {0, 32767}, DrawRange{0, 10922}, 0, 0},
-        BeEatenCase{"EnergyZeroComesBack", 0, {0, 32767}, DrawRange{10923, 32767}, 0, 1},
-        // A negative energy is taken whole: the eater loses it.
-        BeEatenCase{"NegativeEnergy", -7, {0, 32767}, DrawRange{0, 10922}, -7, 0},
-        BeEatenCase{"NegativeEnergyComesBack", -7, {0, 32767}, DrawRange{10923, 32767}, -7, 1},
-        BeEatenCase{"MostNegativeEnergy", INT_MIN, {0, 32767}, DrawRange{0, 10922}, INT_MIN, 0}),
-    [](const ::testing::TestParamInfo<BeEatenCase>& testInfo) { return std::string(testInfo.param.szName); });
+INSTANTIATE_TEST_SUITE_P(Cases, BeEatenTable,
+                         ::testing::Values(
+                             // 491 * 200 / 32767 = 2: energy remains, no second draw.
+                             BeEatenCase{"BiteBelowEnergy", 5, {491, 491}, std::nullopt, 2, 3},
+                             BeEatenCase{"ZeroBite", 5, {0, 0}, std::nullopt, 0, 5},
+                             BeEatenCase{"BiteFourOfFive", 5, {656, 656}, std::nullopt, 4, 1},
+                             // Draws from 820 up bite 5 or more: capped at the energy, which reaches 0.
+                             BeEatenCase{"FullBiteCapped", 5, {32767, 32767}, DrawRange{10923, 32767}, 5, 1},
+                             BeEatenCase{"EatenUpComesBack", 5, {820, 32767}, DrawRange{10923, 10923}, 5, 1},
+                             BeEatenCase{"EatenUpStaysAtZero", 5, {820, 32767}, DrawRange{10922, 10922}, 5, 0},
+                             BeEatenCase{"EatenUpTopDraw", 5, {820, 32767}, DrawRange{32767, 32767}, 5, 1},
+                             BeEatenCase{"EatenUpBottomDraw", 5, {820, 32767}, DrawRange{0, 0}, 5, 0},
+                             BeEatenCase{"EnergyZero", 0, {0, 32767}, DrawRange{0, 10922}, 0, 0},
+                             BeEatenCase{"EnergyZeroComesBack", 0, {0, 32767}, DrawRange{10923, 32767}, 0, 1},
+                             // A negative energy is taken whole: the eater loses it.
+                             BeEatenCase{"NegativeEnergy", -7, {0, 32767}, DrawRange{0, 10922}, -7, 0},
+                             BeEatenCase{"NegativeEnergyComesBack", -7, {0, 32767}, DrawRange{10923, 32767}, -7, 1},
+                             BeEatenCase{"MostNegativeEnergy", INT_MIN, {0, 32767}, DrawRange{0, 10922}, INT_MIN, 0}),
+                         [](const ::testing::TestParamInfo<BeEatenCase>& testInfo) {
+                             return std::string(testInfo.param.szName);
+                         });
 
 struct IsKindCase {
     std::int32_t nKind;
@@ -161,13 +160,11 @@ TEST_P(IsKindTable, ComparesForEquality)
     EXPECT_EQ(lifeform.IsKind(GetParam().nAsked), GetParam().bExpected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, IsKindTable,
-                         ::testing::Values(IsKindCase{KIND_FOOD, KIND_FOOD, true},
-                                           IsKindCase{KIND_FOOD, KIND_SEX_A, false},
-                                           IsKindCase{KIND_FOOD, KIND_SEX_B, false},
-                                           IsKindCase{KIND_SEX_A, KIND_SEX_A, true},
-                                           IsKindCase{KIND_SEX_A, KIND_SEX_B, false},
-                                           IsKindCase{KIND_SEX_B, KIND_SEX_B, true},
-                                           IsKindCase{KIND_SEX_B, KIND_FOOD, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, IsKindTable,
+    ::testing::Values(IsKindCase{KIND_FOOD, KIND_FOOD, true}, IsKindCase{KIND_FOOD, KIND_SEX_A, false},
+                      IsKindCase{KIND_FOOD, KIND_SEX_B, false}, IsKindCase{KIND_SEX_A, KIND_SEX_A, true},
+                      IsKindCase{KIND_SEX_A, KIND_SEX_B, false}, IsKindCase{KIND_SEX_B, KIND_SEX_B, true},
+                      IsKindCase{KIND_SEX_B, KIND_FOOD, false}));
 
 } // namespace

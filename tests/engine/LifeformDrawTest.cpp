@@ -32,14 +32,13 @@ TEST_P(FoodBoxTable, LightGreenEllipseInAFlooredBox)
     EXPECT_EQ(dc.Calls()[1].color, RGB(127, 255, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, FoodBoxTable,
-    ::testing::Values(FoodBoxCase{100, 200, 1.0, {99, 199, 100, 200}}, // fresh plant
-                      FoodBoxCase{10.6, 20.3, 1.0, {9, 19, 11, 20}},
-                      FoodBoxCase{-0.5, -0.5, 1.0, {-2, -2, 0, -1}}, // floor, not truncation
-                      FoodBoxCase{7, 9, 0.0, {7, 9, 6, 8}},          // inverted box kept as it is
-                      FoodBoxCase{50, 50, 3.0, {47, 47, 52, 52}},
-                      FoodBoxCase{639.9, 479.9, 20.0, {619, 460, 659, 499}}));
+INSTANTIATE_TEST_SUITE_P(Boxes, FoodBoxTable,
+                         ::testing::Values(FoodBoxCase{100, 200, 1.0, {99, 199, 100, 200}}, // fresh plant
+                                           FoodBoxCase{10.6, 20.3, 1.0, {9, 19, 11, 20}},
+                                           FoodBoxCase{-0.5, -0.5, 1.0, {-2, -2, 0, -1}}, // floor, not truncation
+                                           FoodBoxCase{7, 9, 0.0, {7, 9, 6, 8}},          // inverted box kept as it is
+                                           FoodBoxCase{50, 50, 3.0, {47, 47, 52, 52}},
+                                           FoodBoxCase{639.9, 479.9, 20.0, {619, 460, 659, 499}}));
 
 TEST_F(LifeformDraw, FreshPlantDrawsAtSizeOneBeforeItsFirstStep)
 {

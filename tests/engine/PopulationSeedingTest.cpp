@@ -56,9 +56,9 @@ TEST(SeedPopulation, AnimalsFirstEachLinkedInAtTheHead)
 
     EXPECT_EQ(list.m_nCount, 5);
     EXPECT_EQ(list.ChainLength(), 5);
-    EXPECT_EQ(SnapshotsInOrder(list), (std::vector<Snapshot>{SnapshotOf(*created[4]), SnapshotOf(*created[3]),
-                                                             SnapshotOf(*created[2]), SnapshotOf(*created[1]),
-                                                             SnapshotOf(*created[0])}));
+    EXPECT_EQ(SnapshotsInOrder(list),
+              (std::vector<Snapshot>{SnapshotOf(*created[4]), SnapshotOf(*created[3]), SnapshotOf(*created[2]),
+                                     SnapshotOf(*created[1]), SnapshotOf(*created[0])}));
     EXPECT_EQ(GetSimRandomState(), stateAfter);
     for (const LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
         EXPECT_EQ(pNode->pLifeform->m_pParams, &params);

@@ -47,11 +47,10 @@ TEST_P(RoundTrip, DecodingTheEncodedBytesGivesTheSameRecord)
 
 INSTANTIATE_TEST_SUITE_P(Records, RoundTrip,
                          ::testing::Values(SimParameters{}, SimParameters{-1, -200, -300, -5, 0, 0, 0, 1},
-                                           SimParameters{INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MIN,
-                                                         INT_MAX, INT_MIN, INT_MAX},
+                                           SimParameters{INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MIN,
+                                                         INT_MAX},
                                            SimParameters{1, 2, 3, 4, 5, 6, 7, 8},
-                                           SimParameters{0x7F, 0x80, 0xFF, 0x100, -0x80, -0x81, -0x100,
-                                                         2}));
+                                           SimParameters{0x7F, 0x80, 0xFF, 0x100, -0x80, -0x81, -0x100, 2}));
 
 // Bytes of the record 1, 2, ..., 8 followed by eight bytes of 0xEE, cut to a length.
 Bytes NumberedFileOfLength(std::size_t nLength)
@@ -87,14 +86,15 @@ TEST_P(LengthTable, ReplacesWholeLeadingFieldsOrNothing)
     EXPECT_EQ(RecordCodec::Encode(record), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, LengthTable,
-    ::testing::Values(LengthCase{0, true, 0}, LengthCase{1, false, 0}, LengthCase{2, false, 0},
-                      LengthCase{3, false, 0}, LengthCase{4, true, 1}, LengthCase{5, false, 0},
-                      LengthCase{8, true, 2}, LengthCase{27, false, 0}, LengthCase{28, true, 7},
-                      LengthCase{31, false, 0}, LengthCase{32, true, 8}, LengthCase{33, true, 8},
-                      LengthCase{40, true, 8}),
-    [](const ::testing::TestParamInfo<LengthCase>& testInfo) { return std::to_string(testInfo.param.nLength) + "Bytes"; });
+INSTANTIATE_TEST_SUITE_P(Lengths, LengthTable,
+                         ::testing::Values(LengthCase{0, true, 0}, LengthCase{1, false, 0}, LengthCase{2, false, 0},
+                                           LengthCase{3, false, 0}, LengthCase{4, true, 1}, LengthCase{5, false, 0},
+                                           LengthCase{8, true, 2}, LengthCase{27, false, 0}, LengthCase{28, true, 7},
+                                           LengthCase{31, false, 0}, LengthCase{32, true, 8}, LengthCase{33, true, 8},
+                                           LengthCase{40, true, 8}),
+                         [](const ::testing::TestParamInfo<LengthCase>& testInfo) {
+                             return std::to_string(testInfo.param.nLength) + "Bytes";
+                         });
 
 TEST(RecordCodec, FourBytesHoldingTenChangeOnlyTheFoodRaiseSpeed)
 {

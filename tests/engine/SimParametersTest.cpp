@@ -43,9 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, JitterTable,
                          ::testing::Values(JitterCase{200, 0, -200}, JitterCase{200, 1, -200},
                                            JitterCase{200, 16383, -1}, JitterCase{200, 16384, 0},
                                            JitterCase{200, 32766, 199}, JitterCase{200, 32767, 200},
-                                           JitterCase{20, 16384, 0}, JitterCase{20, 819, -20},
-                                           JitterCase{20, 820, -19}, JitterCase{20, 32767, 20},
-                                           JitterCase{50, 16383, -1}, JitterCase{50, 0, -50},
+                                           JitterCase{20, 16384, 0}, JitterCase{20, 819, -20}, JitterCase{20, 820, -19},
+                                           JitterCase{20, 32767, 20}, JitterCase{50, 16383, -1}, JitterCase{50, 0, -50},
                                            JitterCase{50, 32767, 50}));
 
 using Reader = std::int32_t (SimParameters::*)() const;
@@ -102,13 +101,14 @@ TEST_P(ReaderTable, TopDrawAddsTheRadiusBottomDrawSubtractsIt)
     EXPECT_EQ(record, DistinctLevels(1)) << "readers never change the record";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readers, ReaderTable,
-    ::testing::Values(ReaderCase{"FoodRaiseSpeed", &SimParameters::GetFoodRaiseSpeed, 20},
-                      ReaderCase{"HungryLevel", &SimParameters::GetHungryLevel, 200},
-                      ReaderCase{"ReproductionLevel", &SimParameters::GetReproductionLevel, 200},
-                      ReaderCase{"SegmentationLevel", &SimParameters::GetSegmentationLevel, 50}),
-    [](const ::testing::TestParamInfo<ReaderCase>& testInfo) { return std::string(testInfo.param.szName); });
+INSTANTIATE_TEST_SUITE_P(Readers, ReaderTable,
+                         ::testing::Values(ReaderCase{"FoodRaiseSpeed", &SimParameters::GetFoodRaiseSpeed, 20},
+                                           ReaderCase{"HungryLevel", &SimParameters::GetHungryLevel, 200},
+                                           ReaderCase{"ReproductionLevel", &SimParameters::GetReproductionLevel, 200},
+                                           ReaderCase{"SegmentationLevel", &SimParameters::GetSegmentationLevel, 50}),
+                         [](const ::testing::TestParamInfo<ReaderCase>& testInfo) {
+                             return std::string(testInfo.param.szName);
+                         });
 
 // Any non-zero flag means on, jittering exactly as 1 does.
 class RandomizeFlag : public ::testing::TestWithParam<std::int32_t> {};

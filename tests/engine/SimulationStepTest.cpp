@@ -79,8 +79,8 @@ TEST_F(SimulationStepTest, EachTurnStepsPerceivesAllActsThenTestsSurvival)
 {
     Build({"A", "B"});
     SimulateStep(m_list);
-    EXPECT_EQ(m_log, (Names{"A.Step", "A.Perceive(A)", "A.Perceive(B)", "A.Act", "A.GetEnergy", "A.GetAge",
-                            "B.Step", "B.Perceive(A)", "B.Perceive(B)", "B.Act", "B.GetEnergy", "B.GetAge"}));
+    EXPECT_EQ(m_log, (Names{"A.Step", "A.Perceive(A)", "A.Perceive(B)", "A.Act", "A.GetEnergy", "A.GetAge", "B.Step",
+                            "B.Perceive(A)", "B.Perceive(B)", "B.Act", "B.GetEnergy", "B.GetAge"}));
 }
 
 TEST_F(SimulationStepTest, SingleLifeformPerceivesItselfOnce)
@@ -157,8 +157,7 @@ TEST_F(SimulationStepTest, BirthsDuringThePassThenOneFailure)
     EXPECT_EQ(Deletions(), (Names{"~C"}));
     EXPECT_EQ(Entries("Step"), (Names{"A.Step", "B.Step", "C.Step", "D.Step"}));
     // A perceives the child born in its own Step; D perceives both, and not C.
-    EXPECT_EQ(Entries("Perceive(N1)"),
-              (Names{"A.Perceive(N1)", "B.Perceive(N1)", "C.Perceive(N1)", "D.Perceive(N1)"}));
+    EXPECT_EQ(Entries("Perceive(N1)"), (Names{"A.Perceive(N1)", "B.Perceive(N1)", "C.Perceive(N1)", "D.Perceive(N1)"}));
     EXPECT_EQ(Entries("Perceive(N2)"), (Names{"C.Perceive(N2)", "D.Perceive(N2)"}));
     const Names dPerceives = {"D.Perceive(N2)", "D.Perceive(N1)", "D.Perceive(A)", "D.Perceive(B)", "D.Perceive(D)"};
     Names dEntries;

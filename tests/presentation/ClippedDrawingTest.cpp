@@ -57,9 +57,7 @@ QByteArray FirstDifference(const Raster& actual, const Raster& expected)
 class ReferenceEllipse {
 public:
     ReferenceEllipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2)
-        : m_nLeft(std::min(x1, x2)),
-          m_nTop(std::min(y1, y2)),
-          m_nWidth(std::max(x1, x2) - m_nLeft),
+        : m_nLeft(std::min(x1, x2)), m_nTop(std::min(y1, y2)), m_nWidth(std::max(x1, x2) - m_nLeft),
           m_nHeight(std::max(y1, y2) - m_nTop)
     {
     }
@@ -72,8 +70,8 @@ public:
                 const std::int64_t r = y - m_nTop;
                 if (!InFigure(c, r))
                     continue;
-                const bool bRim = !InFigure(c - 1, r) || !InFigure(c + 1, r) || !InFigure(c, r - 1) ||
-                                  !InFigure(c, r + 1);
+                const bool bRim =
+                    !InFigure(c - 1, r) || !InFigure(c + 1, r) || !InFigure(c, r - 1) || !InFigure(c, r + 1);
                 raster[y * IMAGE_WIDTH + x] = Rgb(bRim ? BLACK : FILL);
             }
         }
@@ -90,8 +88,8 @@ private:
             const double b = m_nHeight / 2.0;
             const double dy = (r + 0.5 - b) / b;
             const double half = a * std::sqrt(std::max(0.0, 1.0 - dy * dy));
-            nIndent = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(a - half - 0.5)), 0,
-                                               (m_nWidth - 1) / 2);
+            nIndent =
+                std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(a - half - 0.5)), 0, (m_nWidth - 1) / 2);
         }
         return c >= nIndent && c < m_nWidth - nIndent;
     }
@@ -162,9 +160,9 @@ private slots:
             double fx;
             double fy;
         } places[] = {
-            {"inside", 0.5, 0.5},        {"left edge", 0.0, 0.5},      {"right edge", 1.0, 0.5},
-            {"top edge", 0.5, 0.0},      {"bottom edge", 0.5, 1.0},    {"top left", 0.0, 0.0},
-            {"top right", 1.0, 0.0},     {"bottom left", 0.0, 1.0},    {"bottom right", 1.0, 1.0},
+            {"inside", 0.5, 0.5},          {"left edge", 0.0, 0.5},   {"right edge", 1.0, 0.5},
+            {"top edge", 0.5, 0.0},        {"bottom edge", 0.5, 1.0}, {"top left", 0.0, 0.0},
+            {"top right", 1.0, 0.0},       {"bottom left", 0.0, 1.0}, {"bottom right", 1.0, 1.0},
             {"off to the left", -60, 0.5}, {"far below", 0.5, 1e6},
         };
         for (const qint64 nSide : {0, 1, 2, 255, 256, 257, 1000}) {
@@ -182,8 +180,7 @@ private slots:
         QTest::newRow("narrow and tall across the image") << qint64{30} << qint64{-700} << qint64{33} << qint64{900};
         QTest::newRow("the widest box there is")
             << qint64{INT_MIN} << qint64{INT_MIN} << qint64{INT_MAX} << qint64{INT_MAX};
-        QTest::newRow("rim through the image")
-            << qint64{-2000} << qint64{-20} << qint64{40} << qint64{2000};
+        QTest::newRow("rim through the image") << qint64{-2000} << qint64{-20} << qint64{40} << qint64{2000};
         QTest::newRow("rim at the far right") << qint64{INT_MIN} << qint64{0} << qint64{50} << qint64{40};
     }
 
@@ -215,10 +212,10 @@ private slots:
         QTest::newRow("start far left") << qint64{-3000000} << qint64{-1000001} << qint64{20} << qint64{30};
         QTest::newRow("end far right and down") << qint64{10} << qint64{40} << qint64{3999999} << qint64{2500000};
         QTest::newRow("end far up") << qint64{50} << qint64{10} << qint64{-123457} << qint64{-4000000};
-        QTest::newRow("both far, crossing") << qint64{-2000003} << qint64{1999999} << qint64{2000011}
-                                            << qint64{-1999977};
-        QTest::newRow("both far, passing by") << qint64{-2000000} << qint64{-1999000} << qint64{2000000}
-                                              << qint64{2001000};
+        QTest::newRow("both far, crossing")
+            << qint64{-2000003} << qint64{1999999} << qint64{2000011} << qint64{-1999977};
+        QTest::newRow("both far, passing by")
+            << qint64{-2000000} << qint64{-1999000} << qint64{2000000} << qint64{2001000};
         QTest::newRow("horizontal, both far") << qint64{-4000000} << qint64{7} << qint64{4000000} << qint64{7};
         QTest::newRow("vertical, from far below") << qint64{9} << qint64{4000000} << qint64{9} << qint64{20};
         QTest::newRow("vertical, outside") << qint64{-1} << qint64{-4000000} << qint64{-1} << qint64{4000000};
@@ -251,8 +248,8 @@ private slots:
         QTest::newRow("corner to corner") << qint64{INT_MIN} << qint64{INT_MIN} << qint64{INT_MAX} << qint64{INT_MAX};
         QTest::newRow("shallow, right to left") << qint64{INT_MAX} << qint64{40} << qint64{INT_MIN} << qint64{-5};
         QTest::newRow("steep through the middle") << qint64{31} << qint64{INT_MIN} << qint64{-29} << qint64{INT_MAX};
-        QTest::newRow("shallow, odd slope") << qint64{INT_MIN} << qint64{-1000000007} << qint64{INT_MAX}
-                                            << qint64{1000000003};
+        QTest::newRow("shallow, odd slope")
+            << qint64{INT_MIN} << qint64{-1000000007} << qint64{INT_MAX} << qint64{1000000003};
     }
 
     void extremeLinesKeepToTheIdealLine()
@@ -271,8 +268,8 @@ private slots:
         int nDrawn = 0;
         for (int m = 0; m < nMajorCount; ++m) {
             // Where the ideal line crosses this column (or row), exactly enough in long double.
-            const long double t = static_cast<long double>(m - (bSteep ? y0 : x0)) /
-                                  static_cast<long double>(bSteep ? y1 - y0 : x1 - x0);
+            const long double t =
+                static_cast<long double>(m - (bSteep ? y0 : x0)) / static_cast<long double>(bSteep ? y1 - y0 : x1 - x0);
             const long double ideal = (bSteep ? x0 : y0) + t * static_cast<long double>(bSteep ? x1 - x0 : y1 - y0);
             int nInk = 0;
             for (int n = 0; n < nMinorCount; ++n) {

@@ -127,16 +127,16 @@ private slots:
         QCOMPARE(CountColor(image, QRect(0, 0, 10, 200), BLACK), 0);
         QCOMPARE(CountColor(image, QRect(11, 201, 590, 19), BLACK), 0);
         QVERIFY(CountColor(image, QRect(603, 201, 37, 19), BLACK) > 0); // "Time"
-        QVERIFY(CountColor(image, QRect(15, 2, 135, 15), BLACK) > 0); // "Population size"
+        QVERIFY(CountColor(image, QRect(15, 2, 135, 15), BLACK) > 0);   // "Population size"
         QVERIFY(CountColor(image, QRect(150, 2, 490, 15), BLACK) == 0);
     }
 
     void theScaleFoundAtOnePaintIsAppliedAtTheNext_data()
     {
         QTest::addColumn<int>("food");
-        QTest::addColumn<int>("firstY");  // -1: above the frame, cut off
+        QTest::addColumn<int>("firstY"); // -1: above the frame, cut off
         QTest::addColumn<int>("secondY");
-        QTest::addColumn<int>("scale");   // after the second paint
+        QTest::addColumn<int>("scale"); // after the second paint
         QTest::newRow("199") << 199 << 1 << 1 << 1;
         QTest::newRow("200") << 200 << 0 << 100 << 2;
         QTest::newRow("399") << 399 << -1 << 1 << 2;

@@ -124,7 +124,7 @@ private slots:
     void drawingOutsideTheAreaIsCutOff_data()
     {
         QTest::addColumn<QRect>("ellipseBox"); // left, top, right, bottom
-        QTest::addColumn<int>("greenInside"); // whether any fill shows inside the area
+        QTest::addColumn<int>("greenInside");  // whether any fill shows inside the area
         QTest::newRow("across the left edge") << QRect(QPoint(20, 30), QPoint(50, 60)) << 1;
         QTest::newRow("across the bottom right corner") << QRect(QPoint(80, 60), QPoint(99, 79)) << 1;
         QTest::newRow("wholly above") << QRect(QPoint(40, 0), QPoint(60, 19)) << 0;
@@ -190,13 +190,17 @@ private slots:
             const QRect unitInk = InkBounds(unit.copy(part), WHITE);
             const QRect denseInk = InkBounds(DevicePart(dense, part), WHITE);
             QVERIFY(!unitInk.isEmpty());
-            const QRect denseInUnits = QRectF(denseInk.x() / ratio, denseInk.y() / ratio, denseInk.width() / ratio,
-                                              denseInk.height() / ratio).toAlignedRect();
+            const QRect denseInUnits =
+                QRectF(denseInk.x() / ratio, denseInk.y() / ratio, denseInk.width() / ratio, denseInk.height() / ratio)
+                    .toAlignedRect();
             QVERIFY2(qAbs(denseInUnits.left() - unitInk.left()) <= 1 && qAbs(denseInUnits.top() - unitInk.top()) <= 1 &&
                          qAbs(denseInUnits.right() - unitInk.right()) <= 1 &&
                          qAbs(denseInUnits.bottom() - unitInk.bottom()) <= 1,
-                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(denseInUnits.x()).arg(denseInUnits.y())
-                                    .arg(denseInUnits.width()).arg(denseInUnits.height())));
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(denseInUnits.x())
+                                    .arg(denseInUnits.y())
+                                    .arg(denseInUnits.width())
+                                    .arg(denseInUnits.height())));
             // Edges at device resolution part from the enlarged unit pixels
             // along every slanted or curved edge and every character.
             const QImage densePart = DevicePart(dense, part);

@@ -20,7 +20,7 @@ class PainterDCTest : public QObject {
 private slots:
     void ellipseStaysInsideItsBoxWithoutRightAndBottomEdges_data()
     {
-        QTest::addColumn<QRect>("box"); // left, top, right, bottom as given to Ellipse
+        QTest::addColumn<QRect>("box");      // left, top, right, bottom as given to Ellipse
         QTest::addColumn<QRect>("expected"); // the pixels covered, as a QRect
         QTest::newRow("1x1") << QRect(QPoint(10, 10), QPoint(11, 11)) << QRect(10, 10, 1, 1);
         QTest::newRow("2x1") << QRect(QPoint(10, 10), QPoint(12, 11)) << QRect(10, 10, 2, 1);

@@ -49,7 +49,7 @@ struct Run {
 enum class Way {
     TOP_FIRST,        // written into the image's pixels, tail first
     TOP_FIRST_OFFSET, // the same, on an area whose top-left corner is not (0, 0)
-    LEAVING_OUT,   // drawn through the surface, hidden lifeforms left out
+    LEAVING_OUT,      // drawn through the surface, hidden lifeforms left out
 };
 
 PixelBox AreaFor(Way way)
@@ -203,10 +203,9 @@ private slots:
     {
         QTest::addColumn<int>("scenario");
         QTest::addColumn<Way>("way");
-        const std::pair<Way, const char*> ways[] = {
-            {Way::TOP_FIRST, "top first"},
-            {Way::TOP_FIRST_OFFSET, "top first, offset"},
-            {Way::LEAVING_OUT, "leaving out"}};
+        const std::pair<Way, const char*> ways[] = {{Way::TOP_FIRST, "top first"},
+                                                    {Way::TOP_FIRST_OFFSET, "top first, offset"},
+                                                    {Way::LEAVING_OUT, "leaving out"}};
         for (int i = 0; i < static_cast<int>(std::size(SCENARIOS)); ++i) {
             for (const auto& [way, name] : ways)
                 QTest::addRow("%s, %s", SCENARIOS[i].name, name) << i << way;
@@ -314,7 +313,8 @@ private slots:
             QVERIFY(coverage.Seal());
             QVERIFY(!coverage.IsCovered());
             pLifeform->Draw(&coverage);
-            QVERIFY2(coverage.Seal(), qPrintable(QStringLiteral("hidden with (%1, %2) open").arg(open.x()).arg(open.y())));
+            QVERIFY2(coverage.Seal(),
+                     qPrintable(QStringLiteral("hidden with (%1, %2) open").arg(open.x()).arg(open.y())));
             // A plant's disc is known pixel for pixel (a triangle is not,
             // so it never counts as covering): drawn again, it is hidden.
             if (heading < 0) {

@@ -10,10 +10,7 @@
 // in which order.
 class TrackedLifeform : public CLifeform {
 public:
-    TrackedLifeform(int nId, std::int32_t nKind, std::vector<int>* pLog) : m_nId(nId), m_pLog(pLog)
-    {
-        m_nKind = nKind;
-    }
+    TrackedLifeform(int nId, std::int32_t nKind, std::vector<int>* pLog) : m_nId(nId), m_pLog(pLog) { m_nKind = nKind; }
     ~TrackedLifeform() override
     {
         if (m_pLog != nullptr)

@@ -186,7 +186,8 @@ private slots:
         CLifeformList list;
         std::vector<int> log;
         for (int i = length - 1; i >= 0; --i) // pushed at the head: ids 0, 1, 2... in list order
-            list.PushFront(new LifeformNode{new TrackedLifeform(i, i % 3 == 0 ? KIND_FOOD : KIND_SEX_A, &log), nullptr});
+            list.PushFront(
+                new LifeformNode{new TrackedLifeform(i, i % 3 == 0 ? KIND_FOOD : KIND_SEX_A, &log), nullptr});
         {
             CWorld world;
             world.SetList(&list);

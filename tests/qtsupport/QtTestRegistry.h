@@ -22,7 +22,7 @@ public:
 // takes the place of int main(int argc, char** argv) { ... }.
 #define ZOLVANE_TEST_PROGRAM(Name)                                                                                     \
     static int Run##Name(int argc, char** argv);                                                                       \
-    [[maybe_unused]] static const bool g_b##Name##Filed = QtTestRegistry::Add(#Name, &Run##Name);                       \
+    [[maybe_unused]] static const bool g_b##Name##Filed = QtTestRegistry::Add(#Name, &Run##Name);                      \
     static int Run##Name(int argc, char** argv)
 
 // The counterparts of QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN,

@@ -143,7 +143,8 @@ TEST_F(CsvWriterTest, CountsFoodByKindAndEverythingElseAsAnimals)
 
 TEST_F(CsvWriterTest, AnEmptyPopulationCountsZero)
 {
-    const std::string text = WrittenText([this](BufferedWriter& writer) { CsvWriter(writer).WriteStep(0, PopulationCount::Of(list), list); });
+    const std::string text = WrittenText(
+        [this](BufferedWriter& writer) { CsvWriter(writer).WriteStep(0, PopulationCount::Of(list), list); });
     EXPECT_EQ(text, "0,0,0\n");
 }
 
@@ -174,9 +175,9 @@ TEST_F(JsonLinesDumperTest, ListsLifeformsFromTheHeadWithAnimalsLonger)
     AddFood(123, 0.1, 5, 0, 1);
     AddAnimal(KIND_SEX_A, 639.5, -1.5707963267948966, 2);
     EXPECT_EQ(SnapshotText(42), "{\"step\":42,\"lifeforms\":["
-                    "[2,639.5,2,300,12,1.5,-1.5707963267948966,2],"
-                    "[1,123,0.1,5,0,1],"
-                    "[3,-0,2,300,12,1.5,1e+21,0.1]]}\n");
+                                "[2,639.5,2,300,12,1.5,-1.5707963267948966,2],"
+                                "[1,123,0.1,5,0,1],"
+                                "[3,-0,2,300,12,1.5,1e+21,0.1]]}\n");
 }
 
 TEST_F(JsonLinesDumperTest, AnEmptyPopulationIsAnEmptyArray)

@@ -47,34 +47,30 @@ TEST_P(PopulationHistoryColumns, CoverEveryStepAndJoinTheirNeighbours)
     EXPECT_EQ(HistoryOf(c.animals, c.food).Columns(c.nColumns), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samples, PopulationHistoryColumns,
-    testing::Values(
-        // Each column reaches back to the last sample of the one before.
-        ColumnsCase{"TwoStepsAColumn",
-                    {1, 5, 3, 3, 9, 0},
-                    {7, 7, 7, 8, 8, 8},
-                    3,
-                    {{{1, 5}, {7, 7}}, {{3, 5}, {7, 8}}, {{0, 9}, {8, 8}}}},
-        // One step higher than all others keeps its full height in its column.
-        ColumnsCase{"ASpikeSurvives",
-                    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-                    {10, 10, 10, 10, 500, 10, 10, 10, 10},
-                    3,
-                    {{{0, 0}, {10, 10}}, {{0, 0}, {10, 500}}, {{0, 0}, {10, 10}}}},
-        // Seven steps over three columns: the columns take 2, 2 and 3 steps.
-        ColumnsCase{"UnevenShares",
-                    {1, 2, 3, 4, 5, 6, 7},
-                    {0, 0, 0, 0, 0, 0, 0},
-                    3,
-                    {{{1, 2}, {0, 0}}, {{2, 4}, {0, 0}}, {{4, 7}, {0, 0}}}},
-        // Never more columns than samples.
-        ColumnsCase{"FewerSamplesThanColumns",
-                    {4, 6},
-                    {1, 1},
-                    10,
-                    {{{4, 4}, {1, 1}}, {{4, 6}, {1, 1}}}},
-        ColumnsCase{"NoSamples", {}, {}, 5, {}}),
-    [](const testing::TestParamInfo<ColumnsCase>& tested) { return tested.param.name; });
+INSTANTIATE_TEST_SUITE_P(Samples, PopulationHistoryColumns,
+                         testing::Values(
+                             // Each column reaches back to the last sample of the one before.
+                             ColumnsCase{"TwoStepsAColumn",
+                                         {1, 5, 3, 3, 9, 0},
+                                         {7, 7, 7, 8, 8, 8},
+                                         3,
+                                         {{{1, 5}, {7, 7}}, {{3, 5}, {7, 8}}, {{0, 9}, {8, 8}}}},
+                             // One step higher than all others keeps its full height in its column.
+                             ColumnsCase{"ASpikeSurvives",
+                                         {0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                         {10, 10, 10, 10, 500, 10, 10, 10, 10},
+                                         3,
+                                         {{{0, 0}, {10, 10}}, {{0, 0}, {10, 500}}, {{0, 0}, {10, 10}}}},
+                             // Seven steps over three columns: the columns take 2, 2 and 3 steps.
+                             ColumnsCase{"UnevenShares",
+                                         {1, 2, 3, 4, 5, 6, 7},
+                                         {0, 0, 0, 0, 0, 0, 0},
+                                         3,
+                                         {{{1, 2}, {0, 0}}, {{2, 4}, {0, 0}}, {{4, 7}, {0, 0}}}},
+                             // Never more columns than samples.
+                             ColumnsCase{
+                                 "FewerSamplesThanColumns", {4, 6}, {1, 1}, 10, {{{4, 4}, {1, 1}}, {{4, 6}, {1, 1}}}},
+                             ColumnsCase{"NoSamples", {}, {}, 5, {}}),
+                         [](const testing::TestParamInfo<ColumnsCase>& tested) { return tested.param.name; });
 
 } // namespace

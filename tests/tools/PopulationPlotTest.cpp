@@ -196,8 +196,7 @@ TEST(PopulationPlot, TheTopCountLabelIsDrawnWholeOnBothScales)
         {PlotScale::Logarithmic, 2147483647, "10000000000"},
     };
     int argc = 3;
-    char* argv[] = {const_cast<char*>("test"), const_cast<char*>("-platform"), const_cast<char*>("offscreen"),
-                    nullptr};
+    char* argv[] = {const_cast<char*>("test"), const_cast<char*>("-platform"), const_cast<char*>("offscreen"), nullptr};
     const QGuiApplication application(argc, argv); // for the reference text; the plot uses it too
     // The plotting area's top and bottom, where the top tick and the axis' foot lie.
     const int areaTop = 48;

@@ -16,8 +16,7 @@ public:
     ProgressMeter Meter(bool enabled = true)
     {
         return ProgressMeter(
-            enabled, "steps", "population", [this] { return now; },
-            [this](std::string_view text) { written += text; });
+            enabled, "steps", "population", [this] { return now; }, [this](std::string_view text) { written += text; });
     }
 
     std::int64_t Redraws() const { return static_cast<std::int64_t>(std::count(written.begin(), written.end(), '\r')); }

@@ -115,15 +115,14 @@ std::vector<std::uint8_t> WithCounts(std::int32_t animals, std::int32_t food)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RunSettingsRefusesFile,
-    testing::Values(
-        RefusedFileCase{"ThreeBytes", {1, 2, 3}, "The file holds 3 bytes"},
-        RefusedFileCase{"ThirtyOneBytes", std::vector<std::uint8_t>(31, 0), "31 bytes"},
-        RefusedFileCase{"NegativeAnimals", WithCounts(-1, 25), "nAnimalPopulation in \""},
-        RefusedFileCase{"TooManyAnimals", WithCounts(1000001, 25),
-                        "is 1000001, but --animals takes a whole number from 0 to 1000000"},
-        RefusedFileCase{"NegativeFood", WithCounts(25, INT32_MIN), "is -2147483648, but --food"},
-        RefusedFileCase{"TooMuchFood", WithCounts(25, 1000001),
-                        "but --food takes a whole number from 0 to 1000000 (give --food to override it)"}),
+    testing::Values(RefusedFileCase{"ThreeBytes", {1, 2, 3}, "The file holds 3 bytes"},
+                    RefusedFileCase{"ThirtyOneBytes", std::vector<std::uint8_t>(31, 0), "31 bytes"},
+                    RefusedFileCase{"NegativeAnimals", WithCounts(-1, 25), "nAnimalPopulation in \""},
+                    RefusedFileCase{"TooManyAnimals", WithCounts(1000001, 25),
+                                    "is 1000001, but --animals takes a whole number from 0 to 1000000"},
+                    RefusedFileCase{"NegativeFood", WithCounts(25, INT32_MIN), "is -2147483648, but --food"},
+                    RefusedFileCase{"TooMuchFood", WithCounts(25, 1000001),
+                                    "but --food takes a whole number from 0 to 1000000 (give --food to override it)"}),
     [](const testing::TestParamInfo<RefusedFileCase>& tested) { return tested.param.name; });
 
 TEST_F(RunSettingsTest, AMissingFileIsRefusedWithItsPath)

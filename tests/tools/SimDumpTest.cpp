@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Exact equality of every number, doubles included (the dump is meant to
 // read back bit for bit).
 void ExpectSameState(const std::vector<DumpedLifeform>& dumped, const std::vector<DumpedLifeform>& engine,
@@ -86,8 +85,8 @@ TEST_P(SimDumpEngine, EveryLineIsTheEngineStateAfterItsStep)
 {
     const std::int64_t steps = 120;
     const std::vector<std::string> lines =
-        DumpOf({"--engine", GetParam(), "--animals", "12", "--food", "40", "--food-raise-speed", "60", "--seed",
-                "777", "--steps", std::to_string(steps)});
+        DumpOf({"--engine", GetParam(), "--animals", "12", "--food", "40", "--food-raise-speed", "60", "--seed", "777",
+                "--steps", std::to_string(steps)});
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(steps + 1));
 
     SimParameters record;
@@ -119,8 +118,8 @@ class SimDumpEvery : public SimDump, public testing::WithParamInterface<DumpEver
 TEST_P(SimDumpEvery, DumpsStepZeroEveryKthStepAndTheLastOnce)
 {
     const DumpEveryCase& c = GetParam();
-    const std::vector<std::string> lines = DumpOf({"--animals", "2", "--food", "2", "--steps",
-                                                   std::to_string(c.steps), "--dump-every", std::to_string(c.every)});
+    const std::vector<std::string> lines = DumpOf(
+        {"--animals", "2", "--food", "2", "--steps", std::to_string(c.steps), "--dump-every", std::to_string(c.every)});
     std::vector<std::int64_t> steps;
     for (const std::string& line : lines) {
         const auto parsed = DumpLine::Parse(line);

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // The engine's run up to and including a step, as zolvane-sim prints it.
 std::string CsvUpTo(const SimParameters& record, std::uint32_t seed, std::uint32_t animals, std::uint32_t food,
                     std::int64_t lastStep)
@@ -64,10 +63,9 @@ TEST_P(SimPopulationLimit, StopsThereWithTheOutputCompleteAndStatusThree)
     const std::int64_t stopStep = FirstStepAtLimit(FastFood(), c.animals, c.food, c.limit);
     ScratchFolder folder;
     const std::string dump = folder.PathOf("dump.jsonl");
-    const ProcessResult result =
-        SIM.Run({"--food-raise-speed", "60", "--animals", std::to_string(c.animals), "--food", std::to_string(c.food),
-                 "--steps", "5000", "--max-population", std::to_string(c.limit), "--dump", dump, "--dump-every",
-                 "1000"});
+    const ProcessResult result = SIM.Run({"--food-raise-speed", "60", "--animals", std::to_string(c.animals), "--food",
+                                          std::to_string(c.food), "--steps", "5000", "--max-population",
+                                          std::to_string(c.limit), "--dump", dump, "--dump-every", "1000"});
     EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(result.err, "zolvane-sim: the population reached the limit of " + std::to_string(c.limit) +
                               " lifeforms at step " + std::to_string(stopStep) + "; the run stopped there\n");
@@ -110,9 +108,9 @@ TEST(SimOutput, TheFileHoldsWhatStandardOutputWouldAndNothingIsLeftBeside)
     EXPECT_EQ(toFile.exitStatus, 0) << toFile.err;
     EXPECT_EQ(toFile.out, "");
     EXPECT_TRUE(ScratchFolder::ReadFile(folder.PathOf("run.csv")) == toStdout.out);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.PathOf("")),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder.PathOf("")), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST(SimOutput, ARunStoppedAtTheLimitStillLeavesItsFile)
@@ -144,10 +142,10 @@ TEST(SimOutput, AFileThatCannotBeWrittenIsBadInputAndNothingRuns)
 TEST(SimHash, IsTheEnginesFingerprintAfterEveryStepAndAddsOnlyAColumn)
 {
     const std::int64_t steps = 150;
-    const ProcessResult plain = SIM.Run({"--steps", std::to_string(steps), "--food-raise-speed", "30", "--randomize",
-                                         "1"});
-    const ProcessResult hashed = SIM.Run({"--steps", std::to_string(steps), "--food-raise-speed", "30", "--randomize",
-                                          "1", "--hash"});
+    const ProcessResult plain =
+        SIM.Run({"--steps", std::to_string(steps), "--food-raise-speed", "30", "--randomize", "1"});
+    const ProcessResult hashed =
+        SIM.Run({"--steps", std::to_string(steps), "--food-raise-speed", "30", "--randomize", "1", "--hash"});
     ASSERT_EQ(hashed.exitStatus, 0) << hashed.err;
     const std::vector<std::string> plainLines = SplitLines(plain.out);
     const std::vector<std::string> lines = SplitLines(hashed.out);
@@ -179,8 +177,8 @@ TEST(SimHash, BothEnginesPrintTheSameFingerprintsAndOtherRunsOthers)
     for (const std::vector<std::string>& variant :
          {std::vector<std::string>{"--engine", "reference"}, std::vector<std::string>{"--engine", "fast"},
           std::vector<std::string>{"--engine", "fast", "--seed", "2"}}) {
-        std::vector<std::string> args{"--hash", "--steps", "300", "--animals", "40", "--food", "80",
-                                      "--food-raise-speed", "25"};
+        std::vector<std::string> args{
+            "--hash", "--steps", "300", "--animals", "40", "--food", "80", "--food-raise-speed", "25"};
         args.insert(args.end(), variant.begin(), variant.end());
         const ProcessResult result = SIM.Run(args);
         EXPECT_EQ(result.exitStatus, 0) << result.err;

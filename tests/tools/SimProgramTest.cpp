@@ -22,7 +22,6 @@
 
 namespace {
 
-
 std::vector<std::uint8_t> Stored(const SimParameters& record)
 {
     const auto bytes = RecordCodec::Encode(record);
@@ -33,9 +32,9 @@ TEST(SimProgram, TheSameCommandPrintsTheSameBytesTwice)
 {
     ScratchFolder folder;
     const auto runOnce = [&folder](const std::string& dumpName) {
-        const ProcessResult result = SIM.Run({"--steps", "150", "--animals", "30", "--food", "60",
-                                              "--food-raise-speed", "40", "--randomize", "1", "--dump",
-                                              folder.PathOf(dumpName), "--dump-every", "10"});
+        const ProcessResult result =
+            SIM.Run({"--steps", "150", "--animals", "30", "--food", "60", "--food-raise-speed", "40", "--randomize",
+                     "1", "--dump", folder.PathOf(dumpName), "--dump-every", "10"});
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         return result.out + ScratchFolder::ReadFile(folder.PathOf(dumpName));
     };
@@ -75,9 +74,8 @@ TEST(SimProgram, ReferenceAndFastEnginesPrintTheSameRun)
     std::vector<std::string> outputs;
     for (const char* engine : {"reference", "fast"}) {
         const std::string dump = folder.PathOf(std::string(engine) + ".jsonl");
-        const ProcessResult result = SIM.Run({"--engine", engine, "--steps", "250", "--animals", "40", "--food",
-                                              "120", "--food-raise-speed", "30", "--dump", dump, "--dump-every",
-                                              "25"});
+        const ProcessResult result = SIM.Run({"--engine", engine, "--steps", "250", "--animals", "40", "--food", "120",
+                                              "--food-raise-speed", "30", "--dump", dump, "--dump-every", "25"});
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         outputs.push_back(result.out + ScratchFolder::ReadFile(dump));
     }
@@ -120,9 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OverrideCase{"FoodRaiseSpeed", {"--food-raise-speed", "40"}, [](SimParameters& r) { r.nFoodRaiseSpeed = 40; }},
         OverrideCase{"HungryLevel", {"--hungry-level", "900"}, [](SimParameters& r) { r.nHungryLevel = 900; }},
-        OverrideCase{"ReproductionLevel", {"--reproduction-level=1000"},
-                     [](SimParameters& r) { r.nReproductionLevel = 1000; }},
-        OverrideCase{"SegmentationLevel", {"--food-raise-speed", "40", "--segmentation-level", "150"},
+        OverrideCase{
+            "ReproductionLevel", {"--reproduction-level=1000"}, [](SimParameters& r) { r.nReproductionLevel = 1000; }},
+        OverrideCase{"SegmentationLevel",
+                     {"--food-raise-speed", "40", "--segmentation-level", "150"},
                      [](SimParameters& r) {
                          r.nFoodRaiseSpeed = 40;
                          r.nSegmentationLevel = 150;
@@ -206,22 +205,22 @@ TEST_P(SimProgramBadInput, ExitsWithStatusTwoAndOneLineNamingTheOption)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, SimProgramBadInput,
-    testing::Values(BadInputCase{"UnknownOption", {"--bogus"}, "\"--bogus\""},
-                    BadInputCase{"MissingValue", {"--steps"}, "--steps takes a whole number"},
-                    BadInputCase{"NotANumber", {"--animals", "abc"},
-                                 "--animals takes a whole number from 0 to 1000000, not \"abc\""},
-                    BadInputCase{"CountAboveTheCap", {"--food", "1000001"}, "--food takes"},
-                    BadInputCase{"PlusSign", {"--seed", "+1"}, "--seed takes"},
-                    BadInputCase{"SeedTooLarge", {"--seed", "4294967296"}, "--seed takes"},
-                    BadInputCase{"LevelOutOfRange", {"--reproduction-level", "3000000000"},
-                                 "--reproduction-level takes"},
-                    BadInputCase{"DumpEveryZero", {"--dump-every", "0"}, "--dump-every takes"},
-                    BadInputCase{"UnknownEngine", {"--engine", "quick"}, "--engine takes reference or fast"},
-                    BadInputCase{"Positional", {"file.sim"}, "\"file.sim\""},
-                    BadInputCase{"MissingParams", {"--params", "{dir}absent.sim"}, "--params takes"},
-                    BadInputCase{"RefusedParams", {"--params", "{dir}three.sim"}, "--params takes"},
-                    BadInputCase{"FolderAsParams", {"--params", "{dir}folder.sim"}, "--params takes"},
-                    BadInputCase{"TooManyInFile", {"--params", "{dir}toomany.sim"}, "nFoodPopulation"}),
+    testing::Values(
+        BadInputCase{"UnknownOption", {"--bogus"}, "\"--bogus\""},
+        BadInputCase{"MissingValue", {"--steps"}, "--steps takes a whole number"},
+        BadInputCase{
+            "NotANumber", {"--animals", "abc"}, "--animals takes a whole number from 0 to 1000000, not \"abc\""},
+        BadInputCase{"CountAboveTheCap", {"--food", "1000001"}, "--food takes"},
+        BadInputCase{"PlusSign", {"--seed", "+1"}, "--seed takes"},
+        BadInputCase{"SeedTooLarge", {"--seed", "4294967296"}, "--seed takes"},
+        BadInputCase{"LevelOutOfRange", {"--reproduction-level", "3000000000"}, "--reproduction-level takes"},
+        BadInputCase{"DumpEveryZero", {"--dump-every", "0"}, "--dump-every takes"},
+        BadInputCase{"UnknownEngine", {"--engine", "quick"}, "--engine takes reference or fast"},
+        BadInputCase{"Positional", {"file.sim"}, "\"file.sim\""},
+        BadInputCase{"MissingParams", {"--params", "{dir}absent.sim"}, "--params takes"},
+        BadInputCase{"RefusedParams", {"--params", "{dir}three.sim"}, "--params takes"},
+        BadInputCase{"FolderAsParams", {"--params", "{dir}folder.sim"}, "--params takes"},
+        BadInputCase{"TooManyInFile", {"--params", "{dir}toomany.sim"}, "nFoodPopulation"}),
     [](const testing::TestParamInfo<BadInputCase>& tested) { return tested.param.name; });
 
 TEST(SimProgram, ADumpFileThatCannotBeCreatedIsBadInput)
@@ -287,8 +286,8 @@ TEST(SimProgram, AFailedWriteIsReportedAsFailure)
     EXPECT_EQ(std::count(toFullDump.err.begin(), toFullDump.err.end(), '\n'), 1) << toFullDump.err;
 
     // A long run stops at the first failed write rather than running on.
-    const ProcessResult longRun = SIM.Run({"--steps", "2147483647", "--animals", "0", "--food", "0", "--dump",
-                                           "/dev/full"});
+    const ProcessResult longRun =
+        SIM.Run({"--steps", "2147483647", "--animals", "0", "--food", "0", "--dump", "/dev/full"});
     EXPECT_EQ(longRun.exitStatus, 1);
     EXPECT_NE(longRun.err.find("(the run stopped after step "), std::string::npos) << longRun.err;
 }

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 std::string Hex(std::uint64_t value)
 {
     char text[17];
@@ -163,8 +162,7 @@ TEST(SimReplayCheck, AStartBeyondTheLimitStopsTheReplay)
     run.Step(2);
     const std::string journal = run.Journal();
     const std::string path = folder.WriteFile("run.txt", std::vector<std::uint8_t>(journal.begin(), journal.end()));
-    const ProcessResult result =
-        SIM.Run({"--replay", path, "--quiet", "--max-population", std::to_string(limit)});
+    const ProcessResult result = SIM.Run({"--replay", path, "--quiet", "--max-population", std::to_string(limit)});
     EXPECT_EQ(result.exitStatus, 3) << result.err;
     EXPECT_EQ(Lines(result.out).back().substr(0, 2), "6,");
 }
@@ -202,9 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedReplay{"seed", {"--replay", "JOURNAL", "--seed", "3"}, WHOLE, "--seed cannot be given with it"},
         RefusedReplay{"steps", {"--steps=5", "--replay", "JOURNAL"}, WHOLE, "--steps cannot be given with it"},
         RefusedReplay{"level", {"--replay", "JOURNAL", "--hungry-level", "5"}, WHOLE, "--hungry-level cannot"},
-        RefusedReplay{"newer", {"--replay", "JOURNAL"}, "zolvane-run 2\nrandom 1\n",
+        RefusedReplay{"newer",
+                      {"--replay", "JOURNAL"},
+                      "zolvane-run 2\nrandom 1\n",
                       "line 1: the journal has format version 2, newer"},
-        RefusedReplay{"cut_short", {"--replay", "JOURNAL"}, WHOLE.substr(0, WHOLE.find("end")),
+        RefusedReplay{"cut_short",
+                      {"--replay", "JOURNAL"},
+                      WHOLE.substr(0, WHOLE.find("end")),
                       "line 5: the journal has no end line"},
         RefusedReplay{"missing_file", {"--replay", "/nonexistent/run.txt"}, WHOLE, "cannot read"}),
     [](const ::testing::TestParamInfo<RefusedReplay>& row) { return std::string(row.param.name); });

@@ -90,36 +90,37 @@ TEST_P(StateFingerprintChange, ChangesTheFingerprint)
 
 INSTANTIATE_TEST_SUITE_P(
     OneField, StateFingerprintChange,
-    testing::Values(
-        ChangeCase{"AnimalKind", [](TwoLifeforms& s) { s.animal->m_nKind = KIND_SEX_B; }},
-        ChangeCase{"AnimalXByOneUlp", [](TwoLifeforms& s) { s.animal->m_dX = std::nextafter(100.0, 200.0); }},
-        ChangeCase{"AnimalY", [](TwoLifeforms& s) { s.animal->m_dY = 201.0; }},
-        ChangeCase{"AnimalEnergy", [](TwoLifeforms& s) { s.animal->m_nEnergy = 499; }},
-        ChangeCase{"AnimalAge", [](TwoLifeforms& s) { s.animal->m_nAge = 8; }},
-        ChangeCase{"AnimalSize", [](TwoLifeforms& s) { s.animal->m_dSize = 1.25; }},
-        ChangeCase{"AnimalHeading", [](TwoLifeforms& s) { s.animal->m_dHeading = 0.5; }},
-        ChangeCase{"AnimalSpeed", [](TwoLifeforms& s) { s.animal->m_dSpeed = 2.5; }},
-        ChangeCase{"AnimalRange", [](TwoLifeforms& s) { s.animal->m_nRange = 999; }},
-        ChangeCase{"FoodKind", [](TwoLifeforms& s) { s.food->m_nKind = KIND_SEX_A; }},
-        ChangeCase{"FoodX", [](TwoLifeforms& s) { s.food->m_dX = 11.5; }},
-        ChangeCase{"FoodEnergy", [](TwoLifeforms& s) { s.food->m_nEnergy = -40; }},
-        ChangeCase{"FoodAge", [](TwoLifeforms& s) { s.food->m_nAge = 4; }},
-        ChangeCase{"FoodSize", [](TwoLifeforms& s) { s.food->m_dSize = 2.0; }},
-        ChangeCase{"RandomStateOneDraw", [](TwoLifeforms&) { SimRandom(); }},
-        ChangeCase{"OrderOfTheTwo",
-                   [](TwoLifeforms& s) {
-                       // Relink the food at the head: the same lifeforms in the other order.
-                       LifeformNode* pFirst = s.list.m_pHead;
-                       LifeformNode* pSecond = pFirst->pNext;
-                       pFirst->pNext = nullptr;
-                       pSecond->pNext = pFirst;
-                       s.list.m_pHead = pSecond;
-                   }},
-        ChangeCase{"OneMoreLifeform", [](TwoLifeforms& s) {
-                       const std::uint32_t state = GetSimRandomState();
-                       s.list.Adopt(new CFood(&s.list));
-                       SetSimRandomState(state);
-                   }}),
+    testing::Values(ChangeCase{"AnimalKind", [](TwoLifeforms& s) { s.animal->m_nKind = KIND_SEX_B; }},
+                    ChangeCase{"AnimalXByOneUlp",
+                               [](TwoLifeforms& s) { s.animal->m_dX = std::nextafter(100.0, 200.0); }},
+                    ChangeCase{"AnimalY", [](TwoLifeforms& s) { s.animal->m_dY = 201.0; }},
+                    ChangeCase{"AnimalEnergy", [](TwoLifeforms& s) { s.animal->m_nEnergy = 499; }},
+                    ChangeCase{"AnimalAge", [](TwoLifeforms& s) { s.animal->m_nAge = 8; }},
+                    ChangeCase{"AnimalSize", [](TwoLifeforms& s) { s.animal->m_dSize = 1.25; }},
+                    ChangeCase{"AnimalHeading", [](TwoLifeforms& s) { s.animal->m_dHeading = 0.5; }},
+                    ChangeCase{"AnimalSpeed", [](TwoLifeforms& s) { s.animal->m_dSpeed = 2.5; }},
+                    ChangeCase{"AnimalRange", [](TwoLifeforms& s) { s.animal->m_nRange = 999; }},
+                    ChangeCase{"FoodKind", [](TwoLifeforms& s) { s.food->m_nKind = KIND_SEX_A; }},
+                    ChangeCase{"FoodX", [](TwoLifeforms& s) { s.food->m_dX = 11.5; }},
+                    ChangeCase{"FoodEnergy", [](TwoLifeforms& s) { s.food->m_nEnergy = -40; }},
+                    ChangeCase{"FoodAge", [](TwoLifeforms& s) { s.food->m_nAge = 4; }},
+                    ChangeCase{"FoodSize", [](TwoLifeforms& s) { s.food->m_dSize = 2.0; }},
+                    ChangeCase{"RandomStateOneDraw", [](TwoLifeforms&) { SimRandom(); }},
+                    ChangeCase{"OrderOfTheTwo",
+                               [](TwoLifeforms& s) {
+                                   // Relink the food at the head: the same lifeforms in the other order.
+                                   LifeformNode* pFirst = s.list.m_pHead;
+                                   LifeformNode* pSecond = pFirst->pNext;
+                                   pFirst->pNext = nullptr;
+                                   pSecond->pNext = pFirst;
+                                   s.list.m_pHead = pSecond;
+                               }},
+                    ChangeCase{"OneMoreLifeform",
+                               [](TwoLifeforms& s) {
+                                   const std::uint32_t state = GetSimRandomState();
+                                   s.list.Adopt(new CFood(&s.list));
+                                   SetSimRandomState(state);
+                               }}),
     [](const testing::TestParamInfo<ChangeCase>& tested) { return tested.param.name; });
 
 } // namespace

@@ -92,8 +92,8 @@ TEST_F(SweepProgram, ThreadsAndGnuParallelMakeTheSameFilesAsTheEngine)
         for (const std::int32_t limit : {90, 100000}) {
             for (std::uint32_t seed = 1; seed <= 5; ++seed) {
                 const std::string name = "food-raise-speed=" + std::to_string(raiseSpeed) +
-                                         "_max-population=" + std::to_string(limit) + "_seed=" +
-                                         std::to_string(seed) + ".csv";
+                                         "_max-population=" + std::to_string(limit) + "_seed=" + std::to_string(seed) +
+                                         ".csv";
                 SimParameters record;
                 record.nFoodRaiseSpeed = raiseSpeed;
                 const std::string expected = ExpectedRun(record, seed, 300, limit);
@@ -166,8 +166,8 @@ TEST_F(SweepProgram, ResumingRunsOnlyWhatIsMissingAndRefusesAPartialFile)
     ASSERT_EQ(listing.exitStatus, 0) << listing.err;
     const Strings commands = SplitLines(listing.out);
     ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0], ShellWords::Join({ZOLVANE_SIM_PATH, "--hungry-level", "300", "--steps", "200", "--seed",
-                                             "2", "--quiet", "--output", removed}));
+    EXPECT_EQ(commands[0], ShellWords::Join({ZOLVANE_SIM_PATH, "--hungry-level", "300", "--steps", "200", "--seed", "2",
+                                             "--quiet", "--output", removed}));
 
     const ProcessResult resumed = Sweep(grid);
     ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
@@ -253,9 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadSweepCase{"ValueOutOfRange", {"--out", "{dir}out", "--food", "0,2000000"}, "not \"2000000\""},
         BadSweepCase{"JobsZero", {"--out", "{dir}out", "--jobs", "0"}, "--jobs takes"},
         BadSweepCase{"TooManyValues", {"--out", "{dir}out", "--seeds", "0:100000"}, "more than 100000 values"},
-        BadSweepCase{"TooManyRuns", {"--out", "{dir}out", "--seeds", "1:1000", "--food", "0:200"},
+        BadSweepCase{"TooManyRuns",
+                     {"--out", "{dir}out", "--seeds", "1:1000", "--food", "0:200"},
                      "the sweep would make 201000 runs; it may make at most 100000"},
-        BadSweepCase{"MissingParameterFile", {"--out", "{dir}out", "--params", "{dir}absent.sim"},
+        BadSweepCase{"MissingParameterFile",
+                     {"--out", "{dir}out", "--params", "{dir}absent.sim"},
                      "--params takes a readable \".sim\" parameter file"},
         BadSweepCase{"OutIsAFile", {"--out", "{dir}plain-file/out"}, "--out takes a folder to write into"}),
     [](const testing::TestParamInfo<BadSweepCase>& tested) { return tested.param.name; });
