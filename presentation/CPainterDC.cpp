@@ -209,14 +209,8 @@ bool CPainterDC::LineTo(int x, int y)
     if (ptFrom == m_ptCurrent)
         return true;
     if (ptFrom.x == x || ptFrom.y == y) {
-        // Axis lines, the common case, as one rectangle from the start point
-        // up to the end point, which is left out.
-        const auto axisSpan = [](std::int64_t nFrom, std::int64_t nTo) {
-            return nTo >= nFrom ? std::pair{nFrom, std::max(nTo, nFrom + 1)} : std::pair{nTo + 1, nFrom + 1};
-        };
-        const auto [nLeft, nRight] = axisSpan(ptFrom.x, x);
-        const auto [nTop, nBottom] = axisSpan(ptFrom.y, y);
-        FillVisible(PixelBox{nLeft, nTop, nRight, nBottom}, ToQColor(PEN_COLOR));
+        // Axis lines, the common case, as one rectangle.
+        FillVisible(AxisLineBox(ptFrom.x, ptFrom.y, x, y), ToQColor(PEN_COLOR));
         return true;
     }
     m_linePixels.clear();

@@ -2,8 +2,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "PixelBox.h"
+
+// The box a horizontal or vertical one-pixel line from (x0, y0) to (x1, y1)
+// covers: the start point drawn, the end point left out (see below).
+inline PixelBox AxisLineBox(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
+{
+    const auto span = [](std::int64_t nFrom, std::int64_t nTo) {
+        return nTo >= nFrom ? std::pair{nFrom, std::max(nTo, nFrom + 1)} : std::pair{nTo + 1, nFrom + 1};
+    };
+    const auto [nLeft, nRight] = span(x0, x1);
+    const auto [nTop, nBottom] = span(y0, y1);
+    return PixelBox{nLeft, nTop, nRight, nBottom};
+}
 
 // The pixels of a one-pixel line from (x0, y0) towards (x1, y1), as a GDI
 // pen draws it: the start point drawn, the end point left out, so that lines

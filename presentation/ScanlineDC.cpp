@@ -10,6 +10,7 @@
 #include "CPainterDC.h"
 #include "EllipseShape.h"
 #include "EllipseSprites.h"
+#include "LinePixels.h"
 #include "CoverageWords.h"
 #include "PaintResources.h"
 
@@ -130,13 +131,8 @@ bool ScanlineDC::LineTo(int x, int y)
     if (ptFrom == m_ptCurrent)
         return true;
     if (ptFrom.x == x || ptFrom.y == y) {
-        // As CPainterDC draws them: the start point up to the end point, which is left out.
-        const auto axisSpan = [](std::int64_t nFrom, std::int64_t nTo) {
-            return nTo >= nFrom ? std::pair{nFrom, std::max(nTo, nFrom + 1)} : std::pair{nTo + 1, nFrom + 1};
-        };
-        const auto [nLeft, nRight] = axisSpan(ptFrom.x, x);
-        const auto [nTop, nBottom] = axisSpan(ptFrom.y, y);
-        m_marks.push_back({Kind::RECTANGLE, PixelBox{nLeft, nTop, nRight, nBottom}, RGB(0, 0, 0), 0, 0, 0, 0});
+        // As CPainterDC draws them.
+        m_marks.push_back({Kind::RECTANGLE, AxisLineBox(ptFrom.x, ptFrom.y, x, y), RGB(0, 0, 0), 0, 0, 0, 0});
         return true;
     }
     // The box holds the two ends in the order given: from its left and top, to its right and bottom.
