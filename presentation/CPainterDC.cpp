@@ -78,17 +78,7 @@ CBrush* CPainterDC::SelectObject(CBrush* pBrush)
     return pOld;
 }
 
-CFont* CPainterDC::SelectObject(CFont* pFont)
-{
-    CFont* pOld = std::exchange(m_pFont, pFont);
-    if (pFont != nullptr && pFont->IsCreated()) {
-        m_strFontFace = pFont->GetFaceName();
-        m_nFontTenths = pFont->GetPointSize();
-    } else {
-        m_nFontTenths = 0;
-    }
-    return pOld;
-}
+CFont* CPainterDC::SelectObject(CFont* pFont) { return m_font.Select(pFont); }
 
 bool CPainterDC::Polygon(const CPoint* lpPoints, int nCount)
 {
@@ -116,13 +106,7 @@ bool CPainterDC::Polygon(const CPoint* lpPoints, int nCount)
 bool CPainterDC::ReachesVisible(const CPoint* lpPoints, int nCount) const
 {
     // The outline's square pen reaches one pixel beyond the vertices' box.
-    PixelBox box{lpPoints[0].x, lpPoints[0].y, lpPoints[0].x, lpPoints[0].y};
-    for (int i = 1; i < nCount; ++i)
-        box = PixelBox{std::min<std::int64_t>(box.left, lpPoints[i].x), std::min<std::int64_t>(box.top, lpPoints[i].y),
-                       std::max<std::int64_t>(box.right, lpPoints[i].x),
-                       std::max<std::int64_t>(box.bottom, lpPoints[i].y)};
-    const PixelBox reach{box.left - 1, box.top - 1, box.right + 2, box.bottom + 2};
-    return !reach.Intersected(m_visible).IsEmpty();
+    return !PixelBox::Under(lpPoints, nCount).Widened(1).Intersected(m_visible).IsEmpty();
 }
 
 bool CPainterDC::Ellipse(int x1, int y1, int x2, int y2)
@@ -277,7 +261,7 @@ const PainterFonts::Entry& CPainterDC::FontFor(PaintResources& resources, const 
     return resources.Fonts().Get(strFace, nPointTenths);
 }
 
-const PainterFonts::Entry& CPainterDC::CurrentFont() { return FontFor(*m_pResources, m_strFontFace, m_nFontTenths); }
+const PainterFonts::Entry& CPainterDC::CurrentFont() { return FontFor(*m_pResources, m_font.strFace, m_font.nTenths); }
 
 void CPainterDC::DrawTextLine(int x, int y, std::string_view line, const PainterFonts::Entry& font)
 {

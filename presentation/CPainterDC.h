@@ -8,6 +8,7 @@
 #include "CDC.h"
 #include "PainterFonts.h"
 #include "PixelBox.h"
+#include "SelectedFont.h"
 
 class PaintResources;
 class QPainter;
@@ -83,9 +84,7 @@ private:
     COLORREF m_crBackground;
     CBrush* m_pBrush = nullptr;
     COLORREF m_crBrush = RGB(255, 255, 255);
-    CFont* m_pFont = nullptr;
-    std::string m_strFontFace;
-    int m_nFontTenths = 0;
+    SelectedFont m_font;
     CPoint m_ptCurrent;
     bool m_bSprites = true;
     qreal m_dDeviceRatio = 1.0;   // device pixels a unit

@@ -21,28 +21,14 @@ CoverageDC::CoverageDC(const PixelBox& area, COLORREF crBackground, PaintResourc
 
 CBrush* CoverageDC::SelectObject(CBrush* pBrush) { return std::exchange(m_pBrush, pBrush); }
 
-CFont* CoverageDC::SelectObject(CFont* pFont)
-{
-    if (pFont != nullptr && pFont->IsCreated()) {
-        m_strFontFace = pFont->GetFaceName();
-        m_nFontTenths = pFont->GetPointSize();
-    } else {
-        m_nFontTenths = 0;
-    }
-    return std::exchange(m_pFont, pFont);
-}
+CFont* CoverageDC::SelectObject(CFont* pFont) { return m_font.Select(pFont); }
 
 bool CoverageDC::Polygon(const CPoint* lpPoints, int nCount)
 {
     if (lpPoints == nullptr || nCount < 2)
         return false;
     // The outline's square pen reaches one pixel beyond the vertices' box.
-    PixelBox box{lpPoints[0].x, lpPoints[0].y, lpPoints[0].x, lpPoints[0].y};
-    for (int i = 1; i < nCount; ++i)
-        box = PixelBox{std::min<std::int64_t>(box.left, lpPoints[i].x), std::min<std::int64_t>(box.top, lpPoints[i].y),
-                       std::max<std::int64_t>(box.right, lpPoints[i].x),
-                       std::max<std::int64_t>(box.bottom, lpPoints[i].y)};
-    Reach({box.left - 1, box.top - 1, box.right + 2, box.bottom + 2});
+    Reach(PixelBox::Under(lpPoints, nCount).Widened(1));
     return true;
 }
 
@@ -89,7 +75,7 @@ bool CoverageDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect
 {
     (void)nOptions; // the cells are opaque, as on CPainterDC
     (void)lpRect;
-    const PainterFonts::Entry& font = CPainterDC::FontFor(*m_pResources, m_strFontFace, m_nFontTenths);
+    const PainterFonts::Entry& font = CPainterDC::FontFor(*m_pResources, m_font.strFace, m_font.nTenths);
     const std::int64_t nHeight = font.metrics.height();
     const PixelBox rows{m_area.left, y, m_area.right, y + nHeight};
     if (y >= m_area.bottom || y + nHeight <= m_area.top || x >= m_area.right ||
@@ -116,7 +102,7 @@ int CoverageDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
     const PixelBox box{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom};
     if (!box.IsEmpty())
         Reach(box);
-    const PainterFonts::Entry& font = CPainterDC::FontFor(*m_pResources, m_strFontFace, m_nFontTenths);
+    const PainterFonts::Entry& font = CPainterDC::FontFor(*m_pResources, m_font.strFace, m_font.nTenths);
     return font.metrics.height() * static_cast<int>(std::count(text.begin(), text.end(), '\n') + 1);
 }
 

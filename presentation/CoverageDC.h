@@ -5,6 +5,7 @@
 
 #include "CDC.h"
 #include "PixelBox.h"
+#include "SelectedFont.h"
 
 class PaintResources;
 
@@ -60,9 +61,7 @@ private:
     COLORREF m_crBackground;
     PaintResources* m_pResources;
     CBrush* m_pBrush = nullptr;
-    CFont* m_pFont = nullptr;
-    std::string m_strFontFace;
-    int m_nFontTenths = 0;
+    SelectedFont m_font;
     CPoint m_ptCurrent;
 
     // The open group: the box of every pixel it could touch, and its opaque marks.

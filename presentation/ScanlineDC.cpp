@@ -35,11 +35,6 @@ void FillPixels(QRgb* pPixels, std::int64_t nCount, QRgb rgb)
 }
 
 QRgb ToRgb(COLORREF cr) { return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
-
-PixelBox Widened(const PixelBox& box, std::int64_t nBy)
-{
-    return {box.left - nBy, box.top - nBy, box.right + nBy, box.bottom + nBy};
-}
 } // namespace
 
 ScanlineDC::ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackground, PaintResources& resources,
@@ -68,27 +63,14 @@ CBrush* ScanlineDC::SelectObject(CBrush* pBrush)
     return std::exchange(m_pBrush, pBrush);
 }
 
-CFont* ScanlineDC::SelectObject(CFont* pFont)
-{
-    if (pFont != nullptr && pFont->IsCreated()) {
-        m_strFontFace = pFont->GetFaceName();
-        m_nFontTenths = pFont->GetPointSize();
-    } else {
-        m_nFontTenths = 0;
-    }
-    return std::exchange(m_pFont, pFont);
-}
+CFont* ScanlineDC::SelectObject(CFont* pFont) { return m_font.Select(pFont); }
 
 bool ScanlineDC::Polygon(const CPoint* lpPoints, int nCount)
 {
     if (lpPoints == nullptr || nCount < 2)
         return false;
-    PixelBox box{lpPoints[0].x, lpPoints[0].y, lpPoints[0].x + std::int64_t{1}, lpPoints[0].y + std::int64_t{1}};
-    for (int i = 1; i < nCount; ++i)
-        box = PixelBox{std::min<std::int64_t>(box.left, lpPoints[i].x), std::min<std::int64_t>(box.top, lpPoints[i].y),
-                       std::max<std::int64_t>(box.right, lpPoints[i].x + std::int64_t{1}),
-                       std::max<std::int64_t>(box.bottom, lpPoints[i].y + std::int64_t{1})};
-    const PixelBox shown = Widened(box, PEN_MARGIN).Intersected(m_area);
+    const PixelBox box = PixelBox::Under(lpPoints, nCount);
+    const PixelBox shown = box.Widened(PEN_MARGIN).Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return true; // nothing open under it, as for an ellipse
     m_marks.push_back({Kind::POLYGON, box, m_crBrush, m_points.size(), static_cast<std::size_t>(nCount), 0, 0});
@@ -144,7 +126,7 @@ bool ScanlineDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect
 {
     (void)nOptions; // the cells are opaque, as on CPainterDC
     (void)lpRect;
-    m_marks.push_back({Kind::TEXT, PixelBox{x, y, x, y}, 0, KeepTexts(text), 0, m_nFontTenths, 0});
+    m_marks.push_back({Kind::TEXT, PixelBox{x, y, x, y}, 0, KeepTexts(text), 0, m_font.nTenths, 0});
     return true;
 }
 
@@ -153,9 +135,9 @@ int ScanlineDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
     if (lpRect == nullptr)
         return 0;
     m_marks.push_back({Kind::DRAW_TEXT, PixelBox{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom}, 0,
-                       KeepTexts(text), 0, m_nFontTenths, nFormat});
+                       KeepTexts(text), 0, m_font.nTenths, nFormat});
     // What CPainterDC answers: one line height a line.
-    const PainterFonts::Entry& font = CPainterDC::FontFor(m_resources, m_strFontFace, m_nFontTenths);
+    const PainterFonts::Entry& font = CPainterDC::FontFor(m_resources, m_font.strFace, m_font.nTenths);
     return font.metrics.height() * static_cast<int>(std::count(text.begin(), text.end(), '\n') + 1);
 }
 
@@ -164,7 +146,7 @@ std::size_t ScanlineDC::KeepTexts(std::string_view text)
     if (m_texts.size() < m_nTexts + 2)
         m_texts.resize(m_nTexts + 2);
     m_texts[m_nTexts].assign(text);
-    m_texts[m_nTexts + 1] = m_strFontFace;
+    m_texts[m_nTexts + 1] = m_font.strFace;
     m_nTexts += 2;
     return m_nTexts - 2;
 }
@@ -264,7 +246,7 @@ void ScanlineDC::TakeText(const Mark& mark)
 
 void ScanlineDC::TakePolygon(const Mark& mark)
 {
-    const PixelBox shown = Widened(mark.box, PEN_MARGIN).Intersected(m_area);
+    const PixelBox shown = mark.box.Widened(PEN_MARGIN).Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
     CPainterDC& dc = LayerDC();
@@ -279,7 +261,7 @@ void ScanlineDC::TakeLine(const Mark& mark)
 {
     const PixelBox ends = PixelBox::Spanning(mark.box.left, mark.box.top, mark.box.right, mark.box.bottom);
     const PixelBox shown =
-        Widened(PixelBox{ends.left, ends.top, ends.right + 1, ends.bottom + 1}, PEN_MARGIN).Intersected(m_area);
+        PixelBox{ends.left, ends.top, ends.right + 1, ends.bottom + 1}.Widened(PEN_MARGIN).Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
     CPainterDC& dc = LayerDC();

@@ -7,6 +7,7 @@
 
 #include "CDC.h"
 #include "PixelBox.h"
+#include "SelectedFont.h"
 
 class CPainterDC;
 class PaintResources;
@@ -103,9 +104,7 @@ private:
 
     COLORREF m_crBrush;
     CBrush* m_pBrush = nullptr;
-    CFont* m_pFont = nullptr;
-    std::string m_strFontFace;
-    int m_nFontTenths = 0;
+    SelectedFont m_font;
     CPoint m_ptCurrent;
 
     QRgb* m_pPixels;
