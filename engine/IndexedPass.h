@@ -79,7 +79,10 @@ private:
     void AdmitNewborns(LifeformNode*& pPredecessor);
     // Gives the node its turn; returns its successor as read after Act.
     LifeformNode* TakeTurn(LifeformNode* pNode, std::size_t nTurn, LifeformNode*& pPredecessor);
-    void PerceiveAndAct(CAnimal& animal, std::int32_t nSlot);
+    void PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_t nTurn);
+    // The animal that takes the first turn after nTurn in this pass; null
+    // when none does. Asked with rising turns only.
+    const CAnimal* NextAnimalAfter(std::size_t nTurn);
     void PerceiveEveryLifeform(CAnimal& animal);
     void RemoveDead(std::size_t nTurn, LifeformNode* pPredecessor);
 
@@ -93,6 +96,11 @@ private:
     // order; NO_SLOT once removed.
     std::vector<std::int32_t> m_turns;
     std::vector<std::int32_t> m_nextTurns;
+    // The turns of m_turns that animals take, in order, and the first of
+    // them not yet passed in this pass.
+    std::vector<std::size_t> m_animalTurns;
+    std::vector<std::size_t> m_nextAnimalTurns;
+    std::size_t m_nAnimalCursor = 0;
     // The slots of the lifeforms born in this pass, oldest first.
     std::vector<std::int32_t> m_newborns;
     std::vector<LifeformNode*> m_newbornNodes;
