@@ -304,7 +304,7 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_
     // that splits, or this animal eating or mating). Ask for its cells now,
     // and for their items once this search has had its own, so that both
     // come while the turns in between run.
-    const CAnimal* pNext = m_food.OutgrowsSharedCache() ? NextAnimalAfter(nTurn) : nullptr;
+    const CAnimal* pNext = m_food.Bytes() > m_nReadAheadBytes ? NextAnimalAfter(nTurn) : nullptr;
     CAnimal::Move next{};
     if (pNext != nullptr) {
         next = pNext->MoveFor(PeekSimRandom());

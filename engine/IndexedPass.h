@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +32,16 @@ struct LifeformNode;
 // ones.
 class IndexedPass {
 public:
+    // From this size of the food grid on most of its reads miss the last
+    // cache level too. Below it, working out where the next animal's search
+    // will start costs more than asking for its memory ahead saves: 50,000
+    // lifeforms (a food grid of 2.3 MB) lost 2 %, 200,000 (9 MB) gained 6 %.
+    static constexpr std::size_t READ_AHEAD_BYTES = std::size_t{4} << 20;
+
     IndexedPass() = default;
+    // Reads ahead for the next animal once the food grid takes more than
+    // nReadAheadBytes.
+    explicit IndexedPass(std::size_t nReadAheadBytes) : m_nReadAheadBytes(nReadAheadBytes) {}
     IndexedPass(const IndexedPass&) = delete;
     IndexedPass& operator=(const IndexedPass&) = delete;
 
@@ -115,4 +125,5 @@ private:
     std::vector<LifeformGrid::Member> m_animalMembers;
     std::vector<std::int32_t> m_items;
     LifeformNode* m_pKnownHead = nullptr;
+    std::size_t m_nReadAheadBytes = READ_AHEAD_BYTES;
 };

@@ -33,12 +33,6 @@ constexpr double MARGIN = 1.0 / 1024.0;
 // and reading ahead of a search only costs.
 constexpr std::size_t CACHED_BYTES = std::size_t{1} << 20;
 
-// From this size on most reads of a grid miss the last cache level too. Below
-// it, working out where the next search will start costs more than asking
-// for its memory ahead saves: 50,000 lifeforms (a food grid of 2.3 MB) lost
-// 2 %, 200,000 (9 MB) gained 6 %.
-constexpr std::size_t SHARED_CACHE_BYTES = std::size_t{4} << 20;
-
 std::int32_t ClampedIndex(double dOffset, std::int32_t nCount)
 {
     if (!(dOffset >= 0.0)) // also NaN
@@ -341,8 +335,6 @@ std::size_t LifeformGrid::Bytes() const { return m_items.size() * sizeof(Item) +
 
 bool LifeformGrid::OutgrowsCaches() const { return Bytes() > CACHED_BYTES; }
 
-bool LifeformGrid::OutgrowsSharedCache() const { return Bytes() > SHARED_CACHE_BYTES; }
-
 void LifeformGrid::TouchCells(double x, double y) const
 {
     if (!OutgrowsCaches())
@@ -370,15 +362,11 @@ void LifeformGrid::TouchItems(double x, double y) const
 
 void LifeformGrid::HintCells(double x, double y) const
 {
-    if (!OutgrowsSharedCache())
-        return;
     ForCellsAround(x, y, [this](std::size_t nCell) { HintAt(&m_cells[nCell]); });
 }
 
 void LifeformGrid::HintItems(double x, double y) const
 {
-    if (!OutgrowsSharedCache())
-        return;
     // A hint every other item: two of them take a little more than a line.
     ForCellsAround(x, y, [this](std::size_t nCell) {
         const std::int32_t nHead = m_cells[nCell].nHead;

@@ -94,15 +94,13 @@ public:
     // ahead pays.
     bool OutgrowsCaches() const;
 
-    // True when the grid is too large even for the last cache level, where
-    // its reads wait on memory itself.
-    bool OutgrowsSharedCache() const;
+    // The memory its cells and items take.
+    std::size_t Bytes() const;
 
     // Ask for the cells around (x, y), and later for their first items,
     // without waiting for them: for an observer that will search from there
     // a turn later, while the turns in between run. HintItems reads the cells,
-    // so it pays once those have come. Nothing is asked of a grid that does
-    // not outgrow the shared cache.
+    // so it pays once those have come.
     void HintCells(double x, double y) const;
     void HintItems(double x, double y) const;
 
@@ -134,8 +132,6 @@ private:
 
     struct Candidate;
     struct Search;
-
-    std::size_t Bytes() const;
 
     void ChooseCellSize(std::size_t nMembers);
     std::int32_t ColumnOf(double x) const;

@@ -254,9 +254,6 @@ const std::vector<DifferentialScenario>& DifferentialScenarios()
         {"StrangersAmongThem", WithStrangers, Record(20, 400, 300, 400, 0), 60, 250, 39, 500},
         {"SingleAnimal", Seeded, Record(0, 1000, 200, 200, 0), 1, 60, 33, 500},
         {"NeverHungry", Seeded, Record(0, 0, 200, 200, 0), 50, 200, 34, 500},
-        // Too many plants for the caches: each animal's turn reads ahead for
-        // the next one, here with animals that eat, kill plants and mate.
-        {"FieldBeyondTheCaches", Seeded, Record(0, 1000, 0, 200, 0), 400, 27000, 41, 2},
     };
     return scenarios;
 }
