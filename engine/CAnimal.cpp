@@ -57,20 +57,34 @@ CAnimal::CAnimal(CAnimal* pParent)
     m_dY = static_cast<double>(ScaledDraw(100)) + pParent->m_dY - 50.0;
 }
 
-bool CAnimal::Step()
+CAnimal::Move CAnimal::MoveFor(std::int32_t nDraw) const
 {
-    m_nAge = WrapAdd(m_nAge, 1);
-    if (m_nAge < YOUTH_AGE && m_nEnergy > 0) {
-        m_dSize += YOUTH_GROWTH;
-        m_nEnergy -= 1;
+    Move move{m_nEnergy, m_dSize, m_dHeading, m_dSpeed, m_dX, m_dY};
+    // The age as the step raises it before anything else.
+    if (WrapAdd(m_nAge, 1) < YOUTH_AGE && move.nEnergy > 0) {
+        move.dSize += YOUTH_GROWTH;
+        move.nEnergy -= 1;
     }
     // The turn scales with the previous step's speed.
-    m_dHeading += ((SimRandom() * UNIT_SCALE - 0.5) * m_dSpeed) * 0.1;
-    if (m_nEnergy > 1)
-        m_nEnergy -= 1;
-    m_dSpeed = m_nEnergy * 0.02 + 1.0;
-    m_dX += std::cos(m_dHeading) * m_dSpeed;
-    m_dY += std::sin(m_dHeading) * m_dSpeed;
+    move.dHeading += ((nDraw * UNIT_SCALE - 0.5) * m_dSpeed) * 0.1;
+    if (move.nEnergy > 1)
+        move.nEnergy -= 1;
+    move.dSpeed = move.nEnergy * 0.02 + 1.0;
+    move.dX += std::cos(move.dHeading) * move.dSpeed;
+    move.dY += std::sin(move.dHeading) * move.dSpeed;
+    return move;
+}
+
+bool CAnimal::Step()
+{
+    const Move move = MoveFor(SimRandom());
+    m_nAge = WrapAdd(m_nAge, 1);
+    m_nEnergy = move.nEnergy;
+    m_dSize = move.dSize;
+    m_dHeading = move.dHeading;
+    m_dSpeed = move.dSpeed;
+    m_dX = move.dX;
+    m_dY = move.dY;
     KeepInsideField();
     return false;
 }

@@ -16,6 +16,19 @@ public:
     // with half the parent's current energy.
     explicit CAnimal(CAnimal* pParent);
 
+    // What a Step taking the draw nDraw for its turn makes of this animal,
+    // before it keeps the animal inside the field: read without stepping, it
+    // says where the animal is headed.
+    struct Move {
+        std::int32_t nEnergy;
+        double dSize;
+        double dHeading;
+        double dSpeed;
+        double dX;
+        double dY;
+    };
+    Move MoveFor(std::int32_t nDraw) const;
+
     void Draw(CDC* pDC) override;
     bool Step() override;
     bool Act() override;

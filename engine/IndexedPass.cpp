@@ -6,6 +6,7 @@
 #include "CAnimal.h"
 #include "CFood.h"
 #include "CLifeformList.h"
+#include "SimRandom.h"
 #include "SimulationStep.h"
 
 namespace {
@@ -59,6 +60,7 @@ bool IndexedPass::Run(CLifeformList& list)
         return false;
     m_newborns.clear();
     m_bForeignNewborn = false;
+    m_nAnimalCursor = 0;
     m_pKnownHead = list.m_pHead;
     LifeformNode* pPredecessor = nullptr;
     // Births link in at the head, so the chain from the first turn on holds
@@ -80,6 +82,7 @@ bool IndexedPass::Reconcile()
     // The list as the last pass left it: that pass's newborns, newest first,
     // then the lifeforms that took their turns in it and survived.
     m_nextTurns.clear();
+    m_nextAnimalTurns.clear();
     auto itNewborn = m_newborns.rbegin();
     std::size_t nTurn = 0;
     for (LifeformNode* pNode = m_pList->m_pHead; pNode != nullptr; pNode = pNode->pNext) {
@@ -102,6 +105,8 @@ bool IndexedPass::Reconcile()
             (pLifeform->m_nKind == KIND_FOOD) != entry.bFoodGrid)
             return false;
         Refresh(nSlot);
+        if (turn == Turn::Animal)
+            m_nextAnimalTurns.push_back(m_nextTurns.size());
         m_nextTurns.push_back(nSlot);
     }
     while (nTurn < m_turns.size() && m_turns[nTurn] == NO_SLOT)
@@ -109,6 +114,7 @@ bool IndexedPass::Reconcile()
     if (itNewborn != m_newborns.rend() || nTurn != m_turns.size())
         return false;
     m_turns.swap(m_nextTurns);
+    m_animalTurns.swap(m_nextAnimalTurns);
     return true;
 }
 
@@ -127,6 +133,7 @@ bool IndexedPass::Rebuild()
     m_slots.clear();
     m_freeSlots.clear();
     m_turns.clear();
+    m_animalTurns.clear();
     m_newborns.clear();
     m_foodMembers.clear();
     m_animalMembers.clear();
@@ -141,6 +148,8 @@ bool IndexedPass::Rebuild()
         if (!TurnOf(*pLifeform, turn))
             return false;
         const std::int32_t nSlot = NewSlot(pLifeform, turn, nRank);
+        if (turn == Turn::Animal)
+            m_animalTurns.push_back(m_turns.size());
         m_turns.push_back(nSlot);
         (m_slots.back().bFoodGrid ? m_foodMembers : m_animalMembers).push_back(MemberOf(nSlot));
     }
@@ -248,7 +257,7 @@ LifeformNode* IndexedPass::TakeTurn(LifeformNode* pNode, std::size_t nTurn, Life
     if (m_pList->m_pHead != m_pKnownHead)
         AdmitNewborns(pPredecessor);
     if (turn == Turn::Animal)
-        PerceiveAndAct(static_cast<CAnimal&>(lifeform), nSlot);
+        PerceiveAndAct(static_cast<CAnimal&>(lifeform), nSlot, nTurn);
     else
         lifeform.Act();
     if (m_pList->m_pHead != m_pKnownHead)
@@ -262,7 +271,18 @@ LifeformNode* IndexedPass::TakeTurn(LifeformNode* pNode, std::size_t nTurn, Life
     return pSuccessor;
 }
 
-void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot)
+const CAnimal* IndexedPass::NextAnimalAfter(std::size_t nTurn)
+{
+    while (m_nAnimalCursor < m_animalTurns.size() && m_animalTurns[m_nAnimalCursor] <= nTurn)
+        ++m_nAnimalCursor;
+    if (m_nAnimalCursor == m_animalTurns.size())
+        return nullptr;
+    // A lifeform leaves the list only at the end of its own turn.
+    const std::int32_t nSlot = m_turns[m_animalTurns[m_nAnimalCursor]];
+    return static_cast<const CAnimal*>(m_slots[static_cast<std::size_t>(nSlot)].pLifeform);
+}
+
+void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_t nTurn)
 {
     const double x = animal.m_dX;
     const double y = animal.m_dY;
@@ -279,11 +299,24 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot)
     m_animals.TouchCells(x, y);
     m_food.TouchItems(x, y);
     m_animals.TouchItems(x, y);
+    // The next animal's food search will start where its step takes it,
+    // which the next draw settles unless a turn in between draws (a plant
+    // that splits, or this animal eating or mating). Ask for its cells now,
+    // and for their items once this search has had its own, so that both
+    // come while the turns in between run.
+    const CAnimal* pNext = m_food.Bytes() > m_nReadAheadBytes ? NextAnimalAfter(nTurn) : nullptr;
+    CAnimal::Move next{};
+    if (pNext != nullptr) {
+        next = pNext->MoveFor(PeekSimRandom());
+        m_food.HintCells(next.dX, next.dY);
+    }
     const std::int32_t nRank = m_slots[static_cast<std::size_t>(nSlot)].nRank;
     // Act reads the lifeforms found: fetch the food while the other search
     // runs.
     const LifeformGrid::Found food = m_food.FindNearest(x, y, nRank);
     PrefetchLifeform(food);
+    if (pNext != nullptr)
+        m_food.HintItems(next.dX, next.dY);
     const LifeformGrid::Found other = m_animals.FindNearest(x, y, nRank);
     PrefetchLifeform(other);
     // With nothing of a class in sight, the reference perception keeps the first

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +32,16 @@ struct LifeformNode;
 // ones.
 class IndexedPass {
 public:
+    // From this size of the food grid on most of its reads miss the last
+    // cache level too. Below it, working out where the next animal's search
+    // will start costs more than asking for its memory ahead saves: 50,000
+    // lifeforms (a food grid of 2.3 MB) lost 2 %, 200,000 (9 MB) gained 6 %.
+    static constexpr std::size_t READ_AHEAD_BYTES = std::size_t{4} << 20;
+
     IndexedPass() = default;
+    // Reads ahead for the next animal once the food grid takes more than
+    // nReadAheadBytes.
+    explicit IndexedPass(std::size_t nReadAheadBytes) : m_nReadAheadBytes(nReadAheadBytes) {}
     IndexedPass(const IndexedPass&) = delete;
     IndexedPass& operator=(const IndexedPass&) = delete;
 
@@ -79,7 +89,10 @@ private:
     void AdmitNewborns(LifeformNode*& pPredecessor);
     // Gives the node its turn; returns its successor as read after Act.
     LifeformNode* TakeTurn(LifeformNode* pNode, std::size_t nTurn, LifeformNode*& pPredecessor);
-    void PerceiveAndAct(CAnimal& animal, std::int32_t nSlot);
+    void PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_t nTurn);
+    // The animal that takes the first turn after nTurn in this pass; null
+    // when none does. Asked with rising turns only.
+    const CAnimal* NextAnimalAfter(std::size_t nTurn);
     void PerceiveEveryLifeform(CAnimal& animal);
     void RemoveDead(std::size_t nTurn, LifeformNode* pPredecessor);
 
@@ -93,6 +106,11 @@ private:
     // order; NO_SLOT once removed.
     std::vector<std::int32_t> m_turns;
     std::vector<std::int32_t> m_nextTurns;
+    // The turns of m_turns that animals take, in order, and the first of
+    // them not yet passed in this pass.
+    std::vector<std::size_t> m_animalTurns;
+    std::vector<std::size_t> m_nextAnimalTurns;
+    std::size_t m_nAnimalCursor = 0;
     // The slots of the lifeforms born in this pass, oldest first.
     std::vector<std::int32_t> m_newborns;
     std::vector<LifeformNode*> m_newbornNodes;
@@ -107,4 +125,5 @@ private:
     std::vector<LifeformGrid::Member> m_animalMembers;
     std::vector<std::int32_t> m_items;
     LifeformNode* m_pKnownHead = nullptr;
+    std::size_t m_nReadAheadBytes = READ_AHEAD_BYTES;
 };

@@ -42,7 +42,23 @@ std::int32_t ClampedIndex(double dOffset, std::int32_t nCount)
     return static_cast<std::int32_t>(dOffset);
 }
 
+// Items of a cell read or asked for ahead of a search: Build lays a cell's
+// items side by side, and a cell holds a few of them.
+constexpr std::size_t ITEMS_TOUCHED = 3;
+constexpr std::size_t ITEMS_HINTED = 6;
+
 double Square(double d) { return d * d; }
+
+// A prefetch hint. GCC drops a loop that does nothing but __builtin_prefetch,
+// so on x86-64 the instruction is written out.
+void HintAt(const void* p)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
 
 double GapToSpan(double d, double dLow, double dHigh)
 {
@@ -315,10 +331,9 @@ void LifeformGrid::Resolve(Search& search) const
     search.nCandidates = 0;
 }
 
-bool LifeformGrid::OutgrowsCaches() const
-{
-    return m_items.size() * sizeof(Item) + m_cells.size() * sizeof(Cell) > CACHED_BYTES;
-}
+std::size_t LifeformGrid::Bytes() const { return m_items.size() * sizeof(Item) + m_cells.size() * sizeof(Cell); }
+
+bool LifeformGrid::OutgrowsCaches() const { return Bytes() > CACHED_BYTES; }
 
 void LifeformGrid::TouchCells(double x, double y) const
 {
@@ -331,9 +346,6 @@ void LifeformGrid::TouchCells(double x, double y) const
 
 void LifeformGrid::TouchItems(double x, double y) const
 {
-    // Build lays a cell's items side by side, and a cell holds a few of
-    // them: the line after the first item's usually holds the rest.
-    constexpr std::size_t ITEMS_TOUCHED = 3;
     if (!OutgrowsCaches())
         return;
     std::int32_t nTouched = 0;
@@ -346,6 +358,24 @@ void LifeformGrid::TouchItems(double x, double y) const
             nTouched ^= m_items[nItem].nRank;
     });
     m_nTouched = nTouched;
+}
+
+void LifeformGrid::HintCells(double x, double y) const
+{
+    ForCellsAround(x, y, [this](std::size_t nCell) { HintAt(&m_cells[nCell]); });
+}
+
+void LifeformGrid::HintItems(double x, double y) const
+{
+    // A hint every other item: two of them take a little more than a line.
+    ForCellsAround(x, y, [this](std::size_t nCell) {
+        const std::int32_t nHead = m_cells[nCell].nHead;
+        if (nHead == NO_ITEM)
+            return;
+        const std::size_t nEnd = std::min(static_cast<std::size_t>(nHead) + ITEMS_HINTED, m_items.size());
+        for (auto nItem = static_cast<std::size_t>(nHead); nItem < nEnd; nItem += 2)
+            HintAt(&m_items[nItem]);
+    });
 }
 
 template <class Visit>

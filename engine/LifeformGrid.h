@@ -3,6 +3,8 @@
 #include <limits>
 #include <vector>
 
+#include "LargePageAllocator.h"
+
 class CLifeform;
 
 // A uniform grid over the positions of one class of lifeforms (food plants,
@@ -92,6 +94,16 @@ public:
     // ahead pays.
     bool OutgrowsCaches() const;
 
+    // The memory its cells and items take.
+    std::size_t Bytes() const;
+
+    // Ask for the cells around (x, y), and later for their first items,
+    // without waiting for them: for an observer that will search from there
+    // a turn later, while the turns in between run. HintItems reads the cells,
+    // so it pays once those have come.
+    void HintCells(double x, double y) const;
+    void HintItems(double x, double y) const;
+
     // The lifeform that an observer at (x, y) perceives as the nearest of the
     // filed ones other than the one of rank nSelfRank; none when every one
     // reads DISTANCE_FAR. The observer must be covered.
@@ -144,9 +156,9 @@ private:
     std::int32_t m_nColumns = 0;
     std::int32_t m_nRows = 0;
     std::int32_t m_nTileColumns = 0;
-    std::vector<Cell> m_cells;
+    std::vector<Cell, LargePageAllocator<Cell>> m_cells;
     std::int32_t m_nMaxEnergy = 0; // upper bound over all cells
-    std::vector<Item> m_items;
+    std::vector<Item, LargePageAllocator<Item>> m_items;
     std::int32_t m_nFreeItem = NO_ITEM;
     std::size_t m_nLive = 0;
     std::vector<std::int32_t> m_cellOfMember;

@@ -10,6 +10,9 @@
 // The next number of the sequence, 0 to 32767 inclusive.
 std::int32_t SimRandom();
 
+// The number the next SimRandom() will return, without drawing it.
+std::int32_t PeekSimRandom();
+
 // Sets the state, so that a run can start from a chosen point of the sequence.
 void SetSimRandomState(std::uint32_t state);
 

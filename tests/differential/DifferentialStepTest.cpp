@@ -16,6 +16,7 @@
 #include "CLifeformList.h"
 #include "DifferentialScenario.h"
 #include "FastStep.h"
+#include "IndexedPass.h"
 #include "PopulationComparison.h"
 #include "PopulationSeeding.h"
 #include "SimRandom.h"
@@ -65,11 +66,9 @@ private:
     std::uint32_t m_nRandomState = 0;
 };
 
-class DifferentialStepTest : public testing::TestWithParam<DifferentialScenario> {};
-
-TEST_P(DifferentialStepTest, FastStepMatchesReferenceStepAfterEveryStep)
+// Runs the scenario with the reference step and with fastStep side by side.
+void ExpectStepsAgree(const DifferentialScenario& scenario, const std::function<void(CLifeformList&)>& fastStep)
 {
-    const DifferentialScenario& scenario = GetParam();
     ScenarioRun reference(scenario);
     ScenarioRun fast(scenario);
     ASSERT_EQ(FirstDifference(reference.View(), fast.View()), "") << "before the first step";
@@ -78,18 +77,54 @@ TEST_P(DifferentialStepTest, FastStepMatchesReferenceStepAfterEveryStep)
     std::int32_t nPeak = reference.Count();
     for (std::int32_t nStep = 1; nStep <= scenario.nSteps; ++nStep) {
         reference.Advance(SimulateStep);
-        fast.Advance(SimulateStepFast);
+        fast.Advance(fastStep);
         ASSERT_EQ(fast.RandomState(), reference.RandomState()) << "random state after step " << nStep;
         ASSERT_EQ(FirstDifference(reference.View(), fast.View()), "") << "after step " << nStep;
         nPeak = std::max(nPeak, reference.Count());
     }
-    RecordProperty("peak_population", nPeak);
-    RecordProperty("final_population", reference.Count());
+    testing::Test::RecordProperty("peak_population", nPeak);
+    testing::Test::RecordProperty("final_population", reference.Count());
+}
+
+class DifferentialStepTest : public testing::TestWithParam<DifferentialScenario> {};
+
+TEST_P(DifferentialStepTest, FastStepMatchesReferenceStepAfterEveryStep)
+{
+    ExpectStepsAgree(GetParam(), SimulateStepFast);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, DifferentialStepTest, testing::ValuesIn(DifferentialScenarios()),
                          [](const testing::TestParamInfo<DifferentialScenario>& scenarioInfo) {
                              return std::string(scenarioInfo.param.pszName);
+                         });
+
+// Over a few megabytes of food grid each animal's turn reads ahead for the
+// next animal, a size the reference step cannot follow for long. Here a pass
+// reads ahead at every size, on scenarios with animals among the plants,
+// births, deaths, eating, mating and clamping at the edges: what it reads
+// ahead must change nothing.
+class ReadAheadTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(ReadAheadTest, ReadingAheadAtEverySizeChangesNothing)
+{
+    const auto& scenarios = DifferentialScenarios();
+    const auto it = std::find_if(scenarios.begin(), scenarios.end(), [](const DifferentialScenario& scenario) {
+        return std::string(scenario.pszName) == GetParam();
+    });
+    ASSERT_NE(it, scenarios.end()) << GetParam();
+    IndexedPass pass(0);
+    ExpectStepsAgree(*it, [&pass](CLifeformList& list) {
+        if (!pass.Run(list))
+            SimulateStep(list);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ReadAheadTest,
+                         testing::Values("MixedListOrderRandomizedGrowth", "DenseFoodBirthsAndDeaths",
+                                         "EdgeCrowdHungry", "CorneredMating", "BusyFieldRandomized", "CrowdOfAnimals",
+                                         "StrangersAmongThem"),
+                         [](const testing::TestParamInfo<const char*>& nameInfo) {
+                             return std::string(nameInfo.param);
                          });
 
 // Between two steps the list or its lifeforms may change in ways no step

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "EngineFixture.h"
 #include "SimRandom.h"
@@ -198,6 +199,44 @@ TEST_F(CAnimalStep, MovesAlongTheNewHeadingAtTheNewSpeed)
     EXPECT_EQ(animal.m_dX, 320.25 + std::cos(animal.m_dHeading) * animal.m_dSpeed);
     EXPECT_EQ(animal.m_dY, 240.5 + std::sin(animal.m_dHeading) * animal.m_dSpeed);
 }
+
+// A look ahead at a step must land exactly where the step does, and change
+// nothing: young and adult, fast and slow, an age about to wrap.
+struct LookAheadCase {
+    std::int32_t nAge;
+    std::int32_t nEnergy;
+    double dSpeed;
+    std::uint32_t nState;
+};
+
+class LookAheadTable : public EngineFixture, public ::testing::WithParamInterface<LookAheadCase> {};
+
+TEST_P(LookAheadTable, MoveForTheNextDrawIsWhereStepGoes)
+{
+    const LookAheadCase& c = GetParam();
+    CAnimal& animal = Animal(300.125, 200.5, c.nEnergy);
+    animal.m_nAge = c.nAge;
+    animal.m_dSpeed = c.dSpeed;
+    animal.m_dHeading = 0.75;
+    animal.m_dSize = 3.5;
+    SetSimRandomState(c.nState);
+    const CAnimal::Move move = animal.MoveFor(PeekSimRandom());
+    EXPECT_EQ(GetSimRandomState(), c.nState);
+    EXPECT_EQ(animal.m_dX, 300.125);
+    animal.Step();
+    EXPECT_EQ(move.nEnergy, animal.m_nEnergy);
+    EXPECT_EQ(move.dSize, animal.m_dSize);
+    EXPECT_EQ(move.dHeading, animal.m_dHeading);
+    EXPECT_EQ(move.dSpeed, animal.m_dSpeed);
+    EXPECT_EQ(move.dX, animal.m_dX);
+    EXPECT_EQ(move.dY, animal.m_dY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Animals, LookAheadTable,
+                         ::testing::Values(LookAheadCase{10, 50, 2.0, 1}, LookAheadCase{198, 1, 1.5, 77},
+                                           LookAheadCase{199, 900, 19.0, 123456789},
+                                           LookAheadCase{300, 0, 0.0, 0xFFFFFFFFu},
+                                           LookAheadCase{std::numeric_limits<std::int32_t>::max(), 40, 1.8, 5}));
 
 // With a previous speed of 0 the turn is nothing, and an adult of energy 0
 // moves at speed 1.0: heading 0 moves it by exactly +1 in x.

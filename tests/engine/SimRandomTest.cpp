@@ -46,6 +46,18 @@ TEST(SimRandom, ResultDropsTheTopBitOfTheState)
     EXPECT_EQ(GetSimRandomState(), 0x80269EC3u);
 }
 
+// A look ahead draws nothing: the sequence goes on as if it had not been taken.
+TEST(SimRandom, PeekShowsTheNextDrawWithoutTakingIt)
+{
+    for (const std::uint32_t state : {1u, 0x80000000u, 0xFFFFFFFFu}) {
+        SetSimRandomState(state);
+        const std::int32_t nPeeked = PeekSimRandom();
+        EXPECT_EQ(GetSimRandomState(), state);
+        EXPECT_EQ(PeekSimRandom(), nPeeked);
+        EXPECT_EQ(SimRandom(), nPeeked) << "from state " << state;
+    }
+}
+
 TEST(SimRandom, StaysWithinFifteenBitsOverALongRun)
 {
     SetSimRandomState(1);
