@@ -85,4 +85,5 @@ void CWorld::DeletePopulation()
     }
     m_pList->m_pHead = nullptr;
     m_pList->m_nCount = 0;
+    m_pList->m_nFoodCount = 0;
 }

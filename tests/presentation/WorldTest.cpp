@@ -197,6 +197,7 @@ private slots:
         QVERIFY(log == expected);
         QCOMPARE(list.m_pHead, nullptr);
         QCOMPARE(list.m_nCount, 0);
+        QCOMPARE(list.m_nFoodCount, 0); // a later Start counts its plants from nothing
     }
 
     void theDestructorLeavesAnUnsetListAlone()
