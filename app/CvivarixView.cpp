@@ -215,6 +215,8 @@ void CvivarixView::ConnectControls()
 {
     connect(Control<QPushButton>(FormTemplate::IDC_START), &QPushButton::clicked, this, &CvivarixView::OnStart);
     connect(&m_stepTimer, &QTimer::timeout, this, [this] { NoteTickDue(TIMER_STEP); });
+    m_world.installEventFilter(this);
+    m_diagram.installEventFilter(this);
     connect(&m_redrawTimer, &QTimer::timeout, this, [this] { NoteTickDue(TIMER_REDRAW); });
     ConnectSlider(m_pFoodRaiseSpeedSlider, &CvivarixView::OnReleasedCaptureFoodRaiseSpeed);
     ConnectSlider(m_pHungryLevelSlider, &CvivarixView::OnReleasedCaptureHungryLevel);
@@ -237,6 +239,12 @@ void CvivarixView::ConnectSlider(QSlider* pSlider, void (CvivarixView::*handler)
 
 bool CvivarixView::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    // A display uncovered or grabbed while a step runs shows the population
+    // once the step is over; the step is noted when its own turn comes.
+    if (pEvent->type() == QEvent::Paint && (pWatched == &m_world || pWatched == &m_diagram)) {
+        m_stepThread.Wait();
+        return QWidget::eventFilter(pWatched, pEvent);
+    }
     if (pEvent->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(pEvent)->button() != Qt::LeftButton)
         return QWidget::eventFilter(pWatched, pEvent);
 
@@ -335,6 +343,9 @@ void CvivarixView::OnStart()
 {
     UpdateData(true);
     const std::optional<InitialValues> values = ReadInitialValues();
+    // The step in progress counts towards the limit, and draws from the
+    // random source that the seeding goes on from.
+    FinishStep();
     if (!values || !FitsPopulationLimit(*values))
         return;
 
@@ -365,6 +376,7 @@ void CvivarixView::OnRefresh()
     if (!values)
         return;
 
+    FinishStep();
     SimParameters* pParams = GetDocument()->GetParams();
     // The 32 bits go in unchanged: a rate above 2147483647 is stored negative.
     pParams->nStepsPerSecond = static_cast<std::int32_t>(values->nStepsPerSecond);
@@ -378,6 +390,7 @@ void CvivarixView::OnRefresh()
 // (every paint takes a sample). A view never seen is not painted.
 void CvivarixView::OnReset()
 {
+    FinishStep();
     ClearPopulation(*GetDocument()->GetList());
     m_stepTimer.stop();
     m_redrawTimer.stop();
@@ -397,6 +410,7 @@ void CvivarixView::OnReset()
 void CvivarixView::OnReleasedCaptureFoodRaiseSpeed()
 {
     UpdateData(true);
+    FinishStep();
     GetDocument()->GetParams()->nFoodRaiseSpeed = m_nFoodRaiseSpeedPos;
     NoteRecordChange(RecordChange::Slider);
 }
@@ -404,6 +418,7 @@ void CvivarixView::OnReleasedCaptureFoodRaiseSpeed()
 void CvivarixView::OnReleasedCaptureHungryLevel()
 {
     UpdateData(true);
+    FinishStep();
     GetDocument()->GetParams()->nHungryLevel = m_nHungryLevelPos * 10;
     NoteRecordChange(RecordChange::Slider);
 }
@@ -411,6 +426,7 @@ void CvivarixView::OnReleasedCaptureHungryLevel()
 void CvivarixView::OnReleasedCaptureReproductionLevel()
 {
     UpdateData(true);
+    FinishStep();
     GetDocument()->GetParams()->nReproductionLevel = m_nReproductionLevelPos * 10;
     NoteRecordChange(RecordChange::Slider);
 }
@@ -420,6 +436,7 @@ void CvivarixView::OnReleasedCaptureReproductionLevel()
 void CvivarixView::OnReleasedCaptureSegmentationLevel()
 {
     UpdateData(true);
+    FinishStep();
     GetDocument()->GetParams()->nSegmentationLevel = (m_nSegmentationLevelPos + 5) * 10;
     NoteRecordChange(RecordChange::Slider);
 }
@@ -427,6 +444,7 @@ void CvivarixView::OnReleasedCaptureSegmentationLevel()
 void CvivarixView::OnRandomize()
 {
     UpdateData(true);
+    FinishStep();
     GetDocument()->GetParams()->bRandomize = m_bRandomize;
     NoteRecordChange(RecordChange::Randomize);
 }
@@ -442,6 +460,7 @@ void CvivarixView::OnTimer(int nIDEvent)
         RunPostedReload();
     switch (nIDEvent) {
     case TIMER_REDRAW:
+        FinishStep(); // the displays show the population between two steps
         if (m_bDisableView == 0)
             m_world.repaint();
         m_diagram.repaint(); // the diagram samples the population as it paints
@@ -458,8 +477,11 @@ void CvivarixView::OnTimer(int nIDEvent)
 // A tick waits behind whatever was posted before it, as a timer message
 // waits behind posted messages and input, and the ticks due are handled one
 // at a time, each behind what came while the one before ran: at a large
-// population a key press waits for one step or one repaint, never for both.
-// As with the platform's timers, each timer has at most one tick pending.
+// population a key press waits for one repaint at most. A step tick only
+// begins its step, on the step thread; the window answers meanwhile, and
+// the ticks due wait until the step has been taken, so that a step never
+// overlaps a repaint or the step after it. As with the platform's timers,
+// each timer has at most one tick pending.
 void CvivarixView::NoteTickDue(int nIDEvent)
 {
     (nIDEvent == TIMER_STEP ? m_bStepTickDue : m_bRedrawTickDue) = true;
@@ -479,6 +501,8 @@ void CvivarixView::PostDueTick()
 void CvivarixView::RunDueTick()
 {
     m_bDueTickPosted = false;
+    if (m_bStepRunning)
+        return; // the end of the step posts the ticks due again
     m_bStepTickDue = m_bStepTickDue && m_stepTimer.isActive();
     m_bRedrawTickDue = m_bRedrawTickDue && m_redrawTimer.isActive();
     if (!m_bStepTickDue && !m_bRedrawTickDue)
@@ -486,25 +510,68 @@ void CvivarixView::RunDueTick()
     const bool bStep = m_bStepTickDue && (!m_bRedrawTickDue || m_nLastTick == TIMER_REDRAW);
     m_nLastTick = bStep ? TIMER_STEP : TIMER_REDRAW;
     (bStep ? m_bStepTickDue : m_bRedrawTickDue) = false;
-    OnTimer(m_nLastTick);
+    if (bStep) {
+        while (m_nPostedReloads > 0)
+            RunPostedReload();
+        if (!m_bPaused)
+            BeginStepBelowPopulationLimit();
+    } else {
+        OnTimer(TIMER_REDRAW);
+    }
     if (m_bStepTickDue || m_bRedrawTickDue)
         PostDueTick();
 }
 
 // A step is taken only below the limit, so a tick still queued when the
 // timer stopped, or a direct call, cannot grow the population further.
-// Every step of the view is taken here, and tells the world display.
+// Every step of the view is taken on the step thread.
 void CvivarixView::StepBelowPopulationLimit()
 {
+    BeginStepBelowPopulationLimit();
+    FinishStep();
+}
+
+void CvivarixView::BeginStepBelowPopulationLimit()
+{
+    FinishStep();
     CLifeformList& list = *GetDocument()->GetList();
-    if (list.m_nCount < m_nPopulationLimit) {
-        SimulateStepFast(list);
-        m_world.PopulationChanged();
-        m_runRecorder.NoteStep(list);
-        emit StepTaken();
+    if (list.m_nCount >= m_nPopulationLimit) {
+        StopAtPopulationLimit();
+        return;
     }
+    m_bStepRunning = true;
+    m_stepThread.Begin(list);
+}
+
+bool CvivarixView::IsStepRunning() const { return m_bStepRunning; }
+
+void CvivarixView::FinishStep()
+{
+    if (!m_bStepRunning)
+        return;
+    m_stepThread.Wait();
+    m_bStepRunning = false;
+    NoteStepTaken();
+}
+
+// Every step of the view is noted here, and tells the world display.
+void CvivarixView::NoteStepTaken()
+{
+    CLifeformList& list = *GetDocument()->GetList();
+    m_world.PopulationChanged();
+    m_runRecorder.NoteStep(list);
+    emit StepTaken();
     if (list.m_nCount >= m_nPopulationLimit)
         StopAtPopulationLimit();
+}
+
+// Posted by the step thread after each step. A step already waited for
+// leaves nothing to note; one begun after it is still running.
+void CvivarixView::OnStepThreadFinished()
+{
+    if (m_bStepRunning && !m_stepThread.IsBusy())
+        FinishStep();
+    PostDueTick();
 }
 
 // The redraw timer keeps running: the population stays on screen and the
@@ -540,14 +607,15 @@ void CvivarixView::OnUpdateControls()
     // other reloads find it as the journal last gave it.
     NoteRecordChange(RecordChange::File);
 
-    // Read the levels exactly: the reload must not draw from the random source.
-    const std::int32_t bRandomize = params.bRandomize;
-    params.bRandomize = 0;
-    m_nFoodRaiseSpeedPos = params.GetFoodRaiseSpeed();
-    m_nHungryLevelPos = params.GetHungryLevel() / 10;
-    m_nReproductionLevelPos = params.GetReproductionLevel() / 10;
-    m_nSegmentationLevelPos = params.GetSegmentationLevel() / 10;
-    params.bRandomize = bRandomize;
+    // Read the levels exactly: the reload must not draw from the random
+    // source. A copy is read, so that a reload does not wait for a step in
+    // progress, which reads the record meanwhile.
+    SimParameters exact = params;
+    exact.bRandomize = 0;
+    m_nFoodRaiseSpeedPos = exact.GetFoodRaiseSpeed();
+    m_nHungryLevelPos = exact.GetHungryLevel() / 10;
+    m_nReproductionLevelPos = exact.GetReproductionLevel() / 10;
+    m_nSegmentationLevelPos = exact.GetSegmentationLevel() / 10;
 
     m_strStepsPerSecond = QString::number(params.nStepsPerSecond);
     m_strAnimalPopulation = QString::number(params.nAnimalPopulation);

@@ -11,6 +11,7 @@
 #include "FormLayout.h"
 #include "PopulationLimit.h"
 #include "RunRecorder.h"
+#include "StepThread.h"
 
 class CvivarixDoc;
 class QCheckBox;
@@ -63,6 +64,12 @@ public:
     // Start refuses to seed beyond it. Tests set a small one.
     void SetPopulationLimit(std::int32_t nLimit);
     std::int32_t GetPopulationLimit() const;
+
+    // Waits for a step the step timer began, and takes note of it. Whatever
+    // reads the population or the list, or writes the parameter record,
+    // calls this first: the step reads both and changes the list.
+    void FinishStep();
+    bool IsStepRunning() const;
 
     // A paused run keeps its step timer's period and its repaints; only the
     // steps wait. A pause is possible while the step timer runs.
@@ -119,6 +126,9 @@ private:
     std::optional<InitialValues> ReadInitialValues();
     bool FitsPopulationLimit(const InitialValues& values);
     void StepBelowPopulationLimit();
+    void BeginStepBelowPopulationLimit();
+    void NoteStepTaken();
+    void OnStepThreadFinished();
     void StopAtPopulationLimit();
     void NoteRecordChange(RecordChange change);
     void RunPostedReload();
@@ -174,4 +184,10 @@ private:
     bool m_bDueTickPosted = false;
     int m_nLastTick = TIMER_REDRAW;
     RunRecorder m_runRecorder;
+    // A step begun on the step thread and not yet noted.
+    bool m_bStepRunning = false;
+    // Last, so that it is gone, its step waited for, before the world display
+    // deletes the population.
+    StepThread m_stepThread{
+        [this] { QMetaObject::invokeMethod(this, &CvivarixView::OnStepThreadFinished, Qt::QueuedConnection); }};
 };
