@@ -628,6 +628,7 @@ void CvivarixView::OnUpdateControls()
 // timer goes on, so the field and the diagram stay live.
 void CvivarixView::OnPauseContinue()
 {
+    FinishStep(); // the step in progress is the last one before the pause
     if (m_bPaused) {
         m_bPaused = false;
         m_stepTimer.start();

@@ -102,6 +102,9 @@ private slots:
     void timersDriveStepsAndSamples();
     void postedReloadComesBeforeTheNextTickAndOnlyOnce_data();
     void postedReloadComesBeforeTheNextTickAndOnlyOnce();
+    void newDocumentIsAnsweredWhileAStepRuns();
+    void whatReadsOrChangesTheRunWaitsForTheStep_data();
+    void whatReadsOrChangesTheRunWaitsForTheStep();
 
 private:
     std::unique_ptr<ViewPanel> m_pPanel;
@@ -678,7 +681,10 @@ void ViewTest::timersDriveStepsAndSamples()
             age = std::max(age, pNode->pLifeform->m_nAge);
         return age;
     };
-    QTRY_VERIFY(oldestAge() >= 2);
+    QSignalSpy steps(m_pPanel->pView, &CvivarixView::StepTaken);
+    QTRY_VERIFY(steps.count() >= 2);
+    m_pPanel->pView->FinishStep(); // the list is read between two steps
+    QVERIFY(oldestAge() >= 2);
     QTRY_VERIFY(m_pPanel->pView->GetDiagram().GetAnimalCounts().size() >= 2);
 }
 
@@ -705,6 +711,87 @@ void ViewTest::postedReloadComesBeforeTheNextTickAndOnlyOnce()
     m_pPanel->Edit("IDC_STEPS_PER_SECOND")->setText("7");
     QCoreApplication::processEvents();
     QCOMPARE(m_pPanel->Texts(), QStringList({"7", "25", "25"}));
+}
+
+// A run whose steps the timer begins as fast as it can, each long enough to
+// be caught running: once it is, it stays running for the window until the
+// window's thread takes note of it.
+bool CatchStepRunning(ViewPanel& panel)
+{
+    panel.SetTexts("1000", "40", "4000");
+    panel.pView->OnStart();
+    QElapsedTimer clock;
+    clock.start();
+    while (!panel.pView->IsStepRunning() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    return panel.pView->IsStepRunning();
+}
+
+// File New reloads the controls from the record, which the step only reads:
+// neither the command nor its reload waits for the step.
+void ViewTest::newDocumentIsAnsweredWhileAStepRuns()
+{
+    CvivarixView& view = *m_pPanel->pView;
+    m_pPanel->doc.GetParams()->nAnimalPopulation = 17;
+    QVERIFY(CatchStepRunning(*m_pPanel));
+    QSignalSpy steps(&view, &CvivarixView::StepTaken);
+    view.OnInitialUpdate();
+    view.OnUpdateControls();
+    QCOMPARE(m_pPanel->Texts(), QStringList({"25", "17", "25"}));
+    QVERIFY(view.IsStepRunning());
+    QCOMPARE(steps.count(), 0);
+}
+
+void ViewTest::whatReadsOrChangesTheRunWaitsForTheStep_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char* action : {"slider", "redraw", "pause", "reset", "single step"})
+        QTest::newRow(action) << QString::fromLatin1(action);
+}
+
+// A change of the record comes after the step in progress, as it would have
+// had the step run on the window's thread; a repaint shows the population
+// after it; Reset and a pause end the run after it.
+void ViewTest::whatReadsOrChangesTheRunWaitsForTheStep()
+{
+    QFETCH(QString, action);
+    CvivarixView& view = *m_pPanel->pView;
+    QVERIFY(CatchStepRunning(*m_pPanel));
+    const std::int64_t nStepsBefore = view.GetRunRecorder().Steps();
+    QSignalSpy steps(&view, &CvivarixView::StepTaken);
+    if (action == "slider") {
+        m_pPanel->Slider("IDC_FOOD_RAISE_SPEED")->setValue(30);
+        PressAndReleaseHandle(m_pPanel->Slider("IDC_FOOD_RAISE_SPEED"));
+    } else if (action == "redraw") {
+        view.OnTimer(CvivarixView::TIMER_REDRAW);
+    } else if (action == "pause") {
+        view.OnPauseContinue();
+    } else if (action == "reset") {
+        view.OnReset();
+    } else {
+        view.OnPauseContinue();
+        view.OnSingleStep();
+    }
+    QVERIFY(!view.IsStepRunning());
+    const int nStepsTaken = action == "single step" ? 2 : 1;
+    QCOMPARE(steps.count(), nStepsTaken);
+    QCOMPARE(view.GetRunRecorder().Steps(), nStepsBefore + nStepsTaken);
+    const RunJournal& journal = view.GetRunRecorder().Journal();
+    if (action == "slider") {
+        QCOMPARE(journal.events.back().kind, JournalEvent::Kind::Record);
+        QCOMPARE(journal.events.back().nStep, nStepsBefore + 1);
+        QCOMPARE(journal.events.back().record.nFoodRaiseSpeed, 30);
+    } else if (action == "redraw") {
+        std::int32_t nAnimals = 0, nFood = 0;
+        for (const LifeformNode* pNode = m_pPanel->doc.GetList()->m_pHead; pNode; pNode = pNode->pNext)
+            ++(pNode->pLifeform->IsKind(KIND_FOOD) ? nFood : nAnimals);
+        QCOMPARE(view.GetDiagram().GetAnimalCounts().back(), nAnimals);
+        QCOMPARE(view.GetDiagram().GetFoodCounts().back(), nFood);
+    } else if (action == "reset") {
+        QCOMPARE(journal.events.back().kind, JournalEvent::Kind::Reset);
+        QCOMPARE(journal.events.back().nStep, nStepsBefore + 1);
+        QCOMPARE(m_pPanel->Count(), 0);
+    }
 }
 
 ZOLVANE_QTEST_MAIN(ViewTest)
