@@ -540,7 +540,25 @@ void CvivarixView::BeginStepBelowPopulationLimit()
         return;
     }
     m_bStepRunning = true;
-    m_stepThread.Begin(list);
+    if (!IsRepaintDueAfterStep()) {
+        m_stepThread.Begin(list);
+        return;
+    }
+    m_drawnAheadSize = m_world.size();
+    m_stepThread.Begin(list, [this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
+}
+
+// A repaint of the world display will follow the step: the step thread
+// then draws the population as it leaves it, so that the repaint on the
+// window's thread is a copy of that picture, however large the population.
+// A step that takes longer than the repaint period, as a large one does,
+// is always followed by a repaint; a quick one only when the repaint is
+// about due, so that a small population is not drawn after every step.
+bool CvivarixView::IsRepaintDueAfterStep()
+{
+    if (m_bDisableView != 0 || !m_redrawTimer.isActive() || !m_world.isVisible())
+        return false;
+    return m_bRedrawTickDue || std::chrono::milliseconds(m_redrawTimer.remainingTime()) <= m_stepThread.LastStepTime();
 }
 
 bool CvivarixView::IsStepRunning() const { return m_bStepRunning; }
@@ -558,7 +576,7 @@ void CvivarixView::FinishStep()
 void CvivarixView::NoteStepTaken()
 {
     CLifeformList& list = *GetDocument()->GetList();
-    m_world.PopulationChanged();
+    m_world.ShowDrawnAhead(std::exchange(m_drawnAhead, QImage()), m_drawnAheadSize); // none: drawn at the next paint
     m_runRecorder.NoteStep(list);
     emit StepTaken();
     if (list.m_nCount >= m_nPopulationLimit)

@@ -128,6 +128,7 @@ private:
     void StepBelowPopulationLimit();
     void BeginStepBelowPopulationLimit();
     void NoteStepTaken();
+    bool IsRepaintDueAfterStep();
     void OnStepThreadFinished();
     void StopAtPopulationLimit();
     void NoteRecordChange(RecordChange change);
@@ -186,6 +187,10 @@ private:
     RunRecorder m_runRecorder;
     // A step begun on the step thread and not yet noted.
     bool m_bStepRunning = false;
+    // The world display's picture of the population after the step, drawn
+    // on the step thread, and the size it was drawn at.
+    QImage m_drawnAhead;
+    QSize m_drawnAheadSize;
     // Last, so that it is gone, its step waited for, before the world display
     // deletes the population.
     StepThread m_stepThread{

@@ -21,11 +21,12 @@ StepThread::~StepThread()
     m_thread.join();
 }
 
-void StepThread::Begin(CLifeformList& list)
+void StepThread::Begin(CLifeformList& list, std::function<void()> afterStep)
 {
     {
         std::lock_guard lock(m_mutex);
         m_pList = &list;
+        m_afterStep = std::move(afterStep);
         m_nRandomState = GetSimRandomState();
         m_bRandomStateToHandBack = true;
     }
@@ -42,6 +43,12 @@ void StepThread::Wait()
     }
 }
 
+std::chrono::steady_clock::duration StepThread::LastStepTime()
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastStepTime;
+}
+
 bool StepThread::IsBusy()
 {
     std::lock_guard lock(m_mutex);
@@ -56,11 +63,18 @@ void StepThread::Run()
         if (m_bQuit)
             return;
         CLifeformList* pList = m_pList;
+        const std::function<void()> afterStep = std::exchange(m_afterStep, {});
         SetSimRandomState(m_nRandomState);
         lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
         SimulateStepFast(*pList);
+        const auto end = std::chrono::steady_clock::now();
+        const std::uint32_t nRandomStateAfter = GetSimRandomState();
+        if (afterStep)
+            afterStep();
         lock.lock();
-        m_nRandomState = GetSimRandomState();
+        m_nRandomState = nRandomStateAfter;
+        m_lastStepTime = end - start;
         m_pList = nullptr;
         m_changed.notify_all();
         lock.unlock();

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -26,13 +27,16 @@ public:
     StepThread(const StepThread&) = delete;
     StepThread& operator=(const StepThread&) = delete;
 
-    // Starts one step of the list. The step begun before must have been
-    // waited for, on the thread that begins this one.
-    void Begin(CLifeformList& list);
+    // Starts one step of the list, and then, on the step thread, afterStep
+    // (if any), which may read the list as the step left it. The step begun
+    // before must have been waited for, on the thread that begins this one.
+    void Begin(CLifeformList& list, std::function<void()> afterStep = {});
     // Returns once the step begun last has been taken; at once when none was begun.
     void Wait();
     // A step has been begun and is not yet taken.
     bool IsBusy();
+    // How long the last step taken took, without what followed it.
+    std::chrono::steady_clock::duration LastStepTime();
 
 private:
     void Run();
@@ -41,8 +45,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     CLifeformList* m_pList = nullptr; // the list of the step begun and not yet taken
+    std::function<void()> m_afterStep;
     std::uint32_t m_nRandomState = 0; // at the step's start, then at its end
     bool m_bRandomStateToHandBack = false;
+    std::chrono::steady_clock::duration m_lastStepTime{};
     bool m_bQuit = false;
     std::thread m_thread; // last: it starts once everything it uses exists
 };

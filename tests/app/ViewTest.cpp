@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
 #include <climits>
 #include <memory>
 
@@ -61,6 +62,32 @@ bool IsUniform(const QImage& image, QRgb colour)
     return !image.isNull();
 }
 
+// A lifeform whose every step takes longer than the repaint period, as a
+// step of a million lifeforms does, and that counts where it is drawn.
+class SlowLifeform : public CLifeform {
+public:
+    SlowLifeform(CvivarixDoc& doc, std::atomic<int>* pnWindowDraws, std::atomic<int>* pnOtherDraws)
+        : m_pnWindowDraws(pnWindowDraws), m_pnOtherDraws(pnOtherDraws)
+    {
+        m_pList = doc.GetList();
+        SetParams(doc.GetParams());
+        m_nKind = KIND_FOOD;
+        m_nEnergy = 100;
+        m_dX = 320;
+        m_dY = 240;
+    }
+    bool Step() override
+    {
+        QThread::msleep(2 * CvivarixView::REDRAW_PERIOD_MS);
+        return false;
+    }
+    void Draw(CDC*) override { ++*(QThread::currentThread() == qApp->thread() ? m_pnWindowDraws : m_pnOtherDraws); }
+
+private:
+    std::atomic<int>* m_pnWindowDraws;
+    std::atomic<int>* m_pnOtherDraws;
+};
+
 const char* const EDIT_NAMES[] = {"IDC_STEPS_PER_SECOND", "IDC_ANIMAL_POPULATION", "IDC_FOOD_POPULATION"};
 
 const char* const SLIDER_NAMES[] = {"IDC_FOOD_RAISE_SPEED", "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL",
@@ -105,6 +132,7 @@ private slots:
     void newDocumentIsAnsweredWhileAStepRuns();
     void whatReadsOrChangesTheRunWaitsForTheStep_data();
     void whatReadsOrChangesTheRunWaitsForTheStep();
+    void longStepsAreDrawnOnTheStepThread();
 
 private:
     std::unique_ptr<ViewPanel> m_pPanel;
@@ -792,6 +820,27 @@ void ViewTest::whatReadsOrChangesTheRunWaitsForTheStep()
         QCOMPARE(journal.events.back().nStep, nStepsBefore + 1);
         QCOMPARE(m_pPanel->Count(), 0);
     }
+}
+
+// Once a step takes longer than the repaint period, the step thread draws
+// the population after each step, and the repaints on the window's thread
+// only copy those pictures.
+void ViewTest::longStepsAreDrawnOnTheStepThread()
+{
+    CvivarixView& view = *m_pPanel->pView;
+    std::atomic<int> nWindowDraws = 0, nOtherDraws = 0;
+    m_pPanel->doc.GetList()->PushFront(
+        new LifeformNode{new SlowLifeform(m_pPanel->doc, &nWindowDraws, &nOtherDraws), nullptr});
+    m_pPanel->SetTexts("1000", "0", "0");
+    view.OnStart();
+    QTRY_VERIFY(nOtherDraws >= 2);
+    view.FinishStep();
+    const int nWindowDrawsBefore = nWindowDraws;
+    const std::size_t nSamplesBefore = view.GetDiagram().GetFoodCounts().size();
+    QTRY_VERIFY(nOtherDraws >= 5);
+    view.FinishStep();
+    QVERIFY(view.GetDiagram().GetFoodCounts().size() > nSamplesBefore); // repaints went on meanwhile
+    QCOMPARE(nWindowDraws.load(), nWindowDrawsBefore);
 }
 
 ZOLVANE_QTEST_MAIN(ViewTest)
