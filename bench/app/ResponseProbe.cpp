@@ -411,7 +411,9 @@ int main(int argc, char** argv)
     });
 
     QTimer watch;
-    watch.setInterval(0);
+    // Often enough to see each answer finish, and seldom enough not to take
+    // from the step thread the processor that an idle window leaves it.
+    watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, &app, [&] {
         switch (phase) {
         case Phase::Growing:
@@ -459,9 +461,10 @@ int main(int argc, char** argv)
             if (bVerbose) {
                 std::printf("%2zu: posted at %.1f ms, %7d lifeforms  command %6.1f ms  new document %6.1f ms  shown "
                             "%6.1f ms  next paint %6.1f ms"
-                            "  (key came during a %s, %.1f ms left; then steps %.1f ms, repaints %.1f ms)\n",
+                            "  (key came during: %s, %.1f ms left; then steps %.1f ms, repaints %.1f ms)\n",
                             samples.size(), MsBetween(growStart, posted), pending.nPopulation, pending.dCommandMs,
-                            pending.dReloadMs, pending.dShownMs, pending.dPaintMs, WorkName(pending.inProgress),
+                            pending.dReloadMs, pending.dShownMs, pending.dPaintMs,
+                            pending.inProgress == Work::Other ? "nothing timed" : WorkName(pending.inProgress),
                             pending.dInProgressMs, pending.dStepsMs, pending.dRedrawsMs);
                 std::fflush(stdout);
             }
