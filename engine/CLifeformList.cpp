@@ -5,8 +5,8 @@
 
 namespace {
 
-// A node without a lifeform counts as no food plant, as the walk of
-// PopulationCount would count it among the animals.
+// A node without a lifeform is no food plant: it is counted among the
+// animals, with every other lifeform that is not of KIND_FOOD.
 std::int32_t FoodIn(const LifeformNode* pNode)
 {
     return pNode->pLifeform != nullptr && pNode->pLifeform->IsKind(KIND_FOOD) ? 1 : 0;
