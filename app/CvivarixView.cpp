@@ -357,6 +357,7 @@ void CvivarixView::OnStart()
     m_runRecorder.NoteStart(nRandomStateBefore, *GetDocument()->GetParams(), values->nAnimals, values->nFood, *pList);
     m_diagram.SetList(pList);
     m_world.SetList(pList);
+    m_bWorldPictureCurrent = false;
 
     // A period of 0 ms ticks whenever the event loop is otherwise idle;
     // each tick is one step, so repaints and input still get their turn.
@@ -403,6 +404,7 @@ void CvivarixView::OnReset()
     m_bPaused = false;
     emit RunStateChanged();
     m_world.PopulationChanged();
+    m_bWorldPictureCurrent = false;
     m_world.repaint();
     m_diagram.repaint();
 }
@@ -461,8 +463,10 @@ void CvivarixView::OnTimer(int nIDEvent)
     switch (nIDEvent) {
     case TIMER_REDRAW:
         FinishStep(); // the displays show the population between two steps
-        if (m_bDisableView == 0)
+        if (m_bDisableView == 0) {
             m_world.repaint();
+            m_bWorldPictureCurrent = true;
+        }
         m_diagram.repaint(); // the diagram samples the population as it paints
         break;
     case TIMER_STEP:
@@ -501,21 +505,25 @@ void CvivarixView::PostDueTick()
 void CvivarixView::RunDueTick()
 {
     m_bDueTickPosted = false;
-    if (m_bStepRunning)
+    if (IsStepRunning())
         return; // the end of the step posts the ticks due again
     m_bStepTickDue = m_bStepTickDue && m_stepTimer.isActive();
     m_bRedrawTickDue = m_bRedrawTickDue && m_redrawTimer.isActive();
     if (!m_bStepTickDue && !m_bRedrawTickDue)
         return;
     const bool bStep = m_bStepTickDue && (!m_bRedrawTickDue || m_nLastTick == TIMER_REDRAW);
-    m_nLastTick = bStep ? TIMER_STEP : TIMER_REDRAW;
-    (bStep ? m_bStepTickDue : m_bRedrawTickDue) = false;
     if (bStep) {
+        m_nLastTick = TIMER_STEP;
+        m_bStepTickDue = false;
         while (m_nPostedReloads > 0)
             RunPostedReload();
         if (!m_bPaused)
             BeginStepBelowPopulationLimit();
+    } else if (IsWorldDrawnOnStepThread()) {
+        BeginDrawingWorld(); // the repaint stays due, and shows the picture once drawn
     } else {
+        m_nLastTick = TIMER_REDRAW;
+        m_bRedrawTickDue = false;
         OnTimer(TIMER_REDRAW);
     }
     if (m_bStepTickDue || m_bRedrawTickDue)
@@ -539,7 +547,7 @@ void CvivarixView::BeginStepBelowPopulationLimit()
         StopAtPopulationLimit();
         return;
     }
-    m_bStepRunning = true;
+    m_stepThreadWork = StepThreadWork::Step;
     if (!IsRepaintDueAfterStep()) {
         m_stepThread.Begin(list);
         return;
@@ -561,21 +569,41 @@ bool CvivarixView::IsRepaintDueAfterStep()
     return m_bRedrawTickDue || std::chrono::milliseconds(m_redrawTimer.remainingTime()) <= m_stepThread.LastStepTime();
 }
 
-bool CvivarixView::IsStepRunning() const { return m_bStepRunning; }
+// A population left by a step that was not drawn ahead, or new: its
+// repaint would hold the window's thread.
+bool CvivarixView::IsWorldDrawnOnStepThread() const
+{
+    return m_bDisableView == 0 && !m_bWorldPictureCurrent && m_world.isVisible() &&
+           GetDocument()->GetList()->m_nCount >= DRAW_ON_STEP_THREAD_FROM;
+}
+
+void CvivarixView::BeginDrawingWorld()
+{
+    m_stepThreadWork = StepThreadWork::Drawing;
+    m_drawnAheadSize = m_world.size();
+    m_stepThread.BeginWithoutStep([this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
+}
+
+bool CvivarixView::IsStepRunning() const { return m_stepThreadWork != StepThreadWork::None; }
 
 void CvivarixView::FinishStep()
 {
-    if (!m_bStepRunning)
+    if (!IsStepRunning())
         return;
     m_stepThread.Wait();
-    m_bStepRunning = false;
-    NoteStepTaken();
+    if (std::exchange(m_stepThreadWork, StepThreadWork::None) == StepThreadWork::Step) {
+        NoteStepTaken();
+        return;
+    }
+    m_world.ShowDrawnAhead(std::exchange(m_drawnAhead, QImage()), m_drawnAheadSize);
+    m_bWorldPictureCurrent = true;
 }
 
 // Every step of the view is noted here, and tells the world display.
 void CvivarixView::NoteStepTaken()
 {
     CLifeformList& list = *GetDocument()->GetList();
+    m_bWorldPictureCurrent = !m_drawnAhead.isNull();
     m_world.ShowDrawnAhead(std::exchange(m_drawnAhead, QImage()), m_drawnAheadSize); // none: drawn at the next paint
     m_runRecorder.NoteStep(list);
     emit StepTaken();
@@ -587,7 +615,7 @@ void CvivarixView::NoteStepTaken()
 // leaves nothing to note; one begun after it is still running.
 void CvivarixView::OnStepThreadFinished()
 {
-    if (m_bStepRunning && !m_stepThread.IsBusy())
+    if (IsStepRunning() && !m_stepThread.IsBusy())
         FinishStep();
     PostDueTick();
 }
@@ -679,6 +707,7 @@ void CvivarixView::NoteRecordChange(RecordChange change)
 void CvivarixView::OnInitialUpdate()
 {
     m_world.PopulationChanged(); // a new or opened document: paint afresh
+    m_bWorldPictureCurrent = false;
     UpdateData(false);
     ShrinkFrameToFit();
     ++m_nPostedReloads;

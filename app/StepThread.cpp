@@ -14,7 +14,7 @@ StepThread::~StepThread()
 {
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_pList == nullptr; });
+        m_changed.wait(lock, [this] { return !m_bBusy; });
         m_bQuit = true;
     }
     m_changed.notify_all();
@@ -25,6 +25,7 @@ void StepThread::Begin(CLifeformList& list, std::function<void()> afterStep)
 {
     {
         std::lock_guard lock(m_mutex);
+        m_bBusy = true;
         m_pList = &list;
         m_afterStep = std::move(afterStep);
         m_nRandomState = GetSimRandomState();
@@ -33,10 +34,21 @@ void StepThread::Begin(CLifeformList& list, std::function<void()> afterStep)
     m_changed.notify_all();
 }
 
+void StepThread::BeginWithoutStep(std::function<void()> work)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bBusy = true;
+        m_pList = nullptr;
+        m_afterStep = std::move(work);
+    }
+    m_changed.notify_all();
+}
+
 void StepThread::Wait()
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_pList == nullptr; });
+    m_changed.wait(lock, [this] { return !m_bBusy; });
     if (m_bRandomStateToHandBack) {
         SetSimRandomState(m_nRandomState);
         m_bRandomStateToHandBack = false;
@@ -52,30 +64,34 @@ std::chrono::steady_clock::duration StepThread::LastStepTime()
 bool StepThread::IsBusy()
 {
     std::lock_guard lock(m_mutex);
-    return m_pList != nullptr;
+    return m_bBusy;
 }
 
 void StepThread::Run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_pList != nullptr || m_bQuit; });
+        m_changed.wait(lock, [this] { return m_bBusy || m_bQuit; });
         if (m_bQuit)
             return;
-        CLifeformList* pList = m_pList;
+        CLifeformList* pList = std::exchange(m_pList, nullptr);
         const std::function<void()> afterStep = std::exchange(m_afterStep, {});
-        SetSimRandomState(m_nRandomState);
+        if (pList != nullptr) {
+            SetSimRandomState(m_nRandomState);
+            lock.unlock();
+            const auto start = std::chrono::steady_clock::now();
+            SimulateStepFast(*pList);
+            const auto end = std::chrono::steady_clock::now();
+            const std::uint32_t nRandomStateAfter = GetSimRandomState();
+            lock.lock();
+            m_nRandomState = nRandomStateAfter;
+            m_lastStepTime = end - start;
+        }
         lock.unlock();
-        const auto start = std::chrono::steady_clock::now();
-        SimulateStepFast(*pList);
-        const auto end = std::chrono::steady_clock::now();
-        const std::uint32_t nRandomStateAfter = GetSimRandomState();
         if (afterStep)
             afterStep();
         lock.lock();
-        m_nRandomState = nRandomStateAfter;
-        m_lastStepTime = end - start;
-        m_pList = nullptr;
+        m_bBusy = false;
         m_changed.notify_all();
         lock.unlock();
         m_onFinished();

@@ -31,9 +31,12 @@ public:
     // (if any), which may read the list as the step left it. The step begun
     // before must have been waited for, on the thread that begins this one.
     void Begin(CLifeformList& list, std::function<void()> afterStep = {});
-    // Returns once the step begun last has been taken; at once when none was begun.
+    // Starts work alone on the step thread, begun and waited for as a step.
+    void BeginWithoutStep(std::function<void()> work);
+    // Returns once the step begun last, and what follows it, has been done;
+    // at once when none was begun.
     void Wait();
-    // A step has been begun and is not yet taken.
+    // A step or work has been begun and is not yet done.
     bool IsBusy();
     // How long the last step taken took, without what followed it.
     std::chrono::steady_clock::duration LastStepTime();
@@ -44,7 +47,8 @@ private:
     std::function<void()> m_onFinished;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    CLifeformList* m_pList = nullptr; // the list of the step begun and not yet taken
+    bool m_bBusy = false;             // begun and not yet done
+    CLifeformList* m_pList = nullptr; // the list to step first, if any
     std::function<void()> m_afterStep;
     std::uint32_t m_nRandomState = 0; // at the step's start, then at its end
     bool m_bRandomStateToHandBack = false;

@@ -133,6 +133,7 @@ private slots:
     void whatReadsOrChangesTheRunWaitsForTheStep_data();
     void whatReadsOrChangesTheRunWaitsForTheStep();
     void longStepsAreDrawnOnTheStepThread();
+    void largePopulationIsDrawnOnTheStepThread();
 
 private:
     std::unique_ptr<ViewPanel> m_pPanel;
@@ -841,6 +842,25 @@ void ViewTest::longStepsAreDrawnOnTheStepThread()
     view.FinishStep();
     QVERIFY(view.GetDiagram().GetFoodCounts().size() > nSamplesBefore); // repaints went on meanwhile
     QCOMPARE(nWindowDraws.load(), nWindowDrawsBefore);
+}
+
+// A large population whose picture is out of date, as after Start, is drawn
+// on the step thread when the repaint comes, and only once while it stays.
+void ViewTest::largePopulationIsDrawnOnTheStepThread()
+{
+    CvivarixView& view = *m_pPanel->pView;
+    std::atomic<int> nWindowDraws = 0, nOtherDraws = 0;
+    m_pPanel->doc.GetList()->PushFront(
+        new LifeformNode{new SlowLifeform(m_pPanel->doc, &nWindowDraws, &nOtherDraws), nullptr});
+    m_pPanel->SetTexts("0", "0", QString::number(CvivarixView::DRAW_ON_STEP_THREAD_FROM));
+    view.OnStart();
+    QVERIFY(!view.IsStepTimerActive());
+    QTRY_VERIFY(view.GetDiagram().GetFoodCounts().size() >= 2);
+    const int nDrawn = nOtherDraws;
+    QVERIFY(nDrawn > 0);
+    QTRY_VERIFY(view.GetDiagram().GetFoodCounts().size() >= 5);
+    QCOMPARE(nOtherDraws.load(), nDrawn);
+    QCOMPARE(nWindowDraws.load(), 0);
 }
 
 ZOLVANE_QTEST_MAIN(ViewTest)
