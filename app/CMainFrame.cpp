@@ -340,6 +340,7 @@ void CMainFrame::OnExportRun()
     const QString strPath = PromptForExportName(QStringLiteral("Export Run"), QStringLiteral("Run Journals (*.txt)"),
                                                 QStringLiteral("txt"));
     QString strError;
+    m_pView->FinishStep(); // the journal ends with the population's fingerprint
     if (!strPath.isEmpty() &&
         !RunExport::WriteJournal(m_pView->GetRunRecorder(), *m_pDocument->GetList(), strPath, &strError)) {
         ReportError(strError);
@@ -355,6 +356,7 @@ void CMainFrame::OnFileNew()
 
 bool CMainFrame::OpenDocument(const QString& strPath, QString* pError)
 {
+    m_pView->FinishStep(); // the file is read into the record that a step reads
     if (!m_pDocument->OnOpenDocument(strPath, pError)) {
         return false;
     }

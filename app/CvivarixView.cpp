@@ -215,6 +215,8 @@ void CvivarixView::ConnectControls()
 {
     connect(Control<QPushButton>(FormTemplate::IDC_START), &QPushButton::clicked, this, &CvivarixView::OnStart);
     connect(&m_stepTimer, &QTimer::timeout, this, [this] { NoteTickDue(TIMER_STEP); });
+    m_world.installEventFilter(this);
+    m_diagram.installEventFilter(this);
     connect(&m_redrawTimer, &QTimer::timeout, this, [this] { NoteTickDue(TIMER_REDRAW); });
     ConnectSlider(m_pFoodRaiseSpeedSlider, &CvivarixView::OnReleasedCaptureFoodRaiseSpeed);
     ConnectSlider(m_pHungryLevelSlider, &CvivarixView::OnReleasedCaptureHungryLevel);
@@ -237,6 +239,12 @@ void CvivarixView::ConnectSlider(QSlider* pSlider, void (CvivarixView::*handler)
 
 bool CvivarixView::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    // A display uncovered or grabbed while a step runs shows the population
+    // once the step is over; the step is noted when its own turn comes.
+    if (pEvent->type() == QEvent::Paint && (pWatched == &m_world || pWatched == &m_diagram)) {
+        m_stepThread.Wait();
+        return QWidget::eventFilter(pWatched, pEvent);
+    }
     if (pEvent->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(pEvent)->button() != Qt::LeftButton)
         return QWidget::eventFilter(pWatched, pEvent);
 
@@ -335,6 +343,9 @@ void CvivarixView::OnStart()
 {
     UpdateData(true);
     const std::optional<InitialValues> values = ReadInitialValues();
+    // The step in progress counts towards the limit, and draws from the
+    // random source that the seeding goes on from.
+    FinishStep();
     if (!values || !FitsPopulationLimit(*values))
         return;
 
@@ -346,6 +357,7 @@ void CvivarixView::OnStart()
     m_runRecorder.NoteStart(nRandomStateBefore, *GetDocument()->GetParams(), values->nAnimals, values->nFood, *pList);
     m_diagram.SetList(pList);
     m_world.SetList(pList);
+    m_bWorldPictureCurrent = false;
 
     // A period of 0 ms ticks whenever the event loop is otherwise idle;
     // each tick is one step, so repaints and input still get their turn.
@@ -365,6 +377,7 @@ void CvivarixView::OnRefresh()
     if (!values)
         return;
 
+    FinishStep();
     SimParameters* pParams = GetDocument()->GetParams();
     // The 32 bits go in unchanged: a rate above 2147483647 is stored negative.
     pParams->nStepsPerSecond = static_cast<std::int32_t>(values->nStepsPerSecond);
@@ -378,6 +391,7 @@ void CvivarixView::OnRefresh()
 // (every paint takes a sample). A view never seen is not painted.
 void CvivarixView::OnReset()
 {
+    FinishStep();
     ClearPopulation(*GetDocument()->GetList());
     m_stepTimer.stop();
     m_redrawTimer.stop();
@@ -390,6 +404,7 @@ void CvivarixView::OnReset()
     m_bPaused = false;
     emit RunStateChanged();
     m_world.PopulationChanged();
+    m_bWorldPictureCurrent = false;
     m_world.repaint();
     m_diagram.repaint();
 }
@@ -397,6 +412,7 @@ void CvivarixView::OnReset()
 void CvivarixView::OnReleasedCaptureFoodRaiseSpeed()
 {
     UpdateData(true);
+    FinishStep();
     GetDocument()->GetParams()->nFoodRaiseSpeed = m_nFoodRaiseSpeedPos;
     NoteRecordChange(RecordChange::Slider);
 }
@@ -404,6 +420,7 @@ void CvivarixView::OnReleasedCaptureFoodRaiseSpeed()
 void CvivarixView::OnReleasedCaptureHungryLevel()
 {
     UpdateData(true);
+    FinishStep();
     GetDocument()->GetParams()->nHungryLevel = m_nHungryLevelPos * 10;
     NoteRecordChange(RecordChange::Slider);
 }
@@ -411,6 +428,7 @@ void CvivarixView::OnReleasedCaptureHungryLevel()
 void CvivarixView::OnReleasedCaptureReproductionLevel()
 {
     UpdateData(true);
+    FinishStep();
     GetDocument()->GetParams()->nReproductionLevel = m_nReproductionLevelPos * 10;
     NoteRecordChange(RecordChange::Slider);
 }
@@ -420,6 +438,7 @@ void CvivarixView::OnReleasedCaptureReproductionLevel()
 void CvivarixView::OnReleasedCaptureSegmentationLevel()
 {
     UpdateData(true);
+    FinishStep();
     GetDocument()->GetParams()->nSegmentationLevel = (m_nSegmentationLevelPos + 5) * 10;
     NoteRecordChange(RecordChange::Slider);
 }
@@ -427,6 +446,7 @@ void CvivarixView::OnReleasedCaptureSegmentationLevel()
 void CvivarixView::OnRandomize()
 {
     UpdateData(true);
+    FinishStep();
     GetDocument()->GetParams()->bRandomize = m_bRandomize;
     NoteRecordChange(RecordChange::Randomize);
 }
@@ -442,8 +462,11 @@ void CvivarixView::OnTimer(int nIDEvent)
         RunPostedReload();
     switch (nIDEvent) {
     case TIMER_REDRAW:
-        if (m_bDisableView == 0)
+        FinishStep(); // the displays show the population between two steps
+        if (m_bDisableView == 0) {
             m_world.repaint();
+            m_bWorldPictureCurrent = true;
+        }
         m_diagram.repaint(); // the diagram samples the population as it paints
         break;
     case TIMER_STEP:
@@ -458,8 +481,11 @@ void CvivarixView::OnTimer(int nIDEvent)
 // A tick waits behind whatever was posted before it, as a timer message
 // waits behind posted messages and input, and the ticks due are handled one
 // at a time, each behind what came while the one before ran: at a large
-// population a key press waits for one step or one repaint, never for both.
-// As with the platform's timers, each timer has at most one tick pending.
+// population a key press waits for one repaint at most. A step tick only
+// begins its step, on the step thread; the window answers meanwhile, and
+// the ticks due wait until the step has been taken, so that a step never
+// overlaps a repaint or the step after it. As with the platform's timers,
+// each timer has at most one tick pending.
 void CvivarixView::NoteTickDue(int nIDEvent)
 {
     (nIDEvent == TIMER_STEP ? m_bStepTickDue : m_bRedrawTickDue) = true;
@@ -479,32 +505,119 @@ void CvivarixView::PostDueTick()
 void CvivarixView::RunDueTick()
 {
     m_bDueTickPosted = false;
+    if (IsStepRunning())
+        return; // the end of the step posts the ticks due again
     m_bStepTickDue = m_bStepTickDue && m_stepTimer.isActive();
     m_bRedrawTickDue = m_bRedrawTickDue && m_redrawTimer.isActive();
     if (!m_bStepTickDue && !m_bRedrawTickDue)
         return;
     const bool bStep = m_bStepTickDue && (!m_bRedrawTickDue || m_nLastTick == TIMER_REDRAW);
-    m_nLastTick = bStep ? TIMER_STEP : TIMER_REDRAW;
-    (bStep ? m_bStepTickDue : m_bRedrawTickDue) = false;
-    OnTimer(m_nLastTick);
+    if (bStep) {
+        m_nLastTick = TIMER_STEP;
+        m_bStepTickDue = false;
+        while (m_nPostedReloads > 0)
+            RunPostedReload();
+        if (!m_bPaused)
+            BeginStepBelowPopulationLimit();
+    } else if (IsWorldDrawnOnStepThread()) {
+        BeginDrawingWorld(); // the repaint stays due, and shows the picture once drawn
+    } else {
+        m_nLastTick = TIMER_REDRAW;
+        m_bRedrawTickDue = false;
+        OnTimer(TIMER_REDRAW);
+    }
     if (m_bStepTickDue || m_bRedrawTickDue)
         PostDueTick();
 }
 
 // A step is taken only below the limit, so a tick still queued when the
 // timer stopped, or a direct call, cannot grow the population further.
-// Every step of the view is taken here, and tells the world display.
+// Every step of the view is taken on the step thread.
 void CvivarixView::StepBelowPopulationLimit()
 {
+    BeginStepBelowPopulationLimit();
+    FinishStep();
+}
+
+void CvivarixView::BeginStepBelowPopulationLimit()
+{
+    FinishStep();
     CLifeformList& list = *GetDocument()->GetList();
-    if (list.m_nCount < m_nPopulationLimit) {
-        SimulateStepFast(list);
-        m_world.PopulationChanged();
-        m_runRecorder.NoteStep(list);
-        emit StepTaken();
+    if (list.m_nCount >= m_nPopulationLimit) {
+        StopAtPopulationLimit();
+        return;
     }
+    m_stepThreadWork = StepThreadWork::Step;
+    if (!IsRepaintDueAfterStep()) {
+        m_stepThread.Begin(list);
+        return;
+    }
+    m_drawnAheadSize = m_world.size();
+    m_stepThread.Begin(list, [this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
+}
+
+// A repaint of the world display will follow the step: the step thread
+// then draws the population as it leaves it, so that the repaint on the
+// window's thread is a copy of that picture, however large the population.
+// A step that takes longer than the repaint period, as a large one does,
+// is always followed by a repaint; a quick one only when the repaint is
+// about due, so that a small population is not drawn after every step.
+bool CvivarixView::IsRepaintDueAfterStep()
+{
+    if (m_bDisableView != 0 || !m_redrawTimer.isActive() || !m_world.isVisible())
+        return false;
+    return m_bRedrawTickDue || std::chrono::milliseconds(m_redrawTimer.remainingTime()) <= m_stepThread.LastStepTime();
+}
+
+// A population left by a step that was not drawn ahead, or new: its
+// repaint would hold the window's thread.
+bool CvivarixView::IsWorldDrawnOnStepThread() const
+{
+    return m_bDisableView == 0 && !m_bWorldPictureCurrent && m_world.isVisible() &&
+           GetDocument()->GetList()->m_nCount >= DRAW_ON_STEP_THREAD_FROM;
+}
+
+void CvivarixView::BeginDrawingWorld()
+{
+    m_stepThreadWork = StepThreadWork::Drawing;
+    m_drawnAheadSize = m_world.size();
+    m_stepThread.BeginWithoutStep([this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
+}
+
+bool CvivarixView::IsStepRunning() const { return m_stepThreadWork != StepThreadWork::None; }
+
+void CvivarixView::FinishStep()
+{
+    if (!IsStepRunning())
+        return;
+    m_stepThread.Wait();
+    if (std::exchange(m_stepThreadWork, StepThreadWork::None) == StepThreadWork::Step) {
+        NoteStepTaken();
+        return;
+    }
+    m_world.ShowDrawnAhead(std::exchange(m_drawnAhead, QImage()), m_drawnAheadSize);
+    m_bWorldPictureCurrent = true;
+}
+
+// Every step of the view is noted here, and tells the world display.
+void CvivarixView::NoteStepTaken()
+{
+    CLifeformList& list = *GetDocument()->GetList();
+    m_bWorldPictureCurrent = !m_drawnAhead.isNull();
+    m_world.ShowDrawnAhead(std::exchange(m_drawnAhead, QImage()), m_drawnAheadSize); // none: drawn at the next paint
+    m_runRecorder.NoteStep(list);
+    emit StepTaken();
     if (list.m_nCount >= m_nPopulationLimit)
         StopAtPopulationLimit();
+}
+
+// Posted by the step thread after each step. A step already waited for
+// leaves nothing to note; one begun after it is still running.
+void CvivarixView::OnStepThreadFinished()
+{
+    if (IsStepRunning() && !m_stepThread.IsBusy())
+        FinishStep();
+    PostDueTick();
 }
 
 // The redraw timer keeps running: the population stays on screen and the
@@ -540,14 +653,15 @@ void CvivarixView::OnUpdateControls()
     // other reloads find it as the journal last gave it.
     NoteRecordChange(RecordChange::File);
 
-    // Read the levels exactly: the reload must not draw from the random source.
-    const std::int32_t bRandomize = params.bRandomize;
-    params.bRandomize = 0;
-    m_nFoodRaiseSpeedPos = params.GetFoodRaiseSpeed();
-    m_nHungryLevelPos = params.GetHungryLevel() / 10;
-    m_nReproductionLevelPos = params.GetReproductionLevel() / 10;
-    m_nSegmentationLevelPos = params.GetSegmentationLevel() / 10;
-    params.bRandomize = bRandomize;
+    // Read the levels exactly: the reload must not draw from the random
+    // source. A copy is read, so that a reload does not wait for a step in
+    // progress, which reads the record meanwhile.
+    SimParameters exact = params;
+    exact.bRandomize = 0;
+    m_nFoodRaiseSpeedPos = exact.GetFoodRaiseSpeed();
+    m_nHungryLevelPos = exact.GetHungryLevel() / 10;
+    m_nReproductionLevelPos = exact.GetReproductionLevel() / 10;
+    m_nSegmentationLevelPos = exact.GetSegmentationLevel() / 10;
 
     m_strStepsPerSecond = QString::number(params.nStepsPerSecond);
     m_strAnimalPopulation = QString::number(params.nAnimalPopulation);
@@ -560,6 +674,7 @@ void CvivarixView::OnUpdateControls()
 // timer goes on, so the field and the diagram stay live.
 void CvivarixView::OnPauseContinue()
 {
+    FinishStep(); // the step in progress is the last one before the pause
     if (m_bPaused) {
         m_bPaused = false;
         m_stepTimer.start();
@@ -592,6 +707,7 @@ void CvivarixView::NoteRecordChange(RecordChange change)
 void CvivarixView::OnInitialUpdate()
 {
     m_world.PopulationChanged(); // a new or opened document: paint afresh
+    m_bWorldPictureCurrent = false;
     UpdateData(false);
     ShrinkFrameToFit();
     ++m_nPostedReloads;

@@ -11,6 +11,7 @@
 #include "FormLayout.h"
 #include "PopulationLimit.h"
 #include "RunRecorder.h"
+#include "StepThread.h"
 
 class CvivarixDoc;
 class QCheckBox;
@@ -63,6 +64,18 @@ public:
     // Start refuses to seed beyond it. Tests set a small one.
     void SetPopulationLimit(std::int32_t nLimit);
     std::int32_t GetPopulationLimit() const;
+
+    // Waits for a step the step timer began, and takes note of it, or for a
+    // drawing of the population on the step thread. Whatever reads the
+    // population or the list, or writes the parameter record, calls this
+    // first: the step reads both and changes the list.
+    void FinishStep();
+    // A step, or a drawing of the population, runs on the step thread.
+    bool IsStepRunning() const;
+    // From this population on, a repaint of the world display that finds
+    // its picture out of date has the step thread draw it: a paint takes
+    // tens of milliseconds there.
+    static constexpr std::int32_t DRAW_ON_STEP_THREAD_FROM = 100000;
 
     // A paused run keeps its step timer's period and its repaints; only the
     // steps wait. A pause is possible while the step timer runs.
@@ -119,6 +132,12 @@ private:
     std::optional<InitialValues> ReadInitialValues();
     bool FitsPopulationLimit(const InitialValues& values);
     void StepBelowPopulationLimit();
+    void BeginStepBelowPopulationLimit();
+    void NoteStepTaken();
+    bool IsRepaintDueAfterStep();
+    bool IsWorldDrawnOnStepThread() const;
+    void BeginDrawingWorld();
+    void OnStepThreadFinished();
     void StopAtPopulationLimit();
     void NoteRecordChange(RecordChange change);
     void RunPostedReload();
@@ -174,4 +193,17 @@ private:
     bool m_bDueTickPosted = false;
     int m_nLastTick = TIMER_REDRAW;
     RunRecorder m_runRecorder;
+    // What runs on the step thread and is not yet noted.
+    enum class StepThreadWork { None, Step, Drawing } m_stepThreadWork = StepThreadWork::None;
+    // The world display's picture shows the population as it stands, as
+    // far as the view knows.
+    bool m_bWorldPictureCurrent = false;
+    // The world display's picture of the population after the step, drawn
+    // on the step thread, and the size it was drawn at.
+    QImage m_drawnAhead;
+    QSize m_drawnAheadSize;
+    // Last, so that it is gone, its step waited for, before the world display
+    // deletes the population.
+    StepThread m_stepThread{
+        [this] { QMetaObject::invokeMethod(this, &CvivarixView::OnStepThreadFinished, Qt::QueuedConnection); }};
 };

@@ -3,10 +3,22 @@
 #include "CLifeform.h"
 #include "WrapArithmetic.h"
 
+namespace {
+
+// A node without a lifeform is no food plant: it is counted among the
+// animals, with every other lifeform that is not of KIND_FOOD.
+std::int32_t FoodIn(const LifeformNode* pNode)
+{
+    return pNode->pLifeform != nullptr && pNode->pLifeform->IsKind(KIND_FOOD) ? 1 : 0;
+}
+
+} // namespace
+
 void CLifeformList::Insert(LifeformNode* pNode, std::int32_t nPosition)
 {
     const std::int32_t nCountBefore = m_nCount;
     m_nCount = WrapAdd(m_nCount, 1);
+    m_nFoodCount = WrapAdd(m_nFoodCount, FoodIn(pNode));
     if (m_pHead == nullptr) {
         m_pHead = pNode;
         return;
@@ -61,6 +73,7 @@ void CLifeformList::PushFront(LifeformNode* pNode)
     pNode->pNext = m_pHead;
     m_pHead = pNode;
     m_nCount = WrapAdd(m_nCount, 1);
+    m_nFoodCount = WrapAdd(m_nFoodCount, FoodIn(pNode));
 }
 
 void CLifeformList::RemoveAfter(LifeformNode* pPrev)
@@ -72,6 +85,7 @@ void CLifeformList::RemoveAfter(LifeformNode* pPrev)
         pPrev->pNext = pNode->pNext;
     else
         m_pHead = pNode->pNext;
+    m_nFoodCount = WrapSub(m_nFoodCount, FoodIn(pNode));
     delete pNode->pLifeform;
     delete pNode;
     m_nCount = WrapSub(m_nCount, 1);

@@ -10,6 +10,12 @@ class CLifeformList {
 public:
     LifeformNode* m_pHead = nullptr;
     std::int32_t m_nCount = 0;
+    // How many of the nodes hold a food plant, kept by the methods below as
+    // they link and unlink, so that the diagram and the run's record need
+    // not walk a million nodes to count them. A lifeform's kind is fixed
+    // from its construction on, so the kind a node is counted with when it
+    // is linked in is the kind it is taken off with.
+    std::int32_t m_nFoodCount = 0;
 
     // Links the node in so that it becomes the nPosition-th node (counting
     // from 1); 1 or less means the head, beyond the count means the end.

@@ -13,7 +13,9 @@ namespace {
 constexpr COLORREF FIELD_COLOR = RGB(127, 127, 127);
 }
 
-CWorld::CWorld(QWidget* parent) : QWidget(parent), m_pResources(std::make_unique<PaintResources>())
+CWorld::CWorld(QWidget* parent)
+    : QWidget(parent), m_pResources(std::make_unique<PaintResources>()),
+      m_pAheadResources(std::make_unique<PaintResources>())
 {
     // The paint covers every pixel, so Qt need not clear the area first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -40,9 +42,28 @@ void CWorld::OnPaint()
     }
     CRect rcClient{0, 0, width(), height()};
     COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get());
-    DrawPopulation(dc, rcClient);
+    DrawPopulation(m_populationPainter, *m_pResources, dc, rcClient);
     if (dc.IsReady())
-        KeepPicture(dc.GetBuffer());
+        KeepPicture(dc.GetBuffer(), size());
+}
+
+// At one pixel a unit, as the picture is drawn without a target to take
+// the ratio from; a control on a denser screen draws afresh at its paint.
+QImage CWorld::DrawAhead(const QSize& size)
+{
+    CRect rcClient{0, 0, size.width(), size.height()};
+    COffscreenDC dc(nullptr, &rcClient, RGB(255, 255, 255), m_pAheadResources.get());
+    DrawPopulation(m_aheadPainter, *m_pAheadResources, dc, rcClient);
+    return dc.IsReady() ? dc.GetBuffer() : QImage();
+}
+
+void CWorld::ShowDrawnAhead(const QImage& picture, const QSize& size)
+{
+    if (picture.isNull()) {
+        PopulationChanged();
+        return;
+    }
+    KeepPicture(picture, size);
 }
 
 // A stopped run (no steps, at the limit, paused) is repainted 20 times a
@@ -55,17 +76,18 @@ bool CWorld::IsLastPictureCurrent(const QPainter& painter) const
            m_lastPicture.devicePixelRatio() == painter.device()->devicePixelRatio();
 }
 
-void CWorld::KeepPicture(const QImage& picture)
+void CWorld::KeepPicture(const QImage& picture, const QSize& size)
 {
     m_lastPicture = picture; // a copy of the field's pixels, cheap beside drawing the lifeforms
-    m_pictureSize = size();
+    m_pictureSize = size;
     m_bPictureStale = false;
 }
 
-void CWorld::DrawPopulation(COffscreenDC& dc, const CRect& rcClient)
+void CWorld::DrawPopulation(PopulationPainter& painter, PaintResources& resources, COffscreenDC& dc,
+                            const CRect& rcClient) const
 {
     const PixelBox area{rcClient.left, rcClient.top, rcClient.right, rcClient.bottom};
-    m_populationPainter.Paint(m_pList, &dc, area, FIELD_COLOR, *m_pResources, dc.DirectImage());
+    painter.Paint(m_pList, &dc, area, FIELD_COLOR, resources, dc.DirectImage());
 }
 
 void CWorld::DeletePopulation()
@@ -85,4 +107,5 @@ void CWorld::DeletePopulation()
     }
     m_pList->m_pHead = nullptr;
     m_pList->m_nCount = 0;
+    m_pList->m_nFoodCount = 0;
 }

@@ -38,6 +38,15 @@ public:
     // picture again, which costs a copy instead of a walk of the whole list.
     void PopulationChanged() { m_bPictureStale = true; }
 
+    // The picture of the population, the field sized as given, drawn on the
+    // calling thread with a painter and resources of its own: a thread that
+    // has just stepped the population draws it while the window's thread
+    // goes on answering. Nothing may change the list meanwhile.
+    QImage DrawAhead(const QSize& size);
+    // The population changed, and picture, drawn by DrawAhead at size, shows
+    // it: the next paints show that picture while the control keeps the size.
+    void ShowDrawnAhead(const QImage& picture, const QSize& size);
+
     // What the last paint of the population did, for measuring it.
     const PopulationPainter::Stats& LastPaintStats() const { return m_populationPainter.LastPaint(); }
 
@@ -50,15 +59,19 @@ protected:
 private:
     void OnPaint();
     // The field and every lifeform on it.
-    void DrawPopulation(COffscreenDC& dc, const CRect& rcClient);
+    void DrawPopulation(PopulationPainter& painter, PaintResources& resources, COffscreenDC& dc,
+                        const CRect& rcClient) const;
     void DeletePopulation();
     bool IsLastPictureCurrent(const QPainter& painter) const;
-    void KeepPicture(const QImage& picture);
+    void KeepPicture(const QImage& picture, const QSize& size);
 
     CLifeformList* m_pList = nullptr;
     // Fonts and pre-rendered shapes kept from one paint to the next.
     std::unique_ptr<PaintResources> m_pResources;
     PopulationPainter m_populationPainter;
+    // Those of DrawAhead, used by one thread at a time.
+    std::unique_ptr<PaintResources> m_pAheadResources;
+    PopulationPainter m_aheadPainter;
 
     // The last picture painted, at its pixel ratio, and the control's size then.
     QImage m_lastPicture;

@@ -12,11 +12,12 @@
 // target stays on screen while the steps go on. Then another thread, at
 // random moments, posts a Ctrl+N key press to the window and notes the time;
 // the GUI thread notes when File New has been carried out (the command's
-// handler has returned and the reload it posts has run) and when the next
-// paint of the world display has finished. Every
-// handler the GUI thread runs meanwhile (a step, a repaint) is timed too, so
-// each answer can be split into the handler the key press found running and
-// the ones that ran before it.
+// handler has returned and the reload it posts has run), when the window
+// shows it (the reloaded step rate's edit box has been painted) and when the
+// next paint of the world display has finished. Every handler the GUI thread
+// runs meanwhile (the note of a step taken on the step thread, a repaint) is
+// timed too, so each answer can be split into the handler the key press
+// found running and the ones that ran before it.
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
@@ -33,6 +34,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -42,7 +44,6 @@
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
 #include "FrameCommands.h"
-#include "PopulationCount.h"
 #include "SimParameters.h"
 
 namespace {
@@ -54,7 +55,7 @@ double MsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-enum class Work { Step, Redraw, WorldPaint, NewCommand, Other };
+enum class Work { Step, Redraw, WorldPaint, NewCommand, RatePaint, Other };
 
 const char* WorkName(Work work)
 {
@@ -67,6 +68,8 @@ const char* WorkName(Work work)
         return "world paint";
     case Work::NewCommand:
         return "File New";
+    case Work::RatePaint:
+        return "paint of the step rate";
     default:
         return "other";
     }
@@ -84,14 +87,16 @@ class ProbeApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
-    void Watch(QWidget* pWorld, QWidget* pFrame)
+    void Watch(QWidget* pWorld, QWidget* pFrame, QWidget* pRateEdit)
     {
         m_pWorld = pWorld;
         m_pFrame = pFrame;
+        m_pRateEdit = pRateEdit;
     }
     void KeepLog(bool bKeep) { m_bKeepLog = bKeep; }
     std::vector<Interval> TakeLog() { return std::exchange(m_log, {}); }
     Clock::time_point LastWorldPaintEnd() const { return m_lastWorldPaintEnd; }
+    Clock::time_point LastRatePaintEnd() const { return m_lastRatePaintEnd; }
     void Trace(bool bTrace, Clock::time_point origin)
     {
         m_bTrace = bTrace;
@@ -121,6 +126,8 @@ public:
         }
         if (work == Work::WorldPaint)
             m_lastWorldPaintEnd = end;
+        if (work == Work::RatePaint)
+            m_lastRatePaintEnd = end;
         if (m_bKeepLog && (bOuter || work == Work::WorldPaint) && work != Work::Other)
             m_log.push_back({work, start, end});
         if (m_bTrace && bOuter && MsBetween(start, end) > 1.0)
@@ -137,11 +144,14 @@ private:
             return Work::WorldPaint;
         if (pEvent->type() == QEvent::KeyPress && pReceiver == m_pFrame)
             return Work::NewCommand;
+        if (pEvent->type() == QEvent::Paint && pReceiver == m_pRateEdit)
+            return Work::RatePaint;
         return Work::Other;
     }
 
     QWidget* m_pWorld = nullptr;
     QWidget* m_pFrame = nullptr;
+    QWidget* m_pRateEdit = nullptr;
     int m_nSteps = 0;
     int m_nDepth = 0;
     bool m_bKeepLog = false;
@@ -149,12 +159,14 @@ private:
     Clock::time_point m_traceOrigin;
     std::vector<Interval> m_log;
     Clock::time_point m_lastWorldPaintEnd;
+    Clock::time_point m_lastRatePaintEnd;
 };
 
 struct Sample {
     std::int32_t nPopulation = 0;
     double dCommandMs = 0;    // key press posted until File New's handler returned
     double dReloadMs = 0;     // ... until the reload it posts has run: the new document in place
+    double dShownMs = 0;      // ... until the reloaded step rate has been painted: the window shows it
     double dPaintMs = 0;      // ... until the next paint of the world display finished
     double dInProgressMs = 0; // of the first: the rest of the handler running when the key came
     Work inProgress = Work::Other;
@@ -343,13 +355,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zolvane-bench-response: the run does not step (a step rate of 0?)\n");
         return 1;
     }
-    app.Watch(&pView->GetWorld(), &frame);
-    QObject::connect(pView, &CvivarixView::StepTaken, &app, [&app] { app.NoteStep(); });
+    auto* pRateEdit = pView->findChild<QLineEdit*>(QStringLiteral("IDC_STEPS_PER_SECOND"));
+    app.Watch(&pView->GetWorld(), &frame, pRateEdit);
+    const std::int32_t nFoodRaiseSpeed = pDoc->GetParams()->nFoodRaiseSpeed;
+    // The list and the record are the step thread's while a step runs: the
+    // probe reads and changes them only once a step has been taken and
+    // before the next one begins.
+    std::int32_t nPopulation = list.m_nCount;
+    QObject::connect(pView, &CvivarixView::StepTaken, &app, [&] {
+        app.NoteStep();
+        nPopulation = list.m_nCount;
+        // As the food raise speed slider would, moved by a watchful user: a
+        // plant stops growing, and so splitting, while the population is at
+        // or above the target, and grows as the file says below it. The
+        // animals eat meanwhile, so the population stays at about the target
+        // while the steps go on.
+        pDoc->GetParams()->nFoodRaiseSpeed = nPopulation < nTarget ? nFoodRaiseSpeed : 0;
+    });
     std::printf("platform %s, step period %d ms, growing to %d lifeforms...\n", qPrintable(app.platformName()),
                 pView->GetStepInterval(), nTarget);
     std::fflush(stdout);
 
-    const std::int32_t nFoodRaiseSpeed = pDoc->GetParams()->nFoodRaiseSpeed;
     // A key event made in another thread would create the keyboard device
     // there, outside the application's thread.
     QInputDevice::primaryKeyboard();
@@ -359,14 +385,13 @@ int main(int argc, char** argv)
     Clock::time_point commandStart;
     Sample pending;
     // Every step, repaint and world paint timed while the probe ran.
-    std::vector<double> allSteps, allRedraws, allWorldPaints;
+    std::vector<double> allStepNotes, allStepGaps, allRedraws, allWorldPaints;
     enum class Phase { Growing, WaitCommand, WaitReload, WaitPaint } phase = Phase::Growing;
     const Clock::time_point growStart = Clock::now();
 
     // The command's handler has run when the action has triggered (the frame's
     // slot was connected first); the reload it posts has run when the step
     // rate's edit box, marked meanwhile, shows the record again.
-    auto* pRateEdit = pView->findChild<QLineEdit*>(QStringLiteral("IDC_STEPS_PER_SECOND"));
     QAction* pNew = frame.GetCommand(QString::fromUtf8(CommandId::FILE_NEW));
     QObject::connect(pNew, &QAction::triggered, &app, [&] {
         if (phase != Phase::WaitCommand)
@@ -386,19 +411,15 @@ int main(int argc, char** argv)
     });
 
     QTimer watch;
-    watch.setInterval(0);
+    // Often enough to see each answer finish, and seldom enough not to take
+    // from the step thread the processor that an idle window leaves it.
+    watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, &app, [&] {
-        // As the food raise speed slider would, moved by a watchful user: a
-        // plant stops growing, and so splitting, while the population is at
-        // or above the target, and grows as the file says below it. The
-        // animals eat meanwhile, so the population stays at about the target
-        // while the steps go on.
-        pDoc->GetParams()->nFoodRaiseSpeed = list.m_nCount < nTarget ? nFoodRaiseSpeed : 0;
         switch (phase) {
         case Phase::Growing:
-            if (list.m_nCount < nTarget)
+            if (nPopulation < nTarget)
                 return;
-            std::printf("reached %d lifeforms after %.1f s; timing %d key presses\n", list.m_nCount,
+            std::printf("reached %d lifeforms after %.1f s; timing %d key presses\n", nPopulation,
                         MsBetween(growStart, Clock::now()) / 1000, nSamples);
             std::fflush(stdout);
             app.KeepLog(true);
@@ -409,15 +430,21 @@ int main(int argc, char** argv)
         case Phase::WaitPaint: {
             const Clock::time_point posted = poster.Posted();
             const Clock::time_point paintEnd = app.LastWorldPaintEnd();
-            if (MsBetween(posted, paintEnd) < pending.dReloadMs)
+            const Clock::time_point shownEnd = app.LastRatePaintEnd();
+            if (MsBetween(posted, paintEnd) < pending.dReloadMs || MsBetween(posted, shownEnd) < pending.dReloadMs)
                 return;
             pending.dPaintMs = MsBetween(posted, paintEnd);
-            pending.nPopulation = list.m_nCount;
+            pending.dShownMs = MsBetween(posted, shownEnd);
+            pending.nPopulation = nPopulation;
             const std::vector<Interval> log = app.TakeLog();
+            std::optional<Clock::time_point> lastStepNote;
             for (const Interval& interval : log) {
-                if (interval.work == Work::Step)
-                    allSteps.push_back(MsBetween(interval.start, interval.end));
-                else if (interval.work == Work::WorldPaint)
+                if (interval.work == Work::Step) {
+                    allStepNotes.push_back(MsBetween(interval.start, interval.end));
+                    if (lastStepNote)
+                        allStepGaps.push_back(MsBetween(*lastStepNote, interval.end));
+                    lastStepNote = interval.end;
+                } else if (interval.work == Work::WorldPaint)
                     allWorldPaints.push_back(MsBetween(interval.start, interval.end));
                 else if (interval.work == Work::Redraw)
                     allRedraws.push_back(MsBetween(interval.start, interval.end));
@@ -432,12 +459,13 @@ int main(int argc, char** argv)
             Attribute(pending, log, posted, commandStart);
             samples.push_back(pending);
             if (bVerbose) {
-                std::printf("%2zu: posted at %.1f ms, %7d lifeforms  command %6.1f ms  new document %6.1f ms  next "
-                            "paint %6.1f ms"
-                            "  (key came during a %s, %.1f ms left; then steps %.1f ms, repaints %.1f ms)\n",
+                std::printf("%2zu: posted at %.1f ms, %7d lifeforms  command %6.1f ms  new document %6.1f ms  shown "
+                            "%6.1f ms  next paint %6.1f ms"
+                            "  (key came during: %s, %.1f ms left; then steps %.1f ms, repaints %.1f ms)\n",
                             samples.size(), MsBetween(growStart, posted), pending.nPopulation, pending.dCommandMs,
-                            pending.dReloadMs, pending.dPaintMs, WorkName(pending.inProgress), pending.dInProgressMs,
-                            pending.dStepsMs, pending.dRedrawsMs);
+                            pending.dReloadMs, pending.dShownMs, pending.dPaintMs,
+                            pending.inProgress == Work::Other ? "nothing timed" : WorkName(pending.inProgress),
+                            pending.dInProgressMs, pending.dStepsMs, pending.dRedrawsMs);
                 std::fflush(stdout);
             }
             pending = Sample();
@@ -459,10 +487,11 @@ int main(int argc, char** argv)
     if (posterThread.joinable())
         posterThread.join();
 
-    std::vector<double> command, reload, paint, inProgress, steps, redraws, news;
+    std::vector<double> command, reload, shown, paint, inProgress, steps, redraws, news;
     for (const Sample& sample : samples) {
         command.push_back(sample.dCommandMs);
         reload.push_back(sample.dReloadMs);
+        shown.push_back(sample.dShownMs);
         paint.push_back(sample.dPaintMs);
         inProgress.push_back(sample.dInProgressMs);
         steps.push_back(sample.dStepsMs);
@@ -475,29 +504,21 @@ int main(int argc, char** argv)
                 Maximum(command));
     std::printf("  %-46s median %7.1f  max %7.1f\n", "... until the new document is in place", Median(reload),
                 Maximum(reload));
+    std::printf("  %-46s median %7.1f  max %7.1f\n", "... until the window shows it", Median(shown), Maximum(shown));
     std::printf("  %-46s median %7.1f  max %7.1f\n", "... until the next world paint has finished", Median(paint),
                 Maximum(paint));
     std::printf("  of the first: the handler the key found running  mean %7.1f  max %7.1f\n", Mean(inProgress),
                 Maximum(inProgress));
-    std::printf("                steps run before the key's turn   mean %7.1f  max %7.1f\n", Mean(steps),
+    std::printf("                steps noted before the key's turn mean %7.1f  max %7.1f\n", Mean(steps),
                 Maximum(steps));
     std::printf("                repaints run before the key's turn mean %7.1f  max %7.1f\n", Mean(redraws),
                 Maximum(redraws));
     std::printf("                File New's own handler            mean %7.1f  max %7.1f\n", Mean(news), Maximum(news));
-    std::printf("  while timing: a step %.1f ms (median of %zu), a repaint of both displays %.1f ms (median of "
-                "%zu), of which the world display %.1f ms\n",
-                Median(allSteps), allSteps.size(), Median(allRedraws), allRedraws.size(), Median(allWorldPaints));
-    // The run recorder counts the population after every step and the diagram
-    // at every paint, each by a walk of the list.
-    std::vector<double> walks;
-    for (int i = 0; i < 5; ++i) {
-        const Clock::time_point start = Clock::now();
-        const PopulationCount count = PopulationCount::Of(list);
-        walks.push_back(MsBetween(start, Clock::now()));
-        if (count.animals + count.food != list.m_nCount)
-            return 1;
-    }
-    std::printf("  counting the %d lifeforms by a walk of the list: %.1f ms (median of 5)\n", list.m_nCount,
-                Median(walks));
+    // The steps run on the view's step thread; the window's thread only
+    // notes each one taken.
+    std::printf("  while timing: a step taken every %.1f ms (median of %zu), its note %.2f ms; a repaint of both "
+                "displays %.1f ms (median of %zu), of which the world display %.1f ms\n",
+                Median(allStepGaps), allStepGaps.size(), Median(allStepNotes), Median(allRedraws), allRedraws.size(),
+                Median(allWorldPaints));
     return 0;
 }

@@ -450,6 +450,7 @@ void MonkeyTest::CheckRecord(const QString& strAction)
 // population; once at the limit, no step timer runs.
 void MonkeyTest::CheckPopulation(const QString& strAction)
 {
+    m_pFrame->GetView()->FinishStep(); // the population as it stands between two steps
     const CLifeformList& list = *m_pFrame->GetDocument()->GetList();
     QVERIFY2(list.m_nCount >= 0 && list.m_nCount <= 2 * POPULATION_LIMIT,
              qPrintable(strAction + QStringLiteral(": %1 lifeforms").arg(list.m_nCount)));

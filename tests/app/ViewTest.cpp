@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
 #include <climits>
 #include <memory>
 
@@ -61,6 +62,32 @@ bool IsUniform(const QImage& image, QRgb colour)
     return !image.isNull();
 }
 
+// A lifeform whose every step takes longer than the repaint period, as a
+// step of a million lifeforms does, and that counts where it is drawn.
+class SlowLifeform : public CLifeform {
+public:
+    SlowLifeform(CvivarixDoc& doc, std::atomic<int>* pnWindowDraws, std::atomic<int>* pnOtherDraws)
+        : m_pnWindowDraws(pnWindowDraws), m_pnOtherDraws(pnOtherDraws)
+    {
+        m_pList = doc.GetList();
+        SetParams(doc.GetParams());
+        m_nKind = KIND_FOOD;
+        m_nEnergy = 100;
+        m_dX = 320;
+        m_dY = 240;
+    }
+    bool Step() override
+    {
+        QThread::msleep(2 * CvivarixView::REDRAW_PERIOD_MS);
+        return false;
+    }
+    void Draw(CDC*) override { ++*(QThread::currentThread() == qApp->thread() ? m_pnWindowDraws : m_pnOtherDraws); }
+
+private:
+    std::atomic<int>* m_pnWindowDraws;
+    std::atomic<int>* m_pnOtherDraws;
+};
+
 const char* const EDIT_NAMES[] = {"IDC_STEPS_PER_SECOND", "IDC_ANIMAL_POPULATION", "IDC_FOOD_POPULATION"};
 
 const char* const SLIDER_NAMES[] = {"IDC_FOOD_RAISE_SPEED", "IDC_HUNGRY_LEVEL", "IDC_REPRODUCTION_LEVEL",
@@ -102,6 +129,11 @@ private slots:
     void timersDriveStepsAndSamples();
     void postedReloadComesBeforeTheNextTickAndOnlyOnce_data();
     void postedReloadComesBeforeTheNextTickAndOnlyOnce();
+    void newDocumentIsAnsweredWhileAStepRuns();
+    void whatReadsOrChangesTheRunWaitsForTheStep_data();
+    void whatReadsOrChangesTheRunWaitsForTheStep();
+    void longStepsAreDrawnOnTheStepThread();
+    void largePopulationIsDrawnOnTheStepThread();
 
 private:
     std::unique_ptr<ViewPanel> m_pPanel;
@@ -678,7 +710,10 @@ void ViewTest::timersDriveStepsAndSamples()
             age = std::max(age, pNode->pLifeform->m_nAge);
         return age;
     };
-    QTRY_VERIFY(oldestAge() >= 2);
+    QSignalSpy steps(m_pPanel->pView, &CvivarixView::StepTaken);
+    QTRY_VERIFY(steps.count() >= 2);
+    m_pPanel->pView->FinishStep(); // the list is read between two steps
+    QVERIFY(oldestAge() >= 2);
     QTRY_VERIFY(m_pPanel->pView->GetDiagram().GetAnimalCounts().size() >= 2);
 }
 
@@ -705,6 +740,127 @@ void ViewTest::postedReloadComesBeforeTheNextTickAndOnlyOnce()
     m_pPanel->Edit("IDC_STEPS_PER_SECOND")->setText("7");
     QCoreApplication::processEvents();
     QCOMPARE(m_pPanel->Texts(), QStringList({"7", "25", "25"}));
+}
+
+// A run whose steps the timer begins as fast as it can, each long enough to
+// be caught running: once it is, it stays running for the window until the
+// window's thread takes note of it.
+bool CatchStepRunning(ViewPanel& panel)
+{
+    panel.SetTexts("1000", "40", "4000");
+    panel.pView->OnStart();
+    QElapsedTimer clock;
+    clock.start();
+    while (!panel.pView->IsStepRunning() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    return panel.pView->IsStepRunning();
+}
+
+// File New reloads the controls from the record, which the step only reads:
+// neither the command nor its reload waits for the step.
+void ViewTest::newDocumentIsAnsweredWhileAStepRuns()
+{
+    CvivarixView& view = *m_pPanel->pView;
+    m_pPanel->doc.GetParams()->nAnimalPopulation = 17;
+    QVERIFY(CatchStepRunning(*m_pPanel));
+    QSignalSpy steps(&view, &CvivarixView::StepTaken);
+    view.OnInitialUpdate();
+    view.OnUpdateControls();
+    QCOMPARE(m_pPanel->Texts(), QStringList({"25", "17", "25"}));
+    QVERIFY(view.IsStepRunning());
+    QCOMPARE(steps.count(), 0);
+}
+
+void ViewTest::whatReadsOrChangesTheRunWaitsForTheStep_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char* action : {"slider", "redraw", "pause", "reset", "single step"})
+        QTest::newRow(action) << QString::fromLatin1(action);
+}
+
+// A change of the record comes after the step in progress, as it would have
+// had the step run on the window's thread; a repaint shows the population
+// after it; Reset and a pause end the run after it.
+void ViewTest::whatReadsOrChangesTheRunWaitsForTheStep()
+{
+    QFETCH(QString, action);
+    CvivarixView& view = *m_pPanel->pView;
+    QVERIFY(CatchStepRunning(*m_pPanel));
+    const std::int64_t nStepsBefore = view.GetRunRecorder().Steps();
+    QSignalSpy steps(&view, &CvivarixView::StepTaken);
+    if (action == "slider") {
+        m_pPanel->Slider("IDC_FOOD_RAISE_SPEED")->setValue(30);
+        PressAndReleaseHandle(m_pPanel->Slider("IDC_FOOD_RAISE_SPEED"));
+    } else if (action == "redraw") {
+        view.OnTimer(CvivarixView::TIMER_REDRAW);
+    } else if (action == "pause") {
+        view.OnPauseContinue();
+    } else if (action == "reset") {
+        view.OnReset();
+    } else {
+        view.OnPauseContinue();
+        view.OnSingleStep();
+    }
+    QVERIFY(!view.IsStepRunning());
+    const int nStepsTaken = action == "single step" ? 2 : 1;
+    QCOMPARE(steps.count(), nStepsTaken);
+    QCOMPARE(view.GetRunRecorder().Steps(), nStepsBefore + nStepsTaken);
+    const RunJournal& journal = view.GetRunRecorder().Journal();
+    if (action == "slider") {
+        QCOMPARE(journal.events.back().kind, JournalEvent::Kind::Record);
+        QCOMPARE(journal.events.back().nStep, nStepsBefore + 1);
+        QCOMPARE(journal.events.back().record.nFoodRaiseSpeed, 30);
+    } else if (action == "redraw") {
+        std::int32_t nAnimals = 0, nFood = 0;
+        for (const LifeformNode* pNode = m_pPanel->doc.GetList()->m_pHead; pNode; pNode = pNode->pNext)
+            ++(pNode->pLifeform->IsKind(KIND_FOOD) ? nFood : nAnimals);
+        QCOMPARE(view.GetDiagram().GetAnimalCounts().back(), nAnimals);
+        QCOMPARE(view.GetDiagram().GetFoodCounts().back(), nFood);
+    } else if (action == "reset") {
+        QCOMPARE(journal.events.back().kind, JournalEvent::Kind::Reset);
+        QCOMPARE(journal.events.back().nStep, nStepsBefore + 1);
+        QCOMPARE(m_pPanel->Count(), 0);
+    }
+}
+
+// Once a step takes longer than the repaint period, the step thread draws
+// the population after each step, and the repaints on the window's thread
+// only copy those pictures.
+void ViewTest::longStepsAreDrawnOnTheStepThread()
+{
+    CvivarixView& view = *m_pPanel->pView;
+    std::atomic<int> nWindowDraws = 0, nOtherDraws = 0;
+    m_pPanel->doc.GetList()->PushFront(
+        new LifeformNode{new SlowLifeform(m_pPanel->doc, &nWindowDraws, &nOtherDraws), nullptr});
+    m_pPanel->SetTexts("1000", "0", "0");
+    view.OnStart();
+    QTRY_VERIFY(nOtherDraws >= 2);
+    view.FinishStep();
+    const int nWindowDrawsBefore = nWindowDraws;
+    const std::size_t nSamplesBefore = view.GetDiagram().GetFoodCounts().size();
+    QTRY_VERIFY(nOtherDraws >= 5);
+    view.FinishStep();
+    QVERIFY(view.GetDiagram().GetFoodCounts().size() > nSamplesBefore); // repaints went on meanwhile
+    QCOMPARE(nWindowDraws.load(), nWindowDrawsBefore);
+}
+
+// A large population whose picture is out of date, as after Start, is drawn
+// on the step thread when the repaint comes, and only once while it stays.
+void ViewTest::largePopulationIsDrawnOnTheStepThread()
+{
+    CvivarixView& view = *m_pPanel->pView;
+    std::atomic<int> nWindowDraws = 0, nOtherDraws = 0;
+    m_pPanel->doc.GetList()->PushFront(
+        new LifeformNode{new SlowLifeform(m_pPanel->doc, &nWindowDraws, &nOtherDraws), nullptr});
+    m_pPanel->SetTexts("0", "0", QString::number(CvivarixView::DRAW_ON_STEP_THREAD_FROM));
+    view.OnStart();
+    QVERIFY(!view.IsStepTimerActive());
+    QTRY_VERIFY(view.GetDiagram().GetFoodCounts().size() >= 2);
+    const int nDrawn = nOtherDraws;
+    QVERIFY(nDrawn > 0);
+    QTRY_VERIFY(view.GetDiagram().GetFoodCounts().size() >= 5);
+    QCOMPARE(nOtherDraws.load(), nDrawn);
+    QCOMPARE(nWindowDraws.load(), 0);
 }
 
 ZOLVANE_QTEST_MAIN(ViewTest)

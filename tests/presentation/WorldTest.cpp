@@ -4,7 +4,11 @@
 #include "CAnimal.h"
 #include "CFood.h"
 #include "CWorld.h"
+#include "FieldSize.h"
 #include "ImageProbe.h"
+#include "PopulationSeeding.h"
+#include "SimParameters.h"
+#include "SimRandom.h"
 #include "TrackedLifeform.h"
 #include "QtTestRegistry.h"
 #include "TestColours.h"
@@ -197,6 +201,39 @@ private slots:
         QVERIFY(log == expected);
         QCOMPARE(list.m_pHead, nullptr);
         QCOMPARE(list.m_nCount, 0);
+        QCOMPARE(list.m_nFoodCount, 0); // a later Start counts its plants from nothing
+    }
+
+    // The picture drawn ahead is the paint's own, pixel for pixel; once it
+    // is shown, paints copy it until the population changes; one drawn at
+    // another size, or none, leaves the next paint to draw afresh.
+    void drawnAheadPictureStandsForThePaint()
+    {
+        OwnedList population;
+        SimParameters params{100, 200, 200, 50, 0, 0, 0, 0};
+        SetSimRandomState(7);
+        SeedPopulation(population.list, &params, 25, 400);
+        for (int i = 0; i < 20; ++i)
+            SimulateStep(population.list);
+        CWorld world;
+        world.resize(FIELD_WIDTH, FIELD_HEIGHT);
+        world.SetList(&population.list);
+        const QImage painted = Paint(world);
+        QCOMPARE(world.DrawAhead(world.size()).convertToFormat(QImage::Format_RGB32), painted);
+
+        QImage marked(world.size(), QImage::Format_RGB32);
+        marked.fill(Qt::blue);
+        world.ShowDrawnAhead(marked, world.size());
+        QCOMPARE(Paint(world), marked);
+        QCOMPARE(Paint(world), marked);
+        world.PopulationChanged();
+        QCOMPARE(Paint(world), painted);
+
+        world.ShowDrawnAhead(marked, QSize(100, 100));
+        QCOMPARE(Paint(world), painted);
+        world.ShowDrawnAhead(marked, world.size());
+        world.ShowDrawnAhead(QImage(), world.size()); // a later step, with nothing drawn ahead
+        QCOMPARE(Paint(world), painted);
     }
 
     void theDestructorLeavesAnUnsetListAlone()

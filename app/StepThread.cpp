@@ -1,0 +1,100 @@
+#include "StepThread.h"
+
+#include <utility>
+
+#include "FastStep.h"
+#include "SimRandom.h"
+
+StepThread::StepThread(std::function<void()> onFinished)
+    : m_onFinished(std::move(onFinished)), m_thread([this] { Run(); })
+{
+}
+
+StepThread::~StepThread()
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_bBusy; });
+        m_bQuit = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void StepThread::Begin(CLifeformList& list, std::function<void()> afterStep)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bBusy = true;
+        m_pList = &list;
+        m_afterStep = std::move(afterStep);
+        m_nRandomState = GetSimRandomState();
+        m_bRandomStateToHandBack = true;
+    }
+    m_changed.notify_all();
+}
+
+void StepThread::BeginWithoutStep(std::function<void()> work)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bBusy = true;
+        m_pList = nullptr;
+        m_afterStep = std::move(work);
+    }
+    m_changed.notify_all();
+}
+
+void StepThread::Wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_bBusy; });
+    if (m_bRandomStateToHandBack) {
+        SetSimRandomState(m_nRandomState);
+        m_bRandomStateToHandBack = false;
+    }
+}
+
+std::chrono::steady_clock::duration StepThread::LastStepTime()
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastStepTime;
+}
+
+bool StepThread::IsBusy()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bBusy;
+}
+
+void StepThread::Run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_bBusy || m_bQuit; });
+        if (m_bQuit)
+            return;
+        CLifeformList* pList = std::exchange(m_pList, nullptr);
+        const std::function<void()> afterStep = std::exchange(m_afterStep, {});
+        if (pList != nullptr) {
+            SetSimRandomState(m_nRandomState);
+            lock.unlock();
+            const auto start = std::chrono::steady_clock::now();
+            SimulateStepFast(*pList);
+            const auto end = std::chrono::steady_clock::now();
+            const std::uint32_t nRandomStateAfter = GetSimRandomState();
+            lock.lock();
+            m_nRandomState = nRandomStateAfter;
+            m_lastStepTime = end - start;
+        }
+        lock.unlock();
+        if (afterStep)
+            afterStep();
+        lock.lock();
+        m_bBusy = false;
+        m_changed.notify_all();
+        lock.unlock();
+        m_onFinished();
+        lock.lock();
+    }
+}
