@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <typeinfo>
 
+#include "CFood.h"
 #include "CLifeform.h"
 #include "CLifeformList.h"
 #include "CoverageDC.h"
@@ -89,14 +91,26 @@ void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, 
         --i;
         if (i >= PREFETCH_AHEAD)
             __builtin_prefetch(m_lifeforms[i - PREFETCH_AHEAD]);
-        m_lifeforms[i]->Draw(&dc);
-        dc.Seal();
+        DrawTopFirst(*m_lifeforms[i], dc);
     }
     m_stats.way = Way::TOP_FIRST;
     m_stats.nLifeforms = m_lifeforms.size();
     m_stats.nDrawn = m_lifeforms.size() - i;
     m_stats.nOpenPixels = dc.OpenPixels();
     dc.FillOpen(crField);
+}
+
+void PopulationPainter::DrawTopFirst(CLifeform& lifeform, ScanlineDC& dc)
+{
+    // Nearly all of a large population are plants: their ellipse is taken
+    // straight, without the calls through the surface. A class derived from
+    // CFood may draw otherwise and goes through its own Draw.
+    if (typeid(lifeform) == typeid(CFood)) {
+        dc.EllipseAlone(static_cast<const CFood&>(lifeform).DrawnBox(), CFood::COLOR);
+        return;
+    }
+    lifeform.Draw(&dc);
+    dc.Seal();
 }
 
 void PopulationPainter::PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area,

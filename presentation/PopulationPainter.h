@@ -12,6 +12,7 @@ class CDC;
 class CLifeform;
 class CLifeformList;
 class PaintResources;
+class ScanlineDC;
 
 // The picture of a population as the world display shows it: the field
 // colour, then every lifeform drawing itself in list order from the head,
@@ -80,6 +81,7 @@ private:
     Way NextWay();
     void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
                        COLORREF crBackground, PaintResources& resources);
+    static void DrawTopFirst(CLifeform& lifeform, ScanlineDC& dc);
     void PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
                                 PaintResources& resources);
 

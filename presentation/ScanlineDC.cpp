@@ -160,6 +160,11 @@ void ScanlineDC::Seal()
     m_nTexts = 0;
 }
 
+void ScanlineDC::EllipseAlone(const CRect& box, COLORREF crFill)
+{
+    TakeEllipse({Kind::ELLIPSE, PixelBox::Spanning(box.left, box.top, box.right, box.bottom), crFill, 0, 0, 0, 0});
+}
+
 void ScanlineDC::TakeMark(const Mark& mark)
 {
     switch (mark.kind) {

@@ -57,6 +57,10 @@ public:
 
     // Ends a group: takes its marks, the last one first.
     void Seal();
+    // A group of one ellipse in the black pen filled with crFill, box as
+    // Ellipse takes it: what drawing it and sealing gives, without keeping
+    // the mark. No group may be open.
+    void EllipseAlone(const CRect& box, COLORREF crFill);
     // Whether every pixel of the area is taken: nothing drawn from now on shows.
     bool IsCovered() const { return m_nOpen == 0; }
     // The pixels not taken yet.

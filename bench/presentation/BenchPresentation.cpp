@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QtMath>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 #include "CAnimal.h"
 #include "CDiagram.h"
@@ -131,11 +132,13 @@ private:
     CLifeformList m_list;
 };
 
-void PaintWorld(benchmark::State& state, CLifeformList& list)
+void PaintWorld(benchmark::State& state, CLifeformList& list, std::optional<PopulationPainter::Way> way = {})
 {
     CWorld world;
     world.resize(world.sizeHint());
     world.SetList(&list);
+    if (way)
+        world.FixPaintWay(*way);
     QImage target(world.size(), QImage::Format_RGB32);
     for (auto _ : state) {
         world.PopulationChanged(); // as after a step: every lifeform is drawn
@@ -164,6 +167,21 @@ void BM_PaintWorldBloom(benchmark::State& state)
     PaintWorld(state, bloom.List());
 }
 BENCHMARK(BM_PaintWorldBloom)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Each of the two ways the display chooses between, on its own.
+void BM_PaintWorldBloomTopFirst(benchmark::State& state)
+{
+    Bloom bloom(static_cast<int>(state.range(0)));
+    PaintWorld(state, bloom.List(), PopulationPainter::Way::TOP_FIRST);
+}
+BENCHMARK(BM_PaintWorldBloomTopFirst)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_PaintWorldBloomThroughTheSurface(benchmark::State& state)
+{
+    Bloom bloom(static_cast<int>(state.range(0)));
+    PaintWorld(state, bloom.List(), PopulationPainter::Way::THROUGH_THE_SURFACE);
+}
+BENCHMARK(BM_PaintWorldBloomThroughTheSurface)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_PaintWorldBloomLaidOut(benchmark::State& state)
 {
