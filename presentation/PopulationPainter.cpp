@@ -1,6 +1,7 @@
 #include "PopulationPainter.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ctime>
 #include <typeinfo>
 
@@ -57,24 +58,48 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
         PaintTopFirst(*pList, *pImage, area, crField, pDC->GetBkColor(), resources);
     else
         PaintThroughTheSurface(pList, pDC, area, crField, resources);
-    // Averaged with the time before, so that one paint slowed by others
-    // sharing the caches does not send the next ones the slower way; never
-    // zero, which stands for "not yet timed".
-    std::int64_t& nTime = m_lastTime[static_cast<int>(way)];
-    const std::int64_t nNow = std::max<std::int64_t>(ThreadTime() - nStart, 1);
-    nTime = nTime == 0 ? nNow : (nTime + nNow) / 2;
+    // Never zero, which stands for "not timed".
+    Timed(way, std::max<std::int64_t>(ThreadTime() - nStart, 1));
+}
+
+void PopulationPainter::Timed(Way way, std::int64_t nTime)
+{
+    Times& times = m_times[static_cast<int>(way)];
+    // Times from before a pause in this way describe an older population.
+    if (m_lastTimedWay != way)
+        times = Times{};
+    times.Add(nTime);
+    m_lastTimedWay = way;
+}
+
+void PopulationPainter::Times::Add(std::int64_t nTime)
+{
+    nTimes[nNext] = nTime;
+    nNext = (nNext + 1) % TIMES_KEPT;
+}
+
+std::int64_t PopulationPainter::Times::Typical() const
+{
+    std::int64_t sorted[TIMES_KEPT];
+    std::copy(std::begin(nTimes), std::end(nTimes), sorted);
+    std::sort(std::begin(sorted), std::end(sorted));
+    const auto nKnown =
+        static_cast<int>(std::count_if(sorted, sorted + TIMES_KEPT, [](std::int64_t n) { return n > 0; }));
+    // Of two, the lower: the higher is more likely slowed by others.
+    return nKnown == 0 ? 0 : sorted[TIMES_KEPT - nKnown + (nKnown - 1) / 2];
 }
 
 PopulationPainter::Way PopulationPainter::NextWay()
 {
-    constexpr auto TOP = static_cast<int>(Way::TOP_FIRST);
-    constexpr auto THROUGH = static_cast<int>(Way::THROUGH_THE_SURFACE);
-    if (m_lastTime[TOP] == 0)
+    const std::int64_t nTop = m_times[static_cast<int>(Way::TOP_FIRST)].Typical();
+    const std::int64_t nThrough = m_times[static_cast<int>(Way::THROUGH_THE_SURFACE)].Typical();
+    if (nTop == 0)
         return Way::TOP_FIRST;
-    if (m_lastTime[THROUGH] == 0)
+    if (nThrough == 0)
         return Way::THROUGH_THE_SURFACE;
-    const Way faster = m_lastTime[TOP] <= m_lastTime[THROUGH] ? Way::TOP_FIRST : Way::THROUGH_THE_SURFACE;
-    if (++m_nPaintsInOneWay <= PAINTS_BETWEEN_TIMINGS)
+    const Way faster = nTop <= nThrough ? Way::TOP_FIRST : Way::THROUGH_THE_SURFACE;
+    const bool bFarSlower = std::max(nTop, nThrough) > 2 * std::min(nTop, nThrough);
+    if (++m_nPaintsInOneWay <= PAINTS_BETWEEN_TIMINGS * (bFarSlower ? FAR_SLOWER_FACTOR : 1))
         return faster;
     // The population has changed meanwhile: the other way may pay now.
     m_nPaintsInOneWay = 0;

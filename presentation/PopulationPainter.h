@@ -30,8 +30,11 @@ public:
     static constexpr std::int32_t ALWAYS_LOOK_FROM = 100000;
     static constexpr int PAINTS_BETWEEN_LOOKS = 16;
     // Where both ways can paint, the slower one is timed again after this
-    // many paints in the faster one.
+    // many paints in the faster one, or FAR_SLOWER_FACTOR times as many when
+    // it took more than twice as long: then a change of the population is
+    // unlikely to turn the order round soon, and each timing costs more.
     static constexpr int PAINTS_BETWEEN_TIMINGS = 64;
+    static constexpr int FAR_SLOWER_FACTOR = 4;
 
     // The two ways to the same picture.
     enum class Way {
@@ -87,10 +90,21 @@ private:
 
     std::int32_t m_nAlwaysLookFrom;
     int m_nPaintsUntilLook = 0;
-    // The processor time of a paint each way, in nanoseconds, averaged over
-    // the last ones (zero: not yet painted so), and the paints since the
-    // slower one was last timed.
-    std::int64_t m_lastTime[2] = {};
+    // The processor time of the last paints each way in a row, in
+    // nanoseconds (zero: none), the way of the last paint, and the paints
+    // since the slower one was last timed.
+    static constexpr int TIMES_KEPT = 3;
+    struct Times {
+        std::int64_t nTimes[TIMES_KEPT] = {};
+        int nNext = 0;
+        // The median of those kept: one paint slowed by others sharing the
+        // processor or the caches sends no paint the slower way.
+        std::int64_t Typical() const;
+        void Add(std::int64_t nTime);
+    };
+    void Timed(Way way, std::int64_t nTime);
+    Times m_times[2];
+    std::optional<Way> m_lastTimedWay;
     int m_nPaintsInOneWay = 0;
     std::optional<Way> m_fixedWay;
     // Kept from one paint to the next so that their memory is reused: the
