@@ -15,6 +15,8 @@ namespace {
 // How many lifeforms ahead of the one drawing its memory is asked for: the
 // lifeforms lie scattered, and each would otherwise wait on memory in turn.
 constexpr std::size_t PREFETCH_AHEAD = 16;
+// How many lifeforms the top-first paint reads ahead of drawing them.
+constexpr std::size_t BLOCK = PopulationPainter::BLOCK;
 
 // The processor time this thread has used, in nanoseconds: unlike the time
 // on the clock, a paint's share of it does not grow when other programs
@@ -113,10 +115,24 @@ void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, 
     CollectInOrder(list, m_lifeforms);
     std::size_t i = m_lifeforms.size();
     while (i > 0 && !dc.IsCovered()) {
-        --i;
-        if (i >= PREFETCH_AHEAD)
-            __builtin_prefetch(m_lifeforms[i - PREFETCH_AHEAD]);
-        DrawTopFirst(*m_lifeforms[i], dc);
+        // The next lifeforms from the tail are read and their plants' boxes
+        // worked out before any is drawn: apart from the branches of drawing,
+        // their reads of memory overlap instead of waiting one by one.
+        const std::size_t nBlock = std::min(i, BLOCK);
+        for (std::size_t k = 0; k < nBlock; ++k) {
+            if (i - k > PREFETCH_AHEAD)
+                __builtin_prefetch(m_lifeforms[i - k - 1 - PREFETCH_AHEAD]);
+            m_block[k] = PlanTopFirst(*m_lifeforms[i - k - 1]);
+        }
+        for (std::size_t k = 0; k < nBlock && !dc.IsCovered(); ++k) {
+            --i;
+            if (m_block[k].bPlant) {
+                dc.EllipseAlone(m_block[k].box, CFood::COLOR);
+                continue;
+            }
+            m_lifeforms[i]->Draw(&dc);
+            dc.Seal();
+        }
     }
     m_stats.way = Way::TOP_FIRST;
     m_stats.nLifeforms = m_lifeforms.size();
@@ -125,17 +141,14 @@ void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, 
     dc.FillOpen(crField);
 }
 
-void PopulationPainter::DrawTopFirst(CLifeform& lifeform, ScanlineDC& dc)
+PopulationPainter::Planned PopulationPainter::PlanTopFirst(const CLifeform& lifeform)
 {
     // Nearly all of a large population are plants: their ellipse is taken
     // straight, without the calls through the surface. A class derived from
     // CFood may draw otherwise and goes through its own Draw.
-    if (typeid(lifeform) == typeid(CFood)) {
-        dc.EllipseAlone(static_cast<const CFood&>(lifeform).DrawnBox(), CFood::COLOR);
-        return;
-    }
-    lifeform.Draw(&dc);
-    dc.Seal();
+    if (typeid(lifeform) == typeid(CFood))
+        return {static_cast<const CFood&>(lifeform).DrawnBox(), true};
+    return {};
 }
 
 void PopulationPainter::PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "CRect.h"
 #include "ColorRef.h"
 #include "PixelBox.h"
 
@@ -29,6 +30,8 @@ public:
     // the population changes little meanwhile.
     static constexpr std::int32_t ALWAYS_LOOK_FROM = 100000;
     static constexpr int PAINTS_BETWEEN_LOOKS = 16;
+    // Lifeforms read ahead of drawing in the top-first way.
+    static constexpr std::size_t BLOCK = 64;
     // Where both ways can paint, the slower one is timed again after this
     // many paints in the faster one, or FAR_SLOWER_FACTOR times as many when
     // it took more than twice as long: then a change of the population is
@@ -84,7 +87,13 @@ private:
     Way NextWay();
     void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
                        COLORREF crBackground, PaintResources& resources);
-    static void DrawTopFirst(CLifeform& lifeform, ScanlineDC& dc);
+    // What the top-first paint draws of a lifeform: a plant's ellipse box,
+    // or whatever the lifeform's own Draw draws.
+    struct Planned {
+        CRect box;
+        bool bPlant = false;
+    };
+    static Planned PlanTopFirst(const CLifeform& lifeform);
     void PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
                                 PaintResources& resources);
 
@@ -112,6 +121,7 @@ private:
     // first, and the layer on which ScanlineDC lets Qt draw.
     std::vector<CLifeform*> m_lifeforms;
     std::vector<std::size_t> m_shown;
+    Planned m_block[BLOCK];
     QImage m_layer;
     Stats m_stats;
 };
