@@ -60,6 +60,14 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
         PaintTopFirst(*pList, *pImage, area, crField, pDC->GetBkColor(), resources);
     else
         PaintThroughTheSurface(pList, pDC, area, crField, resources);
+    // The first paint also fills what the painter and the resources keep
+    // between paints (a large population's list of lifeforms grows to its
+    // size, sprites are made): timed, it would keep its way from being
+    // chosen for hundreds of paints.
+    if (!m_bWarm) {
+        m_bWarm = true;
+        return;
+    }
     // Never zero, which stands for "not timed".
     Timed(way, std::max<std::int64_t>(ThreadTime() - nStart, 1));
 }

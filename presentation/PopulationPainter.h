@@ -114,6 +114,7 @@ private:
     void Timed(Way way, std::int64_t nTime);
     Times m_times[2];
     std::optional<Way> m_lastTimedWay;
+    bool m_bWarm = false;
     int m_nPaintsInOneWay = 0;
     std::optional<Way> m_fixedWay;
     // Kept from one paint to the next so that their memory is reused: the
