@@ -87,9 +87,9 @@ private:
 };
 
 // The same population with its nodes and lifeforms allocated afresh in list
-// order, head first, so that they lie in memory roughly as the list runs:
-// what a walk of the list costs when memory is laid out for it, beside the
-// scattered nodes a long run leaves.
+// order, head first, so that they lie in memory as the list runs: what a
+// walk of the list costs when memory is laid out for it, beside the layout
+// that a long run's births and deaths leave in the pools.
 class LaidOutInOrder {
 public:
     explicit LaidOutInOrder(const CLifeformList& list)
