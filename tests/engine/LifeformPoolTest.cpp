@@ -248,4 +248,18 @@ TEST_F(LifeformMemoryTest, SlotsFreedByAnotherThreadGoBackToTheirPool)
     EXPECT_EQ(nAfterFree, 0u);
 }
 
+// Threads that end one after another, as the runs of a sweep, reuse one
+// set of pools instead of each leaving its own behind.
+TEST_F(LifeformMemoryTest, AThreadThatEndsLeavesItsPoolsToTheNext)
+{
+    const LifeformPool* pFirst = nullptr;
+    const LifeformPool* pSecond = nullptr;
+    std::thread([&] {
+        delete new CFood(static_cast<CLifeformList*>(nullptr));
+        pFirst = LifeformMemory::PoolFor(sizeof(CFood));
+    }).join();
+    std::thread([&] { pSecond = LifeformMemory::PoolFor(sizeof(CFood)); }).join();
+    EXPECT_EQ(pSecond, pFirst);
+}
+
 } // namespace
