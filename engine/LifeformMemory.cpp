@@ -1,5 +1,6 @@
 #include "LifeformMemory.h"
 
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -52,7 +53,7 @@ void* LifeformMemory::Allocate(std::size_t nBytes)
     if (!POOLED || nBytes > MAX_POOLED_BYTES || nBytes == 0)
         return ::operator new(nBytes);
     LifeformMemory& memory = OfThisThread();
-    if (memory.m_bHandedBack.load(std::memory_order_relaxed))
+    if (memory.m_pHandedBack.load(std::memory_order_relaxed) != nullptr)
         memory.TakeBackHandedBack();
     return memory.PoolOf(nBytes).Allocate();
 }
@@ -116,20 +117,15 @@ LifeformPool& LifeformMemory::PoolOf(std::size_t nBytes)
 
 void LifeformMemory::HandBack(void* pSlot)
 {
-    const std::lock_guard lock(m_handedBackLock);
-    *static_cast<void**>(pSlot) = m_pHandedBack;
-    m_pHandedBack = pSlot;
-    m_bHandedBack.store(true, std::memory_order_relaxed);
+    void* pTop = m_pHandedBack.load(std::memory_order_relaxed);
+    do
+        *static_cast<void**>(pSlot) = pTop;
+    while (!m_pHandedBack.compare_exchange_weak(pTop, pSlot, std::memory_order_release, std::memory_order_relaxed));
 }
 
 void LifeformMemory::TakeBackHandedBack()
 {
-    void* pSlot = nullptr;
-    {
-        const std::lock_guard lock(m_handedBackLock);
-        pSlot = std::exchange(m_pHandedBack, nullptr);
-        m_bHandedBack.store(false, std::memory_order_relaxed);
-    }
+    void* pSlot = m_pHandedBack.exchange(nullptr, std::memory_order_acquire);
     while (pSlot != nullptr) {
         void* pNext = *static_cast<void**>(pSlot);
         LifeformPool::OwnerOf(pSlot)->Free(pSlot);

@@ -2,7 +2,6 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 
 #include "LifeformPool.h"
 
@@ -45,10 +44,10 @@ private:
     void TakeBackHandedBack();
 
     std::unique_ptr<LifeformPool> m_pools[MAX_POOLED_BYTES / SIZE_STEP];
-    // Slots freed by other threads, each holding the next one's address.
-    std::mutex m_handedBackLock;
-    void* m_pHandedBack = nullptr;
-    std::atomic<bool> m_bHandedBack{false};
+    // Slots freed by other threads, each holding the next one's address:
+    // pushed by any thread, taken all at once by the owner only, so that
+    // a slot cannot come back to the top while a push looks at it.
+    std::atomic<void*> m_pHandedBack{nullptr};
     LifeformMemory* m_pNextOrphan = nullptr;
 
     friend struct LifeformMemoryThreadGuard;
