@@ -12,7 +12,6 @@ constexpr std::int32_t OFFSPRING_SPREAD = 200;
 constexpr double OFFSPRING_CENTRE = 100.0;
 constexpr std::int32_t GROWTH_DIVISOR = 20;
 constexpr std::int32_t SIZE_DIVISOR = 10;
-constexpr COLORREF FOOD_COLOR = RGB(127, 255, 0);
 
 double ScaledDraw(std::int32_t nScale) { return static_cast<double>(SimRandom() * nScale / SIM_RANDOM_MAX); }
 } // namespace
@@ -58,9 +57,15 @@ void CFood::Draw(CDC* pDC)
 {
     if (pDC == nullptr)
         return;
-    CBrush brush(FOOD_COLOR);
+    CBrush brush(COLOR);
     pDC->SelectObject(&brush);
+    const CRect box = DrawnBox();
+    pDC->Ellipse(box.left, box.top, box.right, box.bottom);
+}
+
+CRect CFood::DrawnBox() const
+{
     // The correction terms make the box deliberately asymmetric about the position.
-    pDC->Ellipse(FloorToInt32(m_dX - m_dSize), FloorToInt32((m_dY - m_dSize) + 0.25),
-                 FloorToInt32((m_dX + m_dSize) - 0.5), FloorToInt32((m_dY + m_dSize) - 0.75));
+    return CRect{FloorToInt32(m_dX - m_dSize), FloorToInt32((m_dY - m_dSize) + 0.25),
+                 FloorToInt32((m_dX + m_dSize) - 0.5), FloorToInt32((m_dY + m_dSize) - 0.75)};
 }

@@ -1,11 +1,14 @@
 #pragma once
 #include "CLifeform.h"
+#include "CRect.h"
+#include "ColorRef.h"
 
 // The food plant: stands still, grows at the food raise speed, splits once
 // its energy passes the segmentation level, and is eaten by animals.
 class CFood : public CLifeform {
 public:
     static constexpr std::int32_t INITIAL_ENERGY = 5;
+    static constexpr COLORREF COLOR = RGB(127, 255, 0);
 
     // A fresh plant at a random place in the field (two draws: x, then y).
     explicit CFood(CLifeformList* pList);
@@ -13,5 +16,8 @@ public:
     explicit CFood(CFood* pParent);
 
     void Draw(CDC* pDC) override;
+    // The box of the ellipse Draw draws, filled with COLOR inside the pen:
+    // for a surface that draws plants by the million without the calls.
+    CRect DrawnBox() const;
     bool Step() override;
 };

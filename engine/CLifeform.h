@@ -1,6 +1,9 @@
 #pragma once
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+
+#include "LifeformMemory.h"
 
 class CDC;
 class CLifeformList;
@@ -22,6 +25,11 @@ public:
     CLifeform(const CLifeform&) = delete;
     CLifeform& operator=(const CLifeform&) = delete;
     virtual ~CLifeform() = default;
+
+    // Lifeforms live in pools, born in the order of the list (see
+    // LifeformMemory); delete through this class frees the whole object.
+    static void* operator new(std::size_t nBytes) { return LifeformMemory::Allocate(nBytes); }
+    static void operator delete(void* p, std::size_t nBytes) { LifeformMemory::Free(p, nBytes); }
 
     virtual void Draw(CDC* pDC);
     virtual bool Step();

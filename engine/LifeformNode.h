@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+
+#include "LifeformMemory.h"
 
 class CLifeform;
 
@@ -6,4 +9,8 @@ class CLifeform;
 struct LifeformNode {
     CLifeform* pLifeform = nullptr;
     LifeformNode* pNext = nullptr;
+
+    // Beside the lifeforms, in the order of the list (see LifeformMemory).
+    static void* operator new(std::size_t nBytes) { return LifeformMemory::Allocate(nBytes); }
+    static void operator delete(void* p, std::size_t nBytes) { LifeformMemory::Free(p, nBytes); }
 };

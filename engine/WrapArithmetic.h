@@ -43,4 +43,14 @@ inline std::int32_t TruncToInt32(double d)
 }
 
 // Double to 32-bit integer, rounding toward minus infinity, saturating.
-inline std::int32_t FloorToInt32(double d) { return TruncToInt32(std::floor(d)); }
+// Within the range the truncation corrected by one gives the same value as
+// std::floor, which without SSE4.1 (the baseline x86-64 the build targets)
+// is a long chain of conversions: every plant drawn takes four of these.
+inline std::int32_t FloorToInt32(double d)
+{
+    if (d > -2147483648.0 && d < 2147483648.0) {
+        const auto n = static_cast<std::int32_t>(d);
+        return d < n ? n - 1 : n;
+    }
+    return TruncToInt32(std::floor(d));
+}

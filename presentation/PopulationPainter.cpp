@@ -1,8 +1,11 @@
 #include "PopulationPainter.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ctime>
+#include <typeinfo>
 
+#include "CFood.h"
 #include "CLifeform.h"
 #include "CLifeformList.h"
 #include "CoverageDC.h"
@@ -12,6 +15,8 @@ namespace {
 // How many lifeforms ahead of the one drawing its memory is asked for: the
 // lifeforms lie scattered, and each would otherwise wait on memory in turn.
 constexpr std::size_t PREFETCH_AHEAD = 16;
+// How many lifeforms the top-first paint reads ahead of drawing them.
+constexpr std::size_t BLOCK = PopulationPainter::BLOCK;
 
 // The processor time this thread has used, in nanoseconds: unlike the time
 // on the clock, a paint's share of it does not grow when other programs
@@ -55,24 +60,56 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
         PaintTopFirst(*pList, *pImage, area, crField, pDC->GetBkColor(), resources);
     else
         PaintThroughTheSurface(pList, pDC, area, crField, resources);
-    // Averaged with the time before, so that one paint slowed by others
-    // sharing the caches does not send the next ones the slower way; never
-    // zero, which stands for "not yet timed".
-    std::int64_t& nTime = m_lastTime[static_cast<int>(way)];
-    const std::int64_t nNow = std::max<std::int64_t>(ThreadTime() - nStart, 1);
-    nTime = nTime == 0 ? nNow : (nTime + nNow) / 2;
+    // The first paint also fills what the painter and the resources keep
+    // between paints (a large population's list of lifeforms grows to its
+    // size, sprites are made): timed, it would keep its way from being
+    // chosen for hundreds of paints.
+    if (!m_bWarm) {
+        m_bWarm = true;
+        return;
+    }
+    // Never zero, which stands for "not timed".
+    Timed(way, std::max<std::int64_t>(ThreadTime() - nStart, 1));
+}
+
+void PopulationPainter::Timed(Way way, std::int64_t nTime)
+{
+    Times& times = m_times[static_cast<int>(way)];
+    // Times from before a pause in this way describe an older population.
+    if (m_lastTimedWay != way)
+        times = Times{};
+    times.Add(nTime);
+    m_lastTimedWay = way;
+}
+
+void PopulationPainter::Times::Add(std::int64_t nTime)
+{
+    nTimes[nNext] = nTime;
+    nNext = (nNext + 1) % TIMES_KEPT;
+}
+
+std::int64_t PopulationPainter::Times::Typical() const
+{
+    std::int64_t sorted[TIMES_KEPT];
+    std::copy(std::begin(nTimes), std::end(nTimes), sorted);
+    std::sort(std::begin(sorted), std::end(sorted));
+    const auto nKnown =
+        static_cast<int>(std::count_if(sorted, sorted + TIMES_KEPT, [](std::int64_t n) { return n > 0; }));
+    // Of two, the lower: the higher is more likely slowed by others.
+    return nKnown == 0 ? 0 : sorted[TIMES_KEPT - nKnown + (nKnown - 1) / 2];
 }
 
 PopulationPainter::Way PopulationPainter::NextWay()
 {
-    constexpr auto TOP = static_cast<int>(Way::TOP_FIRST);
-    constexpr auto THROUGH = static_cast<int>(Way::THROUGH_THE_SURFACE);
-    if (m_lastTime[TOP] == 0)
+    const std::int64_t nTop = m_times[static_cast<int>(Way::TOP_FIRST)].Typical();
+    const std::int64_t nThrough = m_times[static_cast<int>(Way::THROUGH_THE_SURFACE)].Typical();
+    if (nTop == 0)
         return Way::TOP_FIRST;
-    if (m_lastTime[THROUGH] == 0)
+    if (nThrough == 0)
         return Way::THROUGH_THE_SURFACE;
-    const Way faster = m_lastTime[TOP] <= m_lastTime[THROUGH] ? Way::TOP_FIRST : Way::THROUGH_THE_SURFACE;
-    if (++m_nPaintsInOneWay <= PAINTS_BETWEEN_TIMINGS)
+    const Way faster = nTop <= nThrough ? Way::TOP_FIRST : Way::THROUGH_THE_SURFACE;
+    const bool bFarSlower = std::max(nTop, nThrough) > 2 * std::min(nTop, nThrough);
+    if (++m_nPaintsInOneWay <= PAINTS_BETWEEN_TIMINGS * (bFarSlower ? FAR_SLOWER_FACTOR : 1))
         return faster;
     // The population has changed meanwhile: the other way may pay now.
     m_nPaintsInOneWay = 0;
@@ -86,17 +123,40 @@ void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, 
     CollectInOrder(list, m_lifeforms);
     std::size_t i = m_lifeforms.size();
     while (i > 0 && !dc.IsCovered()) {
-        --i;
-        if (i >= PREFETCH_AHEAD)
-            __builtin_prefetch(m_lifeforms[i - PREFETCH_AHEAD]);
-        m_lifeforms[i]->Draw(&dc);
-        dc.Seal();
+        // The next lifeforms from the tail are read and their plants' boxes
+        // worked out before any is drawn: apart from the branches of drawing,
+        // their reads of memory overlap instead of waiting one by one.
+        const std::size_t nBlock = std::min(i, BLOCK);
+        for (std::size_t k = 0; k < nBlock; ++k) {
+            if (i - k > PREFETCH_AHEAD)
+                __builtin_prefetch(m_lifeforms[i - k - 1 - PREFETCH_AHEAD]);
+            m_block[k] = PlanTopFirst(*m_lifeforms[i - k - 1]);
+        }
+        for (std::size_t k = 0; k < nBlock && !dc.IsCovered(); ++k) {
+            --i;
+            if (m_block[k].bPlant) {
+                dc.EllipseAlone(m_block[k].box, CFood::COLOR);
+                continue;
+            }
+            m_lifeforms[i]->Draw(&dc);
+            dc.Seal();
+        }
     }
     m_stats.way = Way::TOP_FIRST;
     m_stats.nLifeforms = m_lifeforms.size();
     m_stats.nDrawn = m_lifeforms.size() - i;
     m_stats.nOpenPixels = dc.OpenPixels();
     dc.FillOpen(crField);
+}
+
+PopulationPainter::Planned PopulationPainter::PlanTopFirst(const CLifeform& lifeform)
+{
+    // Nearly all of a large population are plants: their ellipse is taken
+    // straight, without the calls through the surface. A class derived from
+    // CFood may draw otherwise and goes through its own Draw.
+    if (typeid(lifeform) == typeid(CFood))
+        return {static_cast<const CFood&>(lifeform).DrawnBox(), true};
+    return {};
 }
 
 void PopulationPainter::PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area,

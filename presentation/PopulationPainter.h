@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "CRect.h"
 #include "ColorRef.h"
 #include "PixelBox.h"
 
@@ -12,6 +13,7 @@ class CDC;
 class CLifeform;
 class CLifeformList;
 class PaintResources;
+class ScanlineDC;
 
 // The picture of a population as the world display shows it: the field
 // colour, then every lifeform drawing itself in list order from the head,
@@ -28,9 +30,14 @@ public:
     // the population changes little meanwhile.
     static constexpr std::int32_t ALWAYS_LOOK_FROM = 100000;
     static constexpr int PAINTS_BETWEEN_LOOKS = 16;
+    // Lifeforms read ahead of drawing in the top-first way.
+    static constexpr std::size_t BLOCK = 64;
     // Where both ways can paint, the slower one is timed again after this
-    // many paints in the faster one.
+    // many paints in the faster one, or FAR_SLOWER_FACTOR times as many when
+    // it took more than twice as long: then a change of the population is
+    // unlikely to turn the order round soon, and each timing costs more.
     static constexpr int PAINTS_BETWEEN_TIMINGS = 64;
+    static constexpr int FAR_SLOWER_FACTOR = 4;
 
     // The two ways to the same picture.
     enum class Way {
@@ -80,15 +87,34 @@ private:
     Way NextWay();
     void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
                        COLORREF crBackground, PaintResources& resources);
+    // What the top-first paint draws of a lifeform: a plant's ellipse box,
+    // or whatever the lifeform's own Draw draws.
+    struct Planned {
+        CRect box;
+        bool bPlant = false;
+    };
+    static Planned PlanTopFirst(const CLifeform& lifeform);
     void PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
                                 PaintResources& resources);
 
     std::int32_t m_nAlwaysLookFrom;
     int m_nPaintsUntilLook = 0;
-    // The processor time of a paint each way, in nanoseconds, averaged over
-    // the last ones (zero: not yet painted so), and the paints since the
-    // slower one was last timed.
-    std::int64_t m_lastTime[2] = {};
+    // The processor time of the last paints each way in a row, in
+    // nanoseconds (zero: none), the way of the last paint, and the paints
+    // since the slower one was last timed.
+    static constexpr int TIMES_KEPT = 3;
+    struct Times {
+        std::int64_t nTimes[TIMES_KEPT] = {};
+        int nNext = 0;
+        // The median of those kept: one paint slowed by others sharing the
+        // processor or the caches sends no paint the slower way.
+        std::int64_t Typical() const;
+        void Add(std::int64_t nTime);
+    };
+    void Timed(Way way, std::int64_t nTime);
+    Times m_times[2];
+    std::optional<Way> m_lastTimedWay;
+    bool m_bWarm = false;
     int m_nPaintsInOneWay = 0;
     std::optional<Way> m_fixedWay;
     // Kept from one paint to the next so that their memory is reused: the
@@ -96,6 +122,7 @@ private:
     // first, and the layer on which ScanlineDC lets Qt draw.
     std::vector<CLifeform*> m_lifeforms;
     std::vector<std::size_t> m_shown;
+    Planned m_block[BLOCK];
     QImage m_layer;
     Stats m_stats;
 };

@@ -19,6 +19,11 @@ constexpr QRgb PEN_RGB = 0xFF000000u; // the black pen of every surface
 // How far beyond its vertices' box a polygon or a slanted line may reach
 // with Qt's square one-pixel pen, with a pixel to spare.
 constexpr std::int64_t PEN_MARGIN = 2;
+// Ellipses up to this wide take each row pixel by pixel in one pass, the
+// pen or the fill by column, rather than as three runs: the plants of a
+// crowded field are a few pixels across, where a run costs more in setting
+// up than in writing.
+constexpr std::int64_t NARROW = 32;
 
 // A run of pixels of one colour. Longer runs go to the C library's wide
 // fill, which is vectorised, unlike a plain loop at the build's -O2.
@@ -160,6 +165,11 @@ void ScanlineDC::Seal()
     m_nTexts = 0;
 }
 
+void ScanlineDC::EllipseAlone(const CRect& box, COLORREF crFill)
+{
+    TakeEllipse({Kind::ELLIPSE, PixelBox::Spanning(box.left, box.top, box.right, box.bottom), crFill, 0, 0, 0, 0});
+}
+
 void ScanlineDC::TakeMark(const Mark& mark)
 {
     switch (mark.kind) {
@@ -196,10 +206,15 @@ void ScanlineDC::TakeEllipse(const Mark& mark)
         bSmall ? m_resources.Ellipses().Rows(static_cast<int>(box.Width()), static_cast<int>(box.Height())).data()
                : nullptr;
     const QRgb fill = ToRgb(mark.crColor);
+    const bool bNarrow = box.Width() <= NARROW;
     for (std::int64_t y = shown.top; y < shown.bottom; ++y) {
         if (m_openInRow[static_cast<std::size_t>(y - m_area.top)] == 0)
             continue;
         const EllipseShape::Row row = pRows != nullptr ? pRows[y - box.top] : shape.RowAt(y - box.top);
+        if (bNarrow) {
+            NarrowEllipseRow(y, box.left, row, fill);
+            continue;
+        }
         if (!row.HasFill()) {
             Span(y, box.left + row.nFigureStart, box.left + row.nFigureEnd, PEN_RGB);
             continue;
@@ -340,6 +355,34 @@ void ScanlineDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb
             FillPixels(pWord + nStart, nLength, rgb);
             nTaken += nLength;
             fresh = nStart + nLength == WORD_BITS ? 0 : fresh & (~std::uint64_t{0} << (nStart + nLength));
+        }
+    }
+    m_openInRow[nRow] -= nTaken;
+    m_nOpen -= nTaken;
+}
+
+void ScanlineDC::NarrowEllipseRow(std::int64_t y, std::int64_t nLeft, const EllipseShape::Row& row, QRgb fill)
+{
+    const std::int64_t x0 = std::max(nLeft + row.nFigureStart, m_area.left);
+    const std::int64_t x1 = std::min(nLeft + row.nFigureEnd, m_area.right);
+    if (x0 >= x1)
+        return;
+    const auto nRow = static_cast<std::size_t>(y - m_area.top);
+    const int nFrom = static_cast<int>(x0 - m_area.left);
+    const int nTo = static_cast<int>(x1 - m_area.left);
+    // Within the narrow box, so within reach of int.
+    const auto nFillFrom = static_cast<int>(nLeft + row.nFillStart - m_area.left);
+    const auto nFillTo = static_cast<int>(nLeft + row.nFillEnd - m_area.left);
+    QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
+    std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
+    int nTaken = 0;
+    for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
+        std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pTaken[nWord];
+        pTaken[nWord] |= fresh;
+        for (; fresh != 0; fresh &= fresh - 1) {
+            const int nX = nWord * WORD_BITS + std::countr_zero(fresh);
+            pLine[nX] = nX >= nFillFrom && nX < nFillTo ? fill : PEN_RGB;
+            ++nTaken; // counted here: the build's baseline has no popcount instruction
         }
     }
     m_openInRow[nRow] -= nTaken;

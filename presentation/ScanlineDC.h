@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CDC.h"
+#include "EllipseShape.h"
 #include "PixelBox.h"
 #include "SelectedFont.h"
 
@@ -57,6 +58,10 @@ public:
 
     // Ends a group: takes its marks, the last one first.
     void Seal();
+    // A group of one ellipse in the black pen filled with crFill, box as
+    // Ellipse takes it: what drawing it and sealing gives, without keeping
+    // the mark. No group may be open.
+    void EllipseAlone(const CRect& box, COLORREF crFill);
     // Whether every pixel of the area is taken: nothing drawn from now on shows.
     bool IsCovered() const { return m_nOpen == 0; }
     // The pixels not taken yet.
@@ -88,6 +93,9 @@ private:
     bool HasOpen(const PixelBox& box) const;
     // Columns [x0, x1) of row y, in the area's coordinates, cut to the area.
     void Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb);
+    // Row y of an ellipse no wider than a word or two, whose box starts at
+    // column nLeft: the pen and the fill in one pass over the open pixels.
+    void NarrowEllipseRow(std::int64_t y, std::int64_t nLeft, const EllipseShape::Row& row, QRgb fill);
     void Rectangle(const PixelBox& box, QRgb rgb);
     // Takes the opaque pixels of the layer within box where still open, and
     // clears that part of the layer.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QtMath>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 #include "CAnimal.h"
 #include "CDiagram.h"
@@ -86,9 +87,9 @@ private:
 };
 
 // The same population with its nodes and lifeforms allocated afresh in list
-// order, head first, so that they lie in memory roughly as the list runs:
-// what a walk of the list costs when memory is laid out for it, beside the
-// scattered nodes a long run leaves.
+// order, head first, so that they lie in memory as the list runs: what a
+// walk of the list costs when memory is laid out for it, beside the layout
+// that a long run's births and deaths leave in the pools.
 class LaidOutInOrder {
 public:
     explicit LaidOutInOrder(const CLifeformList& list)
@@ -131,11 +132,13 @@ private:
     CLifeformList m_list;
 };
 
-void PaintWorld(benchmark::State& state, CLifeformList& list)
+void PaintWorld(benchmark::State& state, CLifeformList& list, std::optional<PopulationPainter::Way> way = {})
 {
     CWorld world;
     world.resize(world.sizeHint());
     world.SetList(&list);
+    if (way)
+        world.FixPaintWay(*way);
     QImage target(world.size(), QImage::Format_RGB32);
     for (auto _ : state) {
         world.PopulationChanged(); // as after a step: every lifeform is drawn
@@ -164,6 +167,21 @@ void BM_PaintWorldBloom(benchmark::State& state)
     PaintWorld(state, bloom.List());
 }
 BENCHMARK(BM_PaintWorldBloom)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Each of the two ways the display chooses between, on its own.
+void BM_PaintWorldBloomTopFirst(benchmark::State& state)
+{
+    Bloom bloom(static_cast<int>(state.range(0)));
+    PaintWorld(state, bloom.List(), PopulationPainter::Way::TOP_FIRST);
+}
+BENCHMARK(BM_PaintWorldBloomTopFirst)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_PaintWorldBloomThroughTheSurface(benchmark::State& state)
+{
+    Bloom bloom(static_cast<int>(state.range(0)));
+    PaintWorld(state, bloom.List(), PopulationPainter::Way::THROUGH_THE_SURFACE);
+}
+BENCHMARK(BM_PaintWorldBloomThroughTheSurface)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_PaintWorldBloomLaidOut(benchmark::State& state)
 {
