@@ -47,8 +47,9 @@ TEST(LargePageAllocator, ArraysOfTwoMegabytesAndMoreStartOnALargePage)
         p[0] = 1;
         p[n - 1] = 2;
 #if defined(__linux__)
-        if (n >= LARGE_COUNT)
+        if (n >= LARGE_COUNT) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % Allocator::LARGE_PAGE, 0u) << n;
+        }
 #endif
         EXPECT_EQ(p[0] + p[n - 1], 3);
         allocator.deallocate(p, n);
