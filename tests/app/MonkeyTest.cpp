@@ -33,6 +33,7 @@
 #include "FrameTestSupport.h"
 #include "SimParameters.h"
 #include "QtTestRegistry.h"
+#include "ViewPanel.h"
 
 namespace {
 
@@ -104,19 +105,6 @@ const std::int32_t FILE_VALUES[] = {INT_MIN, -1000, -1,  0,   1,    2,    5,    
 const std::int32_t FOOD_LEVEL_VALUES[] = {INT_MIN, -1000, -1, 0, 1, 2, 5, 10, 25, 99, 100};
 const std::int32_t SEGMENTATION_VALUES[] = {INT_MIN, -1000, -1, 0, 1, 5, 25, 100, 200, 205, 1000, 1050};
 
-QRect SliderHandle(const QSlider& slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(&slider);
-    option.orientation = slider.orientation();
-    option.minimum = slider.minimum();
-    option.maximum = slider.maximum();
-    option.sliderPosition = slider.sliderPosition();
-    option.sliderValue = slider.value();
-    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
-}
-
 // Answers, and counts, every modal dialog that opens: none should, and one
 // left waiting would hold the monkey for ever.
 class ModalGuard {
@@ -137,19 +125,6 @@ private:
     QTimer m_timer;
     QStringList m_astrSeen;
 };
-
-QString Describe(const SimParameters& r)
-{
-    return QStringLiteral("{%1, %2, %3, %4, %5, %6, %7, %8}")
-        .arg(r.nFoodRaiseSpeed)
-        .arg(r.nHungryLevel)
-        .arg(r.nReproductionLevel)
-        .arg(r.nSegmentationLevel)
-        .arg(r.nStepsPerSecond)
-        .arg(r.nAnimalPopulation)
-        .arg(r.nFoodPopulation)
-        .arg(r.bRandomize);
-}
 
 bool IsMultipleOfTenIn(std::int32_t nValue, std::int32_t nLow, std::int32_t nHigh)
 {
@@ -418,7 +393,7 @@ void MonkeyTest::CheckStillAnswers(const QString& strAction)
 void MonkeyTest::CheckRecord(const QString& strAction)
 {
     const SimParameters& record = *m_pFrame->GetDocument()->GetParams();
-    const QString strWhere = strAction + QStringLiteral(": ") + Describe(record);
+    const QString strWhere = strAction + QStringLiteral(": ") + DescribeRecord(record);
     // A value the controls can produce, or the one the last file gave.
     auto allowed = [](std::int32_t nValue, std::int32_t nFileValue, bool bProducible) {
         return bProducible || nValue == nFileValue;

@@ -73,21 +73,27 @@ struct ViewPanel {
     std::int32_t Count() { return doc.GetList()->m_nCount; }
 };
 
+// Where the slider's handle lies, as its style draws it.
+inline QRect SliderHandle(const QSlider& slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.singleStep = slider.singleStep();
+    option.pageStep = slider.pageStep();
+    option.tickPosition = slider.tickPosition();
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+}
+
 // The user presses the mouse on the slider's handle and lets go, unmoved.
 inline void PressAndReleaseHandle(QSlider* pSlider)
 {
-    QStyleOptionSlider option;
-    option.initFrom(pSlider);
-    option.orientation = pSlider->orientation();
-    option.minimum = pSlider->minimum();
-    option.maximum = pSlider->maximum();
-    option.sliderPosition = pSlider->sliderPosition();
-    option.sliderValue = pSlider->value();
-    option.singleStep = pSlider->singleStep();
-    option.pageStep = pSlider->pageStep();
-    option.tickPosition = pSlider->tickPosition();
-    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    const QRect handle = pSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, pSlider);
+    const QRect handle = SliderHandle(*pSlider);
     QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, handle.center());
     QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, handle.center());
 }
@@ -130,18 +136,19 @@ inline std::vector<LifeformState> Fingerprint(const CLifeformList& list)
 
 Q_DECLARE_METATYPE(SimParameters)
 
-// How a record is printed when a comparison fails.
-inline char* toString(const SimParameters& r)
+// A record as its eight fields in file order.
+inline QString DescribeRecord(const SimParameters& r)
 {
-    return qstrdup(QStringLiteral("{%1, %2, %3, %4, %5, %6, %7, %8}")
-                       .arg(r.nFoodRaiseSpeed)
-                       .arg(r.nHungryLevel)
-                       .arg(r.nReproductionLevel)
-                       .arg(r.nSegmentationLevel)
-                       .arg(r.nStepsPerSecond)
-                       .arg(r.nAnimalPopulation)
-                       .arg(r.nFoodPopulation)
-                       .arg(r.bRandomize)
-                       .toLatin1()
-                       .constData());
+    return QStringLiteral("{%1, %2, %3, %4, %5, %6, %7, %8}")
+        .arg(r.nFoodRaiseSpeed)
+        .arg(r.nHungryLevel)
+        .arg(r.nReproductionLevel)
+        .arg(r.nSegmentationLevel)
+        .arg(r.nStepsPerSecond)
+        .arg(r.nAnimalPopulation)
+        .arg(r.nFoodPopulation)
+        .arg(r.bRandomize);
 }
+
+// How a record is printed when a comparison fails.
+inline char* toString(const SimParameters& r) { return qstrdup(DescribeRecord(r).toLatin1().constData()); }
