@@ -1,12 +1,15 @@
 #include "COffscreenDC.h"
 
 #include <QtMath>
+#include <utility>
 
 #include "ColorConversion.h"
 
-COffscreenDC::COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground, PaintResources* pResources)
+COffscreenDC::COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground, PaintResources* pResources,
+                           QImage recycled)
     : CPainterDC(nullptr, crBackground, pResources), m_pTargetDC(pTargetDC),
-      m_rcArea(pArea != nullptr ? *pArea : CRect{}), m_bmpBuffer(MakeBuffer(m_rcArea, DeviceRatio(pTargetDC)))
+      m_rcArea(pArea != nullptr ? *pArea : CRect{}),
+      m_bmpBuffer(MakeBuffer(m_rcArea, DeviceRatio(pTargetDC), std::move(recycled)))
 {
     if (m_bmpBuffer.isNull())
         return;
@@ -17,7 +20,15 @@ COffscreenDC::COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crB
     AttachPainter(&m_memDC);
 }
 
-COffscreenDC::~COffscreenDC()
+COffscreenDC::~COffscreenDC() { End(); }
+
+QImage COffscreenDC::Finish()
+{
+    End();
+    return std::exchange(m_bmpBuffer, QImage());
+}
+
+void COffscreenDC::End()
 {
     if (!m_memDC.isActive())
         return;
@@ -36,12 +47,16 @@ qreal COffscreenDC::DeviceRatio(const QPainter* pTargetDC)
     return pTargetDC->device()->devicePixelRatio();
 }
 
-QImage COffscreenDC::MakeBuffer(const CRect& rcArea, qreal dRatio)
+QImage COffscreenDC::MakeBuffer(const CRect& rcArea, qreal dRatio, QImage recycled)
 {
     if (rcArea.Width() <= 0 || rcArea.Height() <= 0)
         return QImage();
+    const QSize size(qCeil(rcArea.Width() * dRatio), qCeil(rcArea.Height() * dRatio));
+    if (recycled.isDetached() && recycled.size() == size && recycled.format() == QImage::Format_RGB32 &&
+        recycled.devicePixelRatio() == dRatio)
+        return recycled;
     // QImage reports a failed allocation as a null image rather than throwing.
-    QImage buffer(qCeil(rcArea.Width() * dRatio), qCeil(rcArea.Height() * dRatio), QImage::Format_RGB32);
+    QImage buffer(size, QImage::Format_RGB32);
     // Painting on it then counts in units, and it is copied back at the area's size.
     buffer.setDevicePixelRatio(dRatio);
     return buffer;

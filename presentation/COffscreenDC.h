@@ -20,9 +20,20 @@ class COffscreenDC : public CPainterDC {
 public:
     // pTargetDC paints the target and outlives this object; *pArea is the
     // area to paint in the target's coordinates. pResources as for CPainterDC.
+    // recycled: the picture of an earlier paint that nobody needs any more;
+    // when nothing else shares it and it has the size and resolution this
+    // paint needs, it becomes the image, so that a paint that repeats at
+    // one size allocates nothing (a fresh image of the field's size is new
+    // memory that the system clears page by page at its first use).
     COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground = RGB(255, 255, 255),
-                 PaintResources* pResources = nullptr);
+                 PaintResources* pResources = nullptr, QImage recycled = QImage());
     ~COffscreenDC() override;
+
+    // Ends the drawing, copies the picture to the target as the destructor
+    // would, and hands the picture over; drawing calls do nothing from then
+    // on. A copy of GetBuffer taken while the drawing goes on is a copy of
+    // every pixel, since Qt will not share an image that is being painted on.
+    QImage Finish();
 
     // Whether the off-screen image exists, so that drawing reaches the target.
     bool IsReady() const { return m_memDC.isActive(); }
@@ -35,7 +46,9 @@ public:
 
 private:
     static qreal DeviceRatio(const QPainter* pTargetDC);
-    static QImage MakeBuffer(const CRect& rcArea, qreal dRatio);
+    static QImage MakeBuffer(const CRect& rcArea, qreal dRatio, QImage recycled);
+    // Ends the drawing and copies the picture to the target.
+    void End();
 
     QPainter* m_pTargetDC;
     CRect m_rcArea;

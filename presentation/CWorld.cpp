@@ -1,6 +1,7 @@
 #include "CWorld.h"
 
 #include <QPainter>
+#include <utility>
 #include <vector>
 
 #include "CLifeform.h"
@@ -41,10 +42,12 @@ void CWorld::OnPaint()
         return;
     }
     CRect rcClient{0, 0, width(), height()};
-    COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get());
+    // The last picture is out of date: its memory takes the new one.
+    COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get(),
+                    std::exchange(m_lastPicture, QImage()));
     DrawPopulation(m_populationPainter, *m_pResources, dc, rcClient);
     if (dc.IsReady())
-        KeepPicture(dc.GetBuffer(), size());
+        KeepPicture(dc.Finish(), size());
 }
 
 // At one pixel a unit, as the picture is drawn without a target to take
@@ -54,7 +57,7 @@ QImage CWorld::DrawAhead(const QSize& size)
     CRect rcClient{0, 0, size.width(), size.height()};
     COffscreenDC dc(nullptr, &rcClient, RGB(255, 255, 255), m_pAheadResources.get());
     DrawPopulation(m_aheadPainter, *m_pAheadResources, dc, rcClient);
-    return dc.IsReady() ? dc.GetBuffer() : QImage();
+    return dc.IsReady() ? dc.Finish() : QImage();
 }
 
 void CWorld::ShowDrawnAhead(const QImage& picture, const QSize& size)
@@ -78,7 +81,7 @@ bool CWorld::IsLastPictureCurrent(const QPainter& painter) const
 
 void CWorld::KeepPicture(const QImage& picture, const QSize& size)
 {
-    m_lastPicture = picture; // a copy of the field's pixels, cheap beside drawing the lifeforms
+    m_lastPicture = picture; // shared, not copied
     m_pictureSize = size;
     m_bPictureStale = false;
 }

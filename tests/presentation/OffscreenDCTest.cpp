@@ -95,6 +95,38 @@ private slots:
         QVERIFY(IsUniform(target.Finish(), ToQRect(area), GREEN));
     }
 
+    // Finish copies the picture to the target and hands it over; handed back
+    // to the next paint, its memory holds that paint, which starts from the
+    // background as on a fresh image.
+    void aFinishedPictureIsHandedOverAndReused()
+    {
+        const CRect area{10, 10, 60, 60};
+        Target first;
+        QImage picture;
+        {
+            COffscreenDC dc(&first.painter, &area);
+            CBrush brush(GREEN);
+            dc.FillRect(&area, &brush);
+            picture = dc.Finish();
+            QVERIFY(!dc.IsReady());
+            dc.FillRect(&area, &brush); // after Finish: nothing
+        }
+        QVERIFY(IsUniform(first.Finish(), ToQRect(area), GREEN));
+        QVERIFY(IsUniform(picture, GREEN));
+
+        const uchar* pMemory = picture.constBits();
+        Target second;
+        QImage again;
+        {
+            COffscreenDC dc(&second.painter, &area, WHITE, nullptr, std::move(picture));
+            dc.SetPixelV(area.left, area.top, BLACK);
+            again = dc.Finish();
+        }
+        QCOMPARE(again.constBits(), pMemory);
+        QCOMPARE(CountColor(again, again.rect(), WHITE), area.Width() * area.Height() - 1);
+        QCOMPARE(second.Finish().copy(ToQRect(area)), again);
+    }
+
     void drawingUsesTheTargetsCoordinates_data()
     {
         QTest::addColumn<CRect>("area");
