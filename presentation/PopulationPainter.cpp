@@ -55,21 +55,27 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
         return;
     }
     const Way way = m_fixedWay ? *m_fixedWay : NextWay();
-    const std::int64_t nStart = ThreadTime();
-    if (way == Way::TOP_FIRST)
-        PaintTopFirst(*pList, *pImage, area, crField, pDC->GetBkColor(), resources);
-    else
-        PaintThroughTheSurface(pList, pDC, area, crField, resources);
     // The first paint also fills what the painter and the resources keep
     // between paints (a large population's list of lifeforms grows to its
     // size, sprites are made): timed, it would keep its way from being
     // chosen for hundreds of paints.
-    if (!m_bWarm) {
-        m_bWarm = true;
-        return;
-    }
+    const bool bTimed = !m_fixedWay && m_bWarm && IsTimed();
+    m_bWarm = true;
+    const std::int64_t nStart = bTimed ? ThreadTime() : 0;
+    if (way == Way::TOP_FIRST)
+        PaintTopFirst(*pList, *pImage, area, crField, pDC->GetBkColor(), resources);
+    else
+        PaintThroughTheSurface(pList, pDC, area, crField, resources);
     // Never zero, which stands for "not timed".
-    Timed(way, std::max<std::int64_t>(ThreadTime() - nStart, 1));
+    if (bTimed)
+        Timed(way, std::max<std::int64_t>(ThreadTime() - nStart, 1));
+}
+
+bool PopulationPainter::IsTimed() const
+{
+    // Counted from the paint of the slower way (0), or from the first paint
+    // while a way has no time yet.
+    return m_nPaintsInOneWay <= 1 || m_nPaintsInOneWay % TIMED_ONE_IN == 0;
 }
 
 void PopulationPainter::Timed(Way way, std::int64_t nTime)

@@ -38,6 +38,12 @@ public:
     // unlikely to turn the order round soon, and each timing costs more.
     static constexpr int PAINTS_BETWEEN_TIMINGS = 64;
     static constexpr int FAR_SLOWER_FACTOR = 4;
+    // Of the paints in the faster way, one in this many is timed, besides
+    // the first after the slower way was timed: the processor time is read
+    // through a call into the system, and the two calls of a timed paint
+    // cost a few microseconds, a few hundredths of a paint of a thousand
+    // lifeforms.
+    static constexpr int TIMED_ONE_IN = 8;
 
     // The two ways to the same picture.
     enum class Way {
@@ -85,6 +91,8 @@ public:
 
 private:
     Way NextWay();
+    // Whether the paint that NextWay has just sent is timed.
+    bool IsTimed() const;
     void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
                        COLORREF crBackground, PaintResources& resources);
     // What the top-first paint draws of a lifeform: a plant's ellipse box,
