@@ -6,14 +6,15 @@
 #include "ColorConversion.h"
 
 COffscreenDC::COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground, PaintResources* pResources,
-                           QImage recycled)
+                           Start start, QImage recycled)
     : CPainterDC(nullptr, crBackground, pResources), m_pTargetDC(pTargetDC),
       m_rcArea(pArea != nullptr ? *pArea : CRect{}),
       m_bmpBuffer(MakeBuffer(m_rcArea, DeviceRatio(pTargetDC), std::move(recycled)))
 {
     if (m_bmpBuffer.isNull())
         return;
-    m_bmpBuffer.fill(ToQColor(crBackground));
+    if (start == Start::BACKGROUND)
+        m_bmpBuffer.fill(ToQColor(crBackground));
     if (!m_memDC.begin(&m_bmpBuffer))
         return;
     m_memDC.translate(-m_rcArea.left, -m_rcArea.top);

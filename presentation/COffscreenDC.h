@@ -18,6 +18,11 @@
 // drawing calls do nothing and nothing is copied: the paint still ends.
 class COffscreenDC : public CPainterDC {
 public:
+    // What the image holds before anything is drawn: the background colour,
+    // or, for a caller that paints every pixel of the area itself, whatever
+    // its memory held, which would only be painted over.
+    enum class Start { BACKGROUND, UNFILLED };
+
     // pTargetDC paints the target and outlives this object; *pArea is the
     // area to paint in the target's coordinates. pResources as for CPainterDC.
     // recycled: the picture of an earlier paint that nobody needs any more;
@@ -26,7 +31,7 @@ public:
     // one size allocates nothing (a fresh image of the field's size is new
     // memory that the system clears page by page at its first use).
     COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground = RGB(255, 255, 255),
-                 PaintResources* pResources = nullptr, QImage recycled = QImage());
+                 PaintResources* pResources = nullptr, Start start = Start::BACKGROUND, QImage recycled = QImage());
     ~COffscreenDC() override;
 
     // Ends the drawing, copies the picture to the target as the destructor

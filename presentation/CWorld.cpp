@@ -12,7 +12,10 @@
 
 namespace {
 constexpr COLORREF FIELD_COLOR = RGB(127, 127, 127);
-}
+// The population's paint gives every pixel of the control its colour, the
+// field's where no lifeform is.
+constexpr COffscreenDC::Start PAINTED_WHOLE = COffscreenDC::Start::UNFILLED;
+} // namespace
 
 CWorld::CWorld(QWidget* parent)
     : QWidget(parent), m_pResources(std::make_unique<PaintResources>()),
@@ -43,7 +46,7 @@ void CWorld::OnPaint()
     }
     CRect rcClient{0, 0, width(), height()};
     // The last picture is out of date: its memory takes the new one.
-    COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get(),
+    COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get(), PAINTED_WHOLE,
                     std::exchange(m_lastPicture, QImage()));
     DrawPopulation(m_populationPainter, *m_pResources, dc, rcClient);
     if (dc.IsReady())
@@ -55,7 +58,7 @@ void CWorld::OnPaint()
 QImage CWorld::DrawAhead(const QSize& size)
 {
     CRect rcClient{0, 0, size.width(), size.height()};
-    COffscreenDC dc(nullptr, &rcClient, RGB(255, 255, 255), m_pAheadResources.get());
+    COffscreenDC dc(nullptr, &rcClient, RGB(255, 255, 255), m_pAheadResources.get(), PAINTED_WHOLE);
     DrawPopulation(m_aheadPainter, *m_pAheadResources, dc, rcClient);
     return dc.IsReady() ? dc.Finish() : QImage();
 }

@@ -8,6 +8,7 @@
 using namespace ImageProbe;
 
 Q_DECLARE_METATYPE(CRect)
+Q_DECLARE_METATYPE(COffscreenDC::Start)
 
 namespace {
 constexpr COLORREF TARGET = RGB(200, 0, 0);
@@ -97,9 +98,20 @@ private slots:
 
     // Finish copies the picture to the target and hands it over; handed back
     // to the next paint, its memory holds that paint, which starts from the
-    // background as on a fresh image.
+    // background as on a fresh image, or from the old picture for a caller
+    // that paints every pixel itself.
+    void aFinishedPictureIsHandedOverAndReused_data()
+    {
+        QTest::addColumn<COffscreenDC::Start>("start");
+        QTest::addColumn<COLORREF>("underneath");
+        QTest::newRow("background") << COffscreenDC::Start::BACKGROUND << WHITE;
+        QTest::newRow("unfilled") << COffscreenDC::Start::UNFILLED << GREEN;
+    }
+
     void aFinishedPictureIsHandedOverAndReused()
     {
+        QFETCH(COffscreenDC::Start, start);
+        QFETCH(COLORREF, underneath);
         const CRect area{10, 10, 60, 60};
         Target first;
         QImage picture;
@@ -118,12 +130,13 @@ private slots:
         Target second;
         QImage again;
         {
-            COffscreenDC dc(&second.painter, &area, WHITE, nullptr, std::move(picture));
+            COffscreenDC dc(&second.painter, &area, WHITE, nullptr, start, std::move(picture));
             dc.SetPixelV(area.left, area.top, BLACK);
             again = dc.Finish();
         }
         QCOMPARE(again.constBits(), pMemory);
-        QCOMPARE(CountColor(again, again.rect(), WHITE), area.Width() * area.Height() - 1);
+        QCOMPARE(At(again, 0, 0), Rgb(BLACK));
+        QCOMPARE(CountColor(again, again.rect(), underneath), area.Width() * area.Height() - 1);
         QCOMPARE(second.Finish().copy(ToQRect(area)), again);
     }
 
