@@ -12,9 +12,15 @@
 
 namespace {
 constexpr COLORREF FIELD_COLOR = RGB(127, 127, 127);
-// The population's paint gives every pixel of the control its colour, the
-// field's where no lifeform is.
-constexpr COffscreenDC::Start PAINTED_WHOLE = COffscreenDC::Start::UNFILLED;
+
+// At one pixel a unit the population's paint gives every pixel of the
+// picture its colour, the field's where no lifeform is, so the picture need
+// not start white. At a fractional ratio the field's edge may fall within
+// the last device pixels, which are left as the picture starts.
+COffscreenDC::Start StartAt(qreal dRatio)
+{
+    return dRatio == 1.0 ? COffscreenDC::Start::UNFILLED : COffscreenDC::Start::BACKGROUND;
+}
 } // namespace
 
 CWorld::CWorld(QWidget* parent)
@@ -46,8 +52,8 @@ void CWorld::OnPaint()
     }
     CRect rcClient{0, 0, width(), height()};
     // The last picture is out of date: its memory takes the new one.
-    COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get(), PAINTED_WHOLE,
-                    std::exchange(m_lastPicture, QImage()));
+    COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get(),
+                    StartAt(painter.device()->devicePixelRatio()), std::exchange(m_lastPicture, QImage()));
     DrawPopulation(m_populationPainter, *m_pResources, dc, rcClient);
     if (dc.IsReady())
         KeepPicture(dc.Finish(), size());
@@ -58,7 +64,7 @@ void CWorld::OnPaint()
 QImage CWorld::DrawAhead(const QSize& size)
 {
     CRect rcClient{0, 0, size.width(), size.height()};
-    COffscreenDC dc(nullptr, &rcClient, RGB(255, 255, 255), m_pAheadResources.get(), PAINTED_WHOLE);
+    COffscreenDC dc(nullptr, &rcClient, RGB(255, 255, 255), m_pAheadResources.get(), StartAt(1.0));
     DrawPopulation(m_aheadPainter, *m_pAheadResources, dc, rcClient);
     return dc.IsReady() ? dc.Finish() : QImage();
 }
