@@ -52,6 +52,9 @@ public:
     // energy nEnergy: for those who keep a copy of these three and must read
     // the same without touching the lifeform.
     static std::int32_t DistanceAt(double dX, double dY, std::int32_t nEnergy, double x, double y);
+    // The same from the square of the distance, computed as DistanceAt
+    // computes it: dx * dx + dy * dy with dx = dX - x and dy = dY - y.
+    static std::int32_t DistanceOfSquare(double dSquared, std::int32_t nEnergy);
 
     std::int32_t m_nAge = 0;
     std::int32_t m_nEnergy = 0;
@@ -67,7 +70,12 @@ inline std::int32_t CLifeform::DistanceAt(double dX, double dY, std::int32_t nEn
 {
     const double dx = dX - x;
     const double dy = dY - y;
-    const double d = std::sqrt(dx * dx + dy * dy);
+    return DistanceOfSquare(dx * dx + dy * dy, nEnergy);
+}
+
+inline std::int32_t CLifeform::DistanceOfSquare(double dSquared, std::int32_t nEnergy)
+{
+    const double d = std::sqrt(dSquared);
     // A distance beyond the 32-bit range is farther than any energy.
     if (!(d < 2147483648.0))
         return DISTANCE_FAR;

@@ -98,8 +98,9 @@ struct LifeformGrid::Search {
     CLifeform* pBest = nullptr;
     std::int32_t nBestTag = NO_ITEM;
     std::int32_t nBestItem = NO_ITEM;
-    // Candidates wait here until their ring has been scanned, so that the
-    // likeliest winners are asked first and the others need not be asked.
+    // While the lifeforms are asked, candidates wait here until their ring
+    // has been scanned, so that the likeliest winners are asked first and the
+    // others need not be asked.
     // Filled from the front; the rest is never read, so it is left as it is.
     std::array<Candidate, 32> candidates;
     std::size_t nCandidates = 0;
@@ -299,8 +300,9 @@ LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, std::int32_t n
 
 void LifeformGrid::Resolve(Search& search) const
 {
-    // Ask the waiting candidates in order of their least distance and rank,
-    // as long as one of them could still win: usually the first one asked
+    // Asking a lifeform costs a virtual call and a read of its memory: ask
+    // the waiting candidates in order of their least distance and rank, as
+    // long as one of them could still win. Usually the first one asked
     // settles it.
     while (true) {
         std::size_t nNext = search.nCandidates;
@@ -312,23 +314,26 @@ void LifeformGrid::Resolve(Search& search) const
             break;
         const Candidate candidate = search.candidates[nNext];
         search.candidates[nNext] = search.candidates[--search.nCandidates];
-        const Item& item = m_items[static_cast<std::size_t>(candidate.nItem)];
-        const std::int32_t nDistance =
-            m_bAskLifeforms ? item.pLifeform->DistanceTo(search.dX, search.dY)
-                            : CLifeform::DistanceAt(item.dX, item.dY, item.nEnergy, search.dX, search.dY);
-        if (nDistance >= DISTANCE_FAR)
-            continue;
-        if (search.HasBest() && (nDistance > search.nBestDistance ||
-                                 (nDistance == search.nBestDistance && candidate.nRank > search.nBestRank)))
-            continue;
-        search.nBestRank = candidate.nRank;
-        search.nBestDistance = nDistance;
-        search.pBest = item.pLifeform;
-        search.nBestTag = item.nTag;
-        search.nBestItem = candidate.nItem;
-        search.dReach = std::min<double>(search.dReach, nDistance);
+        const CLifeform& lifeform = *m_items[static_cast<std::size_t>(candidate.nItem)].pLifeform;
+        Offer(search, lifeform.DistanceTo(search.dX, search.dY), candidate.nItem);
     }
     search.nCandidates = 0;
+}
+
+void LifeformGrid::Offer(Search& search, std::int32_t nDistance, std::int32_t nItem) const
+{
+    const Item& item = m_items[static_cast<std::size_t>(nItem)];
+    if (nDistance >= DISTANCE_FAR)
+        return;
+    if (search.HasBest() &&
+        (nDistance > search.nBestDistance || (nDistance == search.nBestDistance && item.nRank > search.nBestRank)))
+        return;
+    search.nBestRank = item.nRank;
+    search.nBestDistance = nDistance;
+    search.pBest = item.pLifeform;
+    search.nBestTag = item.nTag;
+    search.nBestItem = nItem;
+    search.dReach = std::min<double>(search.dReach, nDistance);
 }
 
 std::size_t LifeformGrid::Bytes() const { return m_items.size() * sizeof(Item) + m_cells.size() * sizeof(Cell); }
@@ -454,6 +459,16 @@ void LifeformGrid::Consider(Search& search, std::int32_t nItem) const
     const double dSquared = dx * dx + dy * dy;
     if (!(dSquared <= Square(dCap + 1.0 + MARGIN)))
         return;
+    if (!m_bAskLifeforms) {
+        // The copy reads as the lifeform would, and dSquared is computed as
+        // DistanceTo computes it: the distance is settled here. One of larger
+        // rank at least as far as the best cannot win: sqrt is monotonic and
+        // exact at a whole square, so it would read no less than the best.
+        if (search.HasBest() && item.nRank > search.nBestRank && dSquared >= Square(search.nBestDistance))
+            return;
+        Offer(search, CLifeform::DistanceOfSquare(dSquared, item.nEnergy), nItem);
+        return;
+    }
     // A whole number that DistanceTo cannot read below.
     const Candidate candidate{static_cast<std::int32_t>(std::floor(std::sqrt(dSquared) - MARGIN)), item.nRank, nItem};
     if (candidate.nLeast > dCap || !search.CouldWin(candidate))

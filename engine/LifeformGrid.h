@@ -150,6 +150,9 @@ private:
     void ScanCell(Search& search, std::int32_t nColumn, std::int32_t nRow) const;
     void Consider(Search& search, std::int32_t nItem) const;
     void Resolve(Search& search) const;
+    // Takes the item as the best found so far when its distance and rank beat
+    // the best's.
+    void Offer(Search& search, std::int32_t nDistance, std::int32_t nItem) const;
 
     double m_dCell = 1.0;
     double m_dInverseCell = 1.0;
