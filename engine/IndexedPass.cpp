@@ -160,6 +160,10 @@ bool IndexedPass::Rebuild()
     for (std::size_t i = 0; i < m_animalMembers.size(); ++i)
         m_slots[static_cast<std::size_t>(m_animalMembers[i].nTag)].nItem = m_items[i];
     m_nBuiltFor = m_turns.size();
+    // The next pass checks the list into these: have them ready rather than
+    // grow them, and their pages, while it runs.
+    m_nextTurns.reserve(m_turns.capacity());
+    m_nextAnimalTurns.reserve(m_animalTurns.capacity());
     m_nAdmitted = 0;
     m_nNextNewbornRank = -1;
     return true;

@@ -100,16 +100,16 @@ private:
     // null when there is none.
     CLifeformList* m_pIndexed = nullptr;
     CLifeformList* m_pList = nullptr;
-    std::vector<Entry> m_slots;
-    std::vector<std::int32_t> m_freeSlots;
+    LargePageVector<Entry> m_slots;
+    LargePageVector<std::int32_t> m_freeSlots;
     // The slots of the lifeforms that take a turn in this pass, in list
     // order; NO_SLOT once removed.
-    std::vector<std::int32_t> m_turns;
-    std::vector<std::int32_t> m_nextTurns;
+    LargePageVector<std::int32_t> m_turns;
+    LargePageVector<std::int32_t> m_nextTurns;
     // The turns of m_turns that animals take, in order, and the first of
     // them not yet passed in this pass.
-    std::vector<std::size_t> m_animalTurns;
-    std::vector<std::size_t> m_nextAnimalTurns;
+    LargePageVector<std::size_t> m_animalTurns;
+    LargePageVector<std::size_t> m_nextAnimalTurns;
     std::size_t m_nAnimalCursor = 0;
     // The slots of the lifeforms born in this pass, oldest first.
     std::vector<std::int32_t> m_newborns;
@@ -121,8 +121,8 @@ private:
     bool m_bForeignNewborn = false;
     LifeformGrid m_food;
     LifeformGrid m_animals;
-    std::vector<LifeformGrid::Member> m_foodMembers;
-    std::vector<LifeformGrid::Member> m_animalMembers;
+    LargePageVector<LifeformGrid::Member> m_foodMembers;
+    LargePageVector<LifeformGrid::Member> m_animalMembers;
     std::vector<std::int32_t> m_items;
     LifeformNode* m_pKnownHead = nullptr;
     std::size_t m_nReadAheadBytes = READ_AHEAD_BYTES;

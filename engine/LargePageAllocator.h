@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -82,3 +83,7 @@ private:
     }
 #endif
 };
+
+// A vector of such an array.
+template <class T>
+using LargePageVector = std::vector<T, LargePageAllocator<T>>;

@@ -161,7 +161,7 @@ void LifeformGrid::RaiseEnergyBound(std::int32_t nCell, std::int32_t nEnergy)
     m_nMaxEnergy = std::max(m_nMaxEnergy, nEnergy);
 }
 
-void LifeformGrid::Build(const std::vector<Member>& members, std::vector<std::int32_t>& itemOfMember)
+void LifeformGrid::Build(std::span<const Member> members, std::vector<std::int32_t>& itemOfMember)
 {
     ChooseCellSize(members.size());
     m_bAskLifeforms = false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "LargePageAllocator.h"
@@ -51,7 +52,7 @@ public:
 
     // Empties the grid and fills it with the members, choosing the cell size
     // from their number. itemOfMember receives each member's item.
-    void Build(const std::vector<Member>& members, std::vector<std::int32_t>& itemOfMember);
+    void Build(std::span<const Member> members, std::vector<std::int32_t>& itemOfMember);
 
     // Files a member; returns its item.
     std::int32_t Insert(const Member& member);
@@ -159,13 +160,13 @@ private:
     std::int32_t m_nColumns = 0;
     std::int32_t m_nRows = 0;
     std::int32_t m_nTileColumns = 0;
-    std::vector<Cell, LargePageAllocator<Cell>> m_cells;
+    LargePageVector<Cell> m_cells;
     std::int32_t m_nMaxEnergy = 0; // upper bound over all cells
-    std::vector<Item, LargePageAllocator<Item>> m_items;
+    LargePageVector<Item> m_items;
     std::int32_t m_nFreeItem = NO_ITEM;
     std::size_t m_nLive = 0;
-    std::vector<std::int32_t> m_cellOfMember;
-    std::vector<std::int32_t> m_cellStart;
+    LargePageVector<std::int32_t> m_cellOfMember;
+    LargePageVector<std::int32_t> m_cellStart;
     bool m_bAskLifeforms = false;
     // Where TouchCells and TouchItems leave what they read, so that the
     // reads are kept.

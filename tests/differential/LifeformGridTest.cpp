@@ -238,7 +238,8 @@ TEST(LifeformGridTest, NeverAnswersWithTheObserverItself)
     other.m_dY = 104.0;
     LifeformGrid grid;
     std::vector<std::int32_t> items;
-    grid.Build({MemberOf(observer, 0), MemberOf(other, 1)}, items);
+    const std::vector<LifeformGrid::Member> members{MemberOf(observer, 0), MemberOf(other, 1)};
+    grid.Build(members, items);
     EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, &other);
     grid.Remove(items[1]);
     EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, nullptr);
@@ -261,7 +262,8 @@ TEST(LifeformGridTest, AsksTheLifeformsOnceTold)
     plain.m_nEnergy = shy.m_nEnergy = 50;
     LifeformGrid grid;
     std::vector<std::int32_t> items;
-    grid.Build({MemberOf(plain, 1), MemberOf(shy, 2)}, items);
+    const std::vector<LifeformGrid::Member> members{MemberOf(plain, 1), MemberOf(shy, 2)};
+    grid.Build(members, items);
     EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, &shy);
     grid.AskLifeforms();
     EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, &plain);
