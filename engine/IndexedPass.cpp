@@ -6,6 +6,7 @@
 #include "CAnimal.h"
 #include "CFood.h"
 #include "CLifeformList.h"
+#include "CacheHint.h"
 #include "SimRandom.h"
 #include "SimulationStep.h"
 
@@ -106,7 +107,7 @@ bool IndexedPass::Reconcile()
             return false;
         Refresh(nSlot);
         if (turn == Turn::Animal)
-            m_nextAnimalTurns.push_back(m_nextTurns.size());
+            m_nextAnimalTurns.push_back({m_nextTurns.size(), static_cast<const CAnimal*>(pLifeform)});
         m_nextTurns.push_back(nSlot);
     }
     while (nTurn < m_turns.size() && m_turns[nTurn] == NO_SLOT)
@@ -149,7 +150,7 @@ bool IndexedPass::Rebuild()
             return false;
         const std::int32_t nSlot = NewSlot(pLifeform, turn, nRank);
         if (turn == Turn::Animal)
-            m_animalTurns.push_back(m_turns.size());
+            m_animalTurns.push_back({m_turns.size(), static_cast<const CAnimal*>(pLifeform)});
         m_turns.push_back(nSlot);
         (m_slots.back().bFoodGrid ? m_foodMembers : m_animalMembers).push_back(MemberOf(nSlot));
     }
@@ -277,13 +278,16 @@ LifeformNode* IndexedPass::TakeTurn(LifeformNode* pNode, std::size_t nTurn, Life
 
 const CAnimal* IndexedPass::NextAnimalAfter(std::size_t nTurn)
 {
-    while (m_nAnimalCursor < m_animalTurns.size() && m_animalTurns[m_nAnimalCursor] <= nTurn)
+    while (m_nAnimalCursor < m_animalTurns.size() && m_animalTurns[m_nAnimalCursor].nTurn <= nTurn)
         ++m_nAnimalCursor;
     if (m_nAnimalCursor == m_animalTurns.size())
         return nullptr;
+    // The one after it is asked for now, so that it has come when this
+    // one's turn works out where it will go.
+    if (m_nAnimalCursor + 1 < m_animalTurns.size())
+        HintObject(m_animalTurns[m_nAnimalCursor + 1].pAnimal);
     // A lifeform leaves the list only at the end of its own turn.
-    const std::int32_t nSlot = m_turns[m_animalTurns[m_nAnimalCursor]];
-    return static_cast<const CAnimal*>(m_slots[static_cast<std::size_t>(nSlot)].pLifeform);
+    return m_animalTurns[m_nAnimalCursor].pAnimal;
 }
 
 void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_t nTurn)

@@ -106,10 +106,14 @@ private:
     // order; NO_SLOT once removed.
     LargePageVector<std::int32_t> m_turns;
     LargePageVector<std::int32_t> m_nextTurns;
-    // The turns of m_turns that animals take, in order, and the first of
-    // them not yet passed in this pass.
-    LargePageVector<std::size_t> m_animalTurns;
-    LargePageVector<std::size_t> m_nextAnimalTurns;
+    // The turns of m_turns that animals take, in order, with the animal
+    // taking each, and the first of them not yet passed in this pass.
+    struct AnimalTurn {
+        std::size_t nTurn;
+        const CAnimal* pAnimal;
+    };
+    LargePageVector<AnimalTurn> m_animalTurns;
+    LargePageVector<AnimalTurn> m_nextAnimalTurns;
     std::size_t m_nAnimalCursor = 0;
     // The slots of the lifeforms born in this pass, oldest first.
     std::vector<std::int32_t> m_newborns;

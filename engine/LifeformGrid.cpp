@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "CLifeform.h"
+#include "CacheHint.h"
 #include "FieldSize.h"
 
 namespace {
@@ -48,17 +49,6 @@ constexpr std::size_t ITEMS_TOUCHED = 3;
 constexpr std::size_t ITEMS_HINTED = 6;
 
 double Square(double d) { return d * d; }
-
-// A prefetch hint. GCC drops a loop that does nothing but __builtin_prefetch,
-// so on x86-64 the instruction is written out.
-void HintAt(const void* p)
-{
-#if defined(__x86_64__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-#endif
-}
 
 double GapToSpan(double d, double dLow, double dHigh)
 {
