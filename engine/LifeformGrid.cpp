@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "CLifeform.h"
 #include "CacheHint.h"
@@ -49,6 +50,8 @@ constexpr std::size_t ITEMS_TOUCHED = 3;
 constexpr std::size_t ITEMS_HINTED = 6;
 
 double Square(double d) { return d * d; }
+
+bool RanksBefore(const LifeformGrid::Member& a, const LifeformGrid::Member& b) { return a.nRank < b.nRank; }
 
 double GapToSpan(double d, double dLow, double dHigh)
 {
@@ -161,6 +164,13 @@ void LifeformGrid::Build(std::span<const Member> members, std::vector<std::int32
     m_nMaxEnergy = std::numeric_limits<std::int32_t>::min();
 
     // Sort the items by cell, so that a cell's items lie side by side.
+    // Laid out in rank order within each cell: in the order of the members
+    // when they come in rank order, as they do from a walk of the list.
+    m_buildOrder.resize(members.size());
+    std::iota(m_buildOrder.begin(), m_buildOrder.end(), std::size_t{0});
+    if (!std::is_sorted(members.begin(), members.end(), RanksBefore))
+        std::stable_sort(m_buildOrder.begin(), m_buildOrder.end(),
+                         [&members](std::size_t a, std::size_t b) { return RanksBefore(members[a], members[b]); });
     m_cellStart.assign(nCells + 1, 0);
     m_cellOfMember.resize(members.size());
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -174,7 +184,7 @@ void LifeformGrid::Build(std::span<const Member> members, std::vector<std::int32
     m_nFreeItem = NO_ITEM;
     m_nLive = members.size();
     itemOfMember.resize(members.size());
-    for (std::size_t i = 0; i < members.size(); ++i) {
+    for (const std::size_t i : m_buildOrder) {
         const std::int32_t nSlot = m_cellStart[static_cast<std::size_t>(m_cellOfMember[i])]++;
         const Member& member = members[i];
         m_items[static_cast<std::size_t>(nSlot)] = {member.dX,    member.dY, member.pLifeform, member.nEnergy,
@@ -228,13 +238,14 @@ void LifeformGrid::Update(std::int32_t nItem, const Member& member)
     Item& item = m_items[static_cast<std::size_t>(nItem)];
     const std::int32_t nOldCell = CellOf(item.dX, item.dY);
     const std::int32_t nCell = CellOf(member.dX, member.dY);
+    const bool bRelink = nCell != nOldCell || member.nRank != item.nRank;
     item.dX = member.dX;
     item.dY = member.dY;
     item.pLifeform = member.pLifeform;
     item.nEnergy = member.nEnergy;
     item.nRank = member.nRank;
     item.nTag = member.nTag;
-    if (nCell != nOldCell) {
+    if (bRelink) {
         UnlinkFromCell(nItem, nOldCell);
         LinkIntoCell(nItem, nCell);
     } else {
@@ -244,9 +255,13 @@ void LifeformGrid::Update(std::int32_t nItem, const Member& member)
 
 void LifeformGrid::LinkIntoCell(std::int32_t nItem, std::int32_t nCell)
 {
-    std::int32_t& nHead = m_cells[static_cast<std::size_t>(nCell)].nHead;
-    m_items[static_cast<std::size_t>(nItem)].nNext = nHead;
-    nHead = nItem;
+    // In rank order; a newborn, of the smallest rank yet, goes first.
+    Item& item = m_items[static_cast<std::size_t>(nItem)];
+    std::int32_t* pLink = &m_cells[static_cast<std::size_t>(nCell)].nHead;
+    while (*pLink != NO_ITEM && m_items[static_cast<std::size_t>(*pLink)].nRank < item.nRank)
+        pLink = &m_items[static_cast<std::size_t>(*pLink)].nNext;
+    item.nNext = *pLink;
+    *pLink = nItem;
     RaiseEnergyBound(nCell, m_items[static_cast<std::size_t>(nItem)].nEnergy);
 }
 
@@ -434,36 +449,45 @@ void LifeformGrid::ScanCell(Search& search, std::int32_t nColumn, std::int32_t n
     if (dCap < 0.0 || GapSquaredToCell(search, nColumn, nRow) > Square(dCap + 1.0 + MARGIN))
         return;
     for (std::int32_t nItem = cell.nHead; nItem != NO_ITEM; nItem = m_items[static_cast<std::size_t>(nItem)].nNext)
-        Consider(search, nItem);
+        if (!Consider(search, nItem))
+            return;
 }
 
-void LifeformGrid::Consider(Search& search, std::int32_t nItem) const
+bool LifeformGrid::Consider(Search& search, std::int32_t nItem) const
 {
     const Item& item = m_items[static_cast<std::size_t>(nItem)];
+    // Copied distances are never negative, and the items after this one
+    // rank after it: once one of them ranks after a best at distance 0,
+    // none of the rest can win. At a million plants about ten lie within
+    // distance 0 of an observer, and this spares reading most of the cells
+    // around its own.
+    if (!m_bAskLifeforms && search.nBestDistance == 0 && item.nRank > search.nBestRank)
+        return false;
     // Beyond its own energy a lifeform reads DISTANCE_FAR.
     const double dCap = std::min<double>(search.dReach, item.nEnergy);
     if (dCap < 0.0 || item.nRank == search.nSelfRank)
-        return;
+        return true;
     const double dx = item.dX - search.dX;
     const double dy = item.dY - search.dY;
     const double dSquared = dx * dx + dy * dy;
     if (!(dSquared <= Square(dCap + 1.0 + MARGIN)))
-        return;
+        return true;
     if (!m_bAskLifeforms) {
         // The copy reads as the lifeform would, and dSquared is computed as
         // DistanceTo computes it: the distance is settled here. One of larger
         // rank at least as far as the best cannot win: sqrt is monotonic and
         // exact at a whole square, so it would read no less than the best.
         if (search.HasBest() && item.nRank > search.nBestRank && dSquared >= Square(search.nBestDistance))
-            return;
+            return true;
         Offer(search, CLifeform::DistanceOfSquare(dSquared, item.nEnergy), nItem);
-        return;
+        return true;
     }
     // A whole number that DistanceTo cannot read below.
     const Candidate candidate{static_cast<std::int32_t>(std::floor(std::sqrt(dSquared) - MARGIN)), item.nRank, nItem};
     if (candidate.nLeast > dCap || !search.CouldWin(candidate))
-        return;
+        return true;
     if (search.nCandidates == search.candidates.size())
         Resolve(search);
     search.candidates[search.nCandidates++] = candidate;
+    return true;
 }

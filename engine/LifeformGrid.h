@@ -21,6 +21,9 @@ class CLifeform;
 // whose DistanceTo may read otherwise, it says so (AskLifeforms), and until
 // the next Build each candidate is asked its DistanceTo itself.
 //
+// Each cell keeps its items in rank order, so that a search can leave a
+// cell as soon as the rest of it cannot win.
+//
 // Cells cover a box around the field; positions beyond the box fall into its
 // outermost cells. An item keeps its number from Insert (or Build) until it
 // is removed, whatever cells it moves through, so that the owner can keep it
@@ -149,7 +152,8 @@ private:
     void ForCellsAround(double x, double y, Visit visit) const;
     void ScanRing(Search& search, std::int32_t nRing) const;
     void ScanCell(Search& search, std::int32_t nColumn, std::int32_t nRow) const;
-    void Consider(Search& search, std::int32_t nItem) const;
+    // False when no later item of the cell can win.
+    bool Consider(Search& search, std::int32_t nItem) const;
     void Resolve(Search& search) const;
     // Takes the item as the best found so far when its distance and rank beat
     // the best's.
@@ -167,6 +171,7 @@ private:
     std::size_t m_nLive = 0;
     LargePageVector<std::int32_t> m_cellOfMember;
     LargePageVector<std::int32_t> m_cellStart;
+    LargePageVector<std::size_t> m_buildOrder;
     bool m_bAskLifeforms = false;
     // Where TouchCells and TouchItems leave what they read, so that the
     // reads are kept.
