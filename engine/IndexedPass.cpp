@@ -30,6 +30,17 @@ LifeformClass ClassOf(const CLifeform& lifeform)
     return LifeformClass::Other;
 }
 
+// Empty, with room for n elements whose memory has been written once: the
+// first write to a page costs a fault, which on a virtual machine takes
+// microseconds, or milliseconds for a large page.
+template <class Vector>
+void MakeReady(Vector& vector, std::size_t n)
+{
+    vector.clear();
+    vector.resize(n);
+    vector.clear();
+}
+
 // Births since the index was built, beyond half its population, after which
 // the next pass builds it afresh.
 constexpr std::size_t REBUILD_SLACK = 256;
@@ -161,10 +172,10 @@ bool IndexedPass::Rebuild()
     for (std::size_t i = 0; i < m_animalMembers.size(); ++i)
         m_slots[static_cast<std::size_t>(m_animalMembers[i].nTag)].nItem = m_items[i];
     m_nBuiltFor = m_turns.size();
-    // The next pass checks the list into these: have them ready rather than
-    // grow them, and their pages, while it runs.
-    m_nextTurns.reserve(m_turns.capacity());
-    m_nextAnimalTurns.reserve(m_animalTurns.capacity());
+    // The next pass checks the list into these: have them ready, their
+    // memory mapped in, rather than grow them while it runs.
+    MakeReady(m_nextTurns, m_turns.capacity());
+    MakeReady(m_nextAnimalTurns, m_animalTurns.capacity());
     m_nAdmitted = 0;
     m_nNextNewbornRank = -1;
     return true;
