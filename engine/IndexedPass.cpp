@@ -73,6 +73,7 @@ bool IndexedPass::Run(CLifeformList& list)
     m_newborns.clear();
     m_bForeignNewborn = false;
     m_nAnimalCursor = 0;
+    m_nTurnCursor = 0;
     m_pKnownHead = list.m_pHead;
     LifeformNode* pPredecessor = nullptr;
     // Births link in at the head, so the chain from the first turn on holds
@@ -267,12 +268,18 @@ LifeformNode* IndexedPass::TakeTurn(LifeformNode* pNode, std::size_t nTurn, Life
 {
     CLifeform& lifeform = *pNode->pLifeform;
     const std::int32_t nSlot = m_turns[nTurn];
-    const Turn turn = m_slots[static_cast<std::size_t>(nSlot)].turn;
+    const bool bAnimal = IsAnimalTurn(nTurn);
+    // Between turns every slot holds what its lifeform holds: a step that
+    // changes none of the three leaves the slot, and its memory, alone.
+    const double dX = lifeform.m_dX;
+    const double dY = lifeform.m_dY;
+    const std::int32_t nEnergy = lifeform.m_nEnergy;
     lifeform.Step();
-    Refresh(nSlot);
+    if (!(lifeform.m_dX == dX && lifeform.m_dY == dY && lifeform.m_nEnergy == nEnergy))
+        Refresh(nSlot);
     if (m_pList->m_pHead != m_pKnownHead)
         AdmitNewborns(pPredecessor);
-    if (turn == Turn::Animal)
+    if (bAnimal)
         PerceiveAndAct(static_cast<CAnimal&>(lifeform), nSlot, nTurn);
     else
         lifeform.Act();
@@ -285,6 +292,14 @@ LifeformNode* IndexedPass::TakeTurn(LifeformNode* pNode, std::size_t nTurn, Life
     else
         pPredecessor = pNode;
     return pSuccessor;
+}
+
+bool IndexedPass::IsAnimalTurn(std::size_t nTurn)
+{
+    if (m_nTurnCursor == m_animalTurns.size() || m_animalTurns[m_nTurnCursor].nTurn != nTurn)
+        return false;
+    ++m_nTurnCursor;
+    return true;
 }
 
 const CAnimal* IndexedPass::NextAnimalAfter(std::size_t nTurn)

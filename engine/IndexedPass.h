@@ -93,6 +93,8 @@ private:
     // The animal that takes the first turn after nTurn in this pass; null
     // when none does. Asked with rising turns only.
     const CAnimal* NextAnimalAfter(std::size_t nTurn);
+    // True when an animal takes the turn. Asked for every turn in order.
+    bool IsAnimalTurn(std::size_t nTurn);
     void PerceiveEveryLifeform(CAnimal& animal);
     void RemoveDead(std::size_t nTurn, LifeformNode* pPredecessor);
 
@@ -115,6 +117,8 @@ private:
     LargePageVector<AnimalTurn> m_animalTurns;
     LargePageVector<AnimalTurn> m_nextAnimalTurns;
     std::size_t m_nAnimalCursor = 0;
+    // The first of them whose turn has not yet been taken.
+    std::size_t m_nTurnCursor = 0;
     // The slots of the lifeforms born in this pass, oldest first.
     std::vector<std::int32_t> m_newborns;
     std::vector<LifeformNode*> m_newbornNodes;
