@@ -144,6 +144,7 @@ bool IndexedPass::IsWorn() const
 bool IndexedPass::Rebuild()
 {
     m_slots.clear();
+    m_filings.clear();
     m_freeSlots.clear();
     m_turns.clear();
     m_animalTurns.clear();
@@ -168,10 +169,10 @@ bool IndexedPass::Rebuild()
     }
     m_food.Build(m_foodMembers, m_items);
     for (std::size_t i = 0; i < m_foodMembers.size(); ++i)
-        m_slots[static_cast<std::size_t>(m_foodMembers[i].nTag)].nItem = m_items[i];
+        m_filings[static_cast<std::size_t>(m_foodMembers[i].nTag)].nItem = m_items[i];
     m_animals.Build(m_animalMembers, m_items);
     for (std::size_t i = 0; i < m_animalMembers.size(); ++i)
-        m_slots[static_cast<std::size_t>(m_animalMembers[i].nTag)].nItem = m_items[i];
+        m_filings[static_cast<std::size_t>(m_animalMembers[i].nTag)].nItem = m_items[i];
     m_nBuiltFor = m_turns.size();
     // The next pass checks the list into these: have them ready, their
     // memory mapped in, rather than grow them while it runs.
@@ -184,21 +185,18 @@ bool IndexedPass::Rebuild()
 
 std::int32_t IndexedPass::NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t nRank)
 {
-    const Entry entry{pLifeform,
-                      pLifeform->m_dX,
-                      pLifeform->m_dY,
-                      pLifeform->m_nEnergy,
-                      LifeformGrid::NO_ITEM,
-                      nRank,
-                      pLifeform->IsKind(KIND_FOOD),
-                      turn};
+    const Entry entry{
+        pLifeform, pLifeform->m_dX, pLifeform->m_dY, pLifeform->m_nEnergy, pLifeform->IsKind(KIND_FOOD), turn};
+    const Filing filing{LifeformGrid::NO_ITEM, nRank};
     if (m_freeSlots.empty()) {
         m_slots.push_back(entry);
+        m_filings.push_back(filing);
         return static_cast<std::int32_t>(m_slots.size() - 1);
     }
     const std::int32_t nSlot = m_freeSlots.back();
     m_freeSlots.pop_back();
     m_slots[static_cast<std::size_t>(nSlot)] = entry;
+    m_filings[static_cast<std::size_t>(nSlot)] = filing;
     return nSlot;
 }
 
@@ -213,7 +211,7 @@ LifeformGrid& IndexedPass::GridOf(const Entry& entry) { return entry.bFoodGrid ?
 LifeformGrid::Member IndexedPass::MemberOf(std::int32_t nSlot) const
 {
     const Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
-    return {entry.pLifeform, entry.dX, entry.dY, entry.nEnergy, entry.nRank, nSlot};
+    return {entry.pLifeform, entry.dX, entry.dY, entry.nEnergy, m_filings[static_cast<std::size_t>(nSlot)].nRank, nSlot};
 }
 
 void IndexedPass::Refresh(std::int32_t nSlot)
@@ -225,13 +223,13 @@ void IndexedPass::Refresh(std::int32_t nSlot)
     entry.dX = lifeform.m_dX;
     entry.dY = lifeform.m_dY;
     entry.nEnergy = lifeform.m_nEnergy;
-    GridOf(entry).Update(entry.nItem, MemberOf(nSlot));
+    GridOf(entry).Update(m_filings[static_cast<std::size_t>(nSlot)].nItem, MemberOf(nSlot));
 }
 
 void IndexedPass::RefreshAll()
 {
     for (std::size_t i = 0; i < m_slots.size(); ++i)
-        if (m_slots[i].nItem != LifeformGrid::NO_ITEM)
+        if (m_filings[i].nItem != LifeformGrid::NO_ITEM)
             Refresh(static_cast<std::int32_t>(i));
 }
 
@@ -253,8 +251,8 @@ void IndexedPass::AdmitNewborns(LifeformNode*& pPredecessor)
             m_animals.AskLifeforms();
         }
         const std::int32_t nSlot = NewSlot(pLifeform, turn, m_nNextNewbornRank--);
-        Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
-        entry.nItem = GridOf(entry).Insert(MemberOf(nSlot));
+        m_filings[static_cast<std::size_t>(nSlot)].nItem =
+            GridOf(m_slots[static_cast<std::size_t>(nSlot)]).Insert(MemberOf(nSlot));
         m_newborns.push_back(nSlot);
         ++m_nAdmitted;
     }
@@ -344,7 +342,7 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_
         next = pNext->MoveFor(PeekSimRandom());
         m_food.HintCells(next.dX, next.dY);
     }
-    const std::int32_t nRank = m_slots[static_cast<std::size_t>(nSlot)].nRank;
+    const std::int32_t nRank = m_filings[static_cast<std::size_t>(nSlot)].nRank;
     // Act reads the lifeforms found: fetch the food while the other search
     // runs.
     const LifeformGrid::Found food = m_food.FindNearest(x, y, nRank);
@@ -393,8 +391,9 @@ void IndexedPass::RemoveDead(std::size_t nTurn, LifeformNode* pPredecessor)
 {
     const std::int32_t nSlot = m_turns[nTurn];
     Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
-    GridOf(entry).Remove(entry.nItem);
-    entry.nItem = LifeformGrid::NO_ITEM;
+    Filing& filing = m_filings[static_cast<std::size_t>(nSlot)];
+    GridOf(entry).Remove(filing.nItem);
+    filing.nItem = LifeformGrid::NO_ITEM;
     entry.pLifeform = nullptr;
     m_freeSlots.push_back(nSlot);
     m_turns[nTurn] = NO_SLOT;

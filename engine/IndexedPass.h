@@ -58,15 +58,20 @@ private:
     // here as well so that a turn which changed neither its position nor its
     // energy leaves the grid untouched. Slots stay with their lifeform while
     // it is indexed; the grids name lifeforms by slot.
+    // What the check of the list at the start of a pass reads, 32 bytes;
+    // the rest is kept apart (Filing), so that the check streams through
+    // less memory.
     struct Entry {
         CLifeform* pLifeform;
         double dX;
         double dY;
         std::int32_t nEnergy;
-        std::int32_t nItem; // NO_ITEM while the slot is free
-        std::int32_t nRank;
         bool bFoodGrid; // perceived as food (kind KIND_FOOD), else as an animal
         Turn turn;
+    };
+    struct Filing {
+        std::int32_t nItem; // NO_ITEM while the slot is free
+        std::int32_t nRank;
     };
 
     static constexpr std::int32_t NO_SLOT = -1;
@@ -103,6 +108,7 @@ private:
     CLifeformList* m_pIndexed = nullptr;
     CLifeformList* m_pList = nullptr;
     LargePageVector<Entry> m_slots;
+    LargePageVector<Filing> m_filings; // of each slot
     LargePageVector<std::int32_t> m_freeSlots;
     // The slots of the lifeforms that take a turn in this pass, in list
     // order; NO_SLOT once removed.
