@@ -343,14 +343,15 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_
         m_food.HintCells(next.dX, next.dY);
     }
     const std::int32_t nRank = m_filings[static_cast<std::size_t>(nSlot)].nRank;
-    // Act reads the lifeforms found: fetch the food while the other search
-    // runs.
+    // Act reads the lifeforms found, the food first: the partner's memory
+    // comes while the food search runs, and the food's while that search
+    // goes on past the first best, which mostly stays the best.
+    const LifeformGrid::Found other = m_animals.FindNearest(x, y, nRank);
+    PrefetchLifeform(other);
     const LifeformGrid::Found food = m_food.FindNearest(x, y, nRank);
     PrefetchLifeform(food);
     if (pNext != nullptr)
         m_food.HintItems(next.dX, next.dY);
-    const LifeformGrid::Found other = m_animals.FindNearest(x, y, nRank);
-    PrefetchLifeform(other);
     // With nothing of a class in sight, the reference perception keeps the first
     // of that class at DISTANCE_FAR. Act ignores that distance, and so a
     // null pointer does the same, unless the animal's range reaches beyond it.
