@@ -343,9 +343,9 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_
         m_food.HintCells(next.dX, next.dY);
     }
     const std::int32_t nRank = m_filings[static_cast<std::size_t>(nSlot)].nRank;
-    // Act reads the lifeforms found, the food first: the partner's memory
-    // comes while the food search runs, and the food's while that search
-    // goes on past the first best, which mostly stays the best.
+    // Act reads the lifeforms found: the partner's memory comes while the
+    // food search runs. (Asking for each best as a search finds it cost more
+    // than it saved.)
     const LifeformGrid::Found other = m_animals.FindNearest(x, y, nRank);
     PrefetchLifeform(other);
     const LifeformGrid::Found food = m_food.FindNearest(x, y, nRank);

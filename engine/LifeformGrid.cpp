@@ -333,8 +333,6 @@ void LifeformGrid::Offer(Search& search, std::int32_t nDistance, std::int32_t nI
     if (search.HasBest() &&
         (nDistance > search.nBestDistance || (nDistance == search.nBestDistance && item.nRank > search.nBestRank)))
         return;
-    // The observer will read the winner: ask for it now.
-    HintAt(item.pLifeform);
     search.nBestRank = item.nRank;
     search.nBestDistance = nDistance;
     search.pBest = item.pLifeform;
