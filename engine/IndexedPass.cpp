@@ -71,6 +71,7 @@ bool IndexedPass::Run(CLifeformList& list)
     if (!bKept && !Rebuild())
         return false;
     m_newborns.clear();
+    m_bTurnsRemoved = false;
     m_bForeignNewborn = false;
     m_nAnimalCursor = 0;
     m_nTurnCursor = 0;
@@ -93,7 +94,10 @@ bool IndexedPass::Reconcile()
     if (IsWorn())
         return false;
     // The list as the last pass left it: that pass's newborns, newest first,
-    // then the lifeforms that took their turns in it and survived.
+    // then the lifeforms that took their turns in it and survived. When none
+    // was born and none died, that is the last pass's list of turns as it
+    // stands, and it is only checked, not written again.
+    const bool bSameTurns = m_newborns.empty() && !m_bTurnsRemoved;
     m_nextTurns.clear();
     m_nextAnimalTurns.clear();
     auto itNewborn = m_newborns.rbegin();
@@ -118,6 +122,8 @@ bool IndexedPass::Reconcile()
             (pLifeform->m_nKind == KIND_FOOD) != entry.bFoodGrid)
             return false;
         Refresh(nSlot);
+        if (bSameTurns)
+            continue;
         if (turn == Turn::Animal)
             m_nextAnimalTurns.push_back({m_nextTurns.size(), static_cast<const CAnimal*>(pLifeform)});
         m_nextTurns.push_back(nSlot);
@@ -126,8 +132,10 @@ bool IndexedPass::Reconcile()
         ++nTurn;
     if (itNewborn != m_newborns.rend() || nTurn != m_turns.size())
         return false;
-    m_turns.swap(m_nextTurns);
-    m_animalTurns.swap(m_nextAnimalTurns);
+    if (!bSameTurns) {
+        m_turns.swap(m_nextTurns);
+        m_animalTurns.swap(m_nextAnimalTurns);
+    }
     return true;
 }
 
@@ -398,6 +406,7 @@ void IndexedPass::RemoveDead(std::size_t nTurn, LifeformNode* pPredecessor)
     entry.pLifeform = nullptr;
     m_freeSlots.push_back(nSlot);
     m_turns[nTurn] = NO_SLOT;
+    m_bTurnsRemoved = true;
     m_pList->RemoveAfter(pPredecessor);
     m_pKnownHead = m_pList->m_pHead;
 }

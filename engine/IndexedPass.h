@@ -127,6 +127,8 @@ private:
     std::size_t m_nTurnCursor = 0;
     // The slots of the lifeforms born in this pass, oldest first.
     std::vector<std::int32_t> m_newborns;
+    // True once a turn of this pass has been removed (its lifeform died).
+    bool m_bTurnsRemoved = false;
     std::vector<LifeformNode*> m_newbornNodes;
     std::int32_t m_nNextNewbornRank = -1;
     // Lifeforms indexed when the index was last built, and admitted since.
