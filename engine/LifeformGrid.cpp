@@ -88,8 +88,6 @@ struct LifeformGrid::Search {
     double dReach;
     std::int32_t nBestRank = NO_RANK;
     std::int32_t nBestDistance = DISTANCE_FAR;
-    CLifeform* pBest = nullptr;
-    std::int32_t nBestTag = NO_ITEM;
     std::int32_t nBestItem = NO_ITEM;
     // While the lifeforms are asked, candidates wait here until their ring
     // has been scanned, so that the likeliest winners are asked first and the
@@ -160,7 +158,7 @@ void LifeformGrid::Build(std::span<const Member> members, std::vector<std::int32
     m_bAskLifeforms = false;
     const auto nCells = static_cast<std::size_t>(m_nTileColumns) *
                         ((static_cast<std::size_t>(m_nRows) + TILE - 1) / TILE) * TILE * TILE;
-    m_cells.assign(nCells, {NO_ITEM, std::numeric_limits<std::int32_t>::min()});
+    m_cells.assign(nCells, {NO_ITEM, std::numeric_limits<std::int32_t>::min(), NO_RANK, 0, 0});
     m_nMaxEnergy = std::numeric_limits<std::int32_t>::min();
 
     // Sort the items by cell, so that a cell's items lie side by side.
@@ -197,11 +195,15 @@ void LifeformGrid::Build(std::span<const Member> members, std::vector<std::int32
     std::int32_t nSlot = 0;
     for (std::size_t c = 0; c < nCells; ++c) {
         const std::int32_t nEnd = m_cellStart[c];
-        if (nSlot < nEnd)
-            m_cells[c].nHead = nSlot;
+        Cell& cell = m_cells[c];
+        if (nSlot < nEnd) {
+            cell.nHead = nSlot;
+            NoteHead(cell);
+        }
         for (; nSlot < nEnd; ++nSlot) {
             Item& item = m_items[static_cast<std::size_t>(nSlot)];
             item.nNext = nSlot + 1 < nEnd ? nSlot + 1 : NO_ITEM;
+            cell.nOffCorner += IsAtCorner(item.dX, item.dY) ? 0 : 1;
             RaiseEnergyBound(static_cast<std::int32_t>(c), item.nEnergy);
         }
     }
@@ -239,6 +241,11 @@ void LifeformGrid::Update(std::int32_t nItem, const Member& member)
     const std::int32_t nOldCell = CellOf(item.dX, item.dY);
     const std::int32_t nCell = CellOf(member.dX, member.dY);
     const bool bRelink = nCell != nOldCell || member.nRank != item.nRank;
+    if (bRelink)
+        UnlinkFromCell(nItem, nOldCell);
+    Cell& cell = m_cells[static_cast<std::size_t>(nCell)];
+    if (!bRelink)
+        cell.nOffCorner += (IsAtCorner(item.dX, item.dY) ? 1 : 0) - (IsAtCorner(member.dX, member.dY) ? 1 : 0);
     item.dX = member.dX;
     item.dY = member.dY;
     item.pLifeform = member.pLifeform;
@@ -246,9 +253,9 @@ void LifeformGrid::Update(std::int32_t nItem, const Member& member)
     item.nRank = member.nRank;
     item.nTag = member.nTag;
     if (bRelink) {
-        UnlinkFromCell(nItem, nOldCell);
         LinkIntoCell(nItem, nCell);
     } else {
+        NoteHead(cell);
         RaiseEnergyBound(nCell, member.nEnergy);
     }
 }
@@ -262,6 +269,9 @@ void LifeformGrid::LinkIntoCell(std::int32_t nItem, std::int32_t nCell)
         pLink = &m_items[static_cast<std::size_t>(*pLink)].nNext;
     item.nNext = *pLink;
     *pLink = nItem;
+    Cell& cell = m_cells[static_cast<std::size_t>(nCell)];
+    cell.nOffCorner += IsAtCorner(item.dX, item.dY) ? 0 : 1;
+    NoteHead(cell);
     RaiseEnergyBound(nCell, m_items[static_cast<std::size_t>(nItem)].nEnergy);
 }
 
@@ -272,7 +282,27 @@ void LifeformGrid::UnlinkFromCell(std::int32_t nItem, std::int32_t nCell)
     std::int32_t* pLink = &m_cells[static_cast<std::size_t>(nCell)].nHead;
     while (*pLink != nItem)
         pLink = &m_items[static_cast<std::size_t>(*pLink)].nNext;
-    *pLink = m_items[static_cast<std::size_t>(nItem)].nNext;
+    const Item& item = m_items[static_cast<std::size_t>(nItem)];
+    *pLink = item.nNext;
+    Cell& cell = m_cells[static_cast<std::size_t>(nCell)];
+    cell.nOffCorner -= IsAtCorner(item.dX, item.dY) ? 0 : 1;
+    NoteHead(cell);
+}
+
+void LifeformGrid::NoteHead(Cell& cell) const
+{
+    if (cell.nHead == NO_ITEM) {
+        cell.nHeadRank = NO_RANK;
+        return;
+    }
+    const Item& head = m_items[static_cast<std::size_t>(cell.nHead)];
+    cell.nHeadRank = head.nRank;
+    cell.nHeadEnergy = head.nEnergy;
+}
+
+bool LifeformGrid::IsAtCorner(double x, double y) const
+{
+    return x == ColumnLeft(ColumnOf(x)) && y == RowTop(RowOf(y));
 }
 
 bool LifeformGrid::Covers(double x, double y) const
@@ -300,7 +330,8 @@ LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, std::int32_t n
     }
     if (!search.HasBest())
         return {};
-    return {search.pBest, search.nBestRank, search.nBestTag, search.nBestItem};
+    const Item& best = m_items[static_cast<std::size_t>(search.nBestItem)];
+    return {best.pLifeform, search.nBestRank, best.nTag, search.nBestItem};
 }
 
 void LifeformGrid::Resolve(Search& search) const
@@ -320,23 +351,20 @@ void LifeformGrid::Resolve(Search& search) const
         const Candidate candidate = search.candidates[nNext];
         search.candidates[nNext] = search.candidates[--search.nCandidates];
         const CLifeform& lifeform = *m_items[static_cast<std::size_t>(candidate.nItem)].pLifeform;
-        Offer(search, lifeform.DistanceTo(search.dX, search.dY), candidate.nItem);
+        Offer(search, lifeform.DistanceTo(search.dX, search.dY), candidate.nRank, candidate.nItem);
     }
     search.nCandidates = 0;
 }
 
-void LifeformGrid::Offer(Search& search, std::int32_t nDistance, std::int32_t nItem) const
+void LifeformGrid::Offer(Search& search, std::int32_t nDistance, std::int32_t nRank, std::int32_t nItem) const
 {
-    const Item& item = m_items[static_cast<std::size_t>(nItem)];
     if (nDistance >= DISTANCE_FAR)
         return;
     if (search.HasBest() &&
-        (nDistance > search.nBestDistance || (nDistance == search.nBestDistance && item.nRank > search.nBestRank)))
+        (nDistance > search.nBestDistance || (nDistance == search.nBestDistance && nRank > search.nBestRank)))
         return;
-    search.nBestRank = item.nRank;
+    search.nBestRank = nRank;
     search.nBestDistance = nDistance;
-    search.pBest = item.pLifeform;
-    search.nBestTag = item.nTag;
     search.nBestItem = nItem;
     search.dReach = std::min<double>(search.dReach, nDistance);
 }
@@ -445,9 +473,24 @@ void LifeformGrid::ScanCell(Search& search, std::int32_t nColumn, std::int32_t n
     const Cell& cell = m_cells[static_cast<std::size_t>(CellAt(nColumn, nRow))];
     if (cell.nHead == NO_ITEM)
         return;
+    // Every item of the cell ranks after a best at distance 0: none can win
+    // (see Consider).
+    if (!m_bAskLifeforms && search.nBestDistance == 0 && cell.nHeadRank > search.nBestRank)
+        return;
     const double dCap = std::min<double>(search.dReach, cell.nMaxEnergy);
     if (dCap < 0.0 || GapSquaredToCell(search, nColumn, nRow) > Square(dCap + 1.0 + MARGIN))
         return;
+    if (!m_bAskLifeforms && cell.nOffCorner == 0 && cell.nHeadRank != search.nSelfRank) {
+        // All at the corner, so the distance is computed as the items' own
+        // copies would give it.
+        const double dx = ColumnLeft(nColumn) - search.dX;
+        const double dy = RowTop(nRow) - search.dY;
+        const std::int32_t nDistance = CLifeform::DistanceOfSquare(dx * dx + dy * dy, cell.nHeadEnergy);
+        if (nDistance < DISTANCE_FAR) {
+            Offer(search, nDistance, cell.nHeadRank, cell.nHead);
+            return;
+        }
+    }
     for (std::int32_t nItem = cell.nHead; nItem != NO_ITEM; nItem = m_items[static_cast<std::size_t>(nItem)].nNext)
         if (!Consider(search, nItem))
             return;
@@ -479,7 +522,7 @@ bool LifeformGrid::Consider(Search& search, std::int32_t nItem) const
         // exact at a whole square, so it would read no less than the best.
         if (search.HasBest() && item.nRank > search.nBestRank && dSquared >= Square(search.nBestDistance))
             return true;
-        Offer(search, CLifeform::DistanceOfSquare(dSquared, item.nEnergy), nItem);
+        Offer(search, CLifeform::DistanceOfSquare(dSquared, item.nEnergy), item.nRank, nItem);
         return true;
     }
     // A whole number that DistanceTo cannot read below.

@@ -129,9 +129,19 @@ private:
     // cell order, mostly share the same pages of memory.
     static constexpr std::uint32_t TILE = 8;
 
+    // A cell also knows its first item's rank and energy, and how many of
+    // its items stand elsewhere than at its top left corner. Where none
+    // does (plants stand at whole-numbered places, so at a million of them
+    // in cells of one unit nearly every cell), every item of the cell lies
+    // at the same distance from an observer, and the first item that reads
+    // a distance at all beats the rest: the cell is searched without reading
+    // its items.
     struct Cell {
         std::int32_t nHead;      // first item
         std::int32_t nMaxEnergy; // upper bound of the energies of its items
+        std::int32_t nHeadRank;  // the first item's, the smallest; NO_RANK when empty
+        std::int32_t nHeadEnergy;
+        std::int32_t nOffCorner; // items not at the cell's top left corner
     };
 
     struct Candidate;
@@ -144,7 +154,10 @@ private:
     std::int32_t CellAt(std::int32_t nColumn, std::int32_t nRow) const;
     void RaiseEnergyBound(std::int32_t nCell, std::int32_t nEnergy);
     void LinkIntoCell(std::int32_t nItem, std::int32_t nCell);
+    // Both before the item's position changes and after it is filed.
     void UnlinkFromCell(std::int32_t nItem, std::int32_t nCell);
+    void NoteHead(Cell& cell) const;
+    bool IsAtCorner(double x, double y) const;
     double ColumnLeft(std::int32_t nColumn) const;
     double RowTop(std::int32_t nRow) const;
     double GapSquaredToCell(const Search& search, std::int32_t nColumn, std::int32_t nRow) const;
@@ -157,7 +170,7 @@ private:
     void Resolve(Search& search) const;
     // Takes the item as the best found so far when its distance and rank beat
     // the best's.
-    void Offer(Search& search, std::int32_t nDistance, std::int32_t nItem) const;
+    void Offer(Search& search, std::int32_t nDistance, std::int32_t nRank, std::int32_t nItem) const;
 
     double m_dCell = 1.0;
     double m_dInverseCell = 1.0;
