@@ -23,6 +23,7 @@ namespace {
 enum class Positions {
     Field,           // anywhere in the field, fractional
     WholeNumbers,    // on a lattice of whole numbers, so many distances tie exactly
+    WholeField,      // whole numbers all over the field, as plants stand, one in twenty nudged as DirectionFrom does
     FarAndNonFinite, // some far outside the grid's box, some infinite or NaN
 };
 
@@ -83,6 +84,10 @@ protected:
         case Positions::WholeNumbers:
             lifeform.m_dX = 300.0 + Whole(0, 40);
             lifeform.m_dY = 200.0 + Whole(0, 40);
+            break;
+        case Positions::WholeField:
+            lifeform.m_dX = static_cast<double>(Whole(0, 640)) + (Whole(0, 19) == 0 ? 0.0001 : 0.0);
+            lifeform.m_dY = static_cast<double>(Whole(0, 480));
             break;
         case Positions::FarAndNonFinite: {
             static constexpr double far[] = {-1e7, -5000.0, -300.0,   -0.5,      640.5, 900.0,
@@ -145,9 +150,11 @@ protected:
         return pNearest;
     }
 
-    // Observers all over the field, on whole numbers and at its corners.
+    // Observers all over the field, on whole numbers and at its corners;
+    // fewer for a large grid, each of them asking every lifeform.
     void ExpectAgreementFromObservers(int nObservers)
     {
+        nObservers = std::min(nObservers, static_cast<int>(40'000'000 / (m_food.size() + 1)));
         CAnimal observer(static_cast<CLifeformList*>(nullptr));
         const std::vector<const CFood*> list = InListOrder();
         for (int i = 0; i < nObservers; ++i) {
@@ -279,7 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
                     GridCase{"TiesOnWholeNumbers", 800, Positions::WholeNumbers, Energies::Spread},
                     GridCase{"TiesWithExtremeEnergies", 800, Positions::WholeNumbers, Energies::Extreme},
                     GridCase{"FarAndNonFinite", 500, Positions::FarAndNonFinite, Energies::Extreme},
-                    GridCase{"FarAndNonFiniteSpread", 2000, Positions::FarAndNonFinite, Energies::Spread}),
+                    GridCase{"FarAndNonFiniteSpread", 2000, Positions::FarAndNonFinite, Energies::Spread},
+                    // Cells of one unit, most of them holding plants at one place.
+                    GridCase{"PlantsAsDenseAsAMillion", 400000, Positions::WholeField, Energies::Extreme}),
     [](const testing::TestParamInfo<GridCase>& caseInfo) { return std::string(caseInfo.param.pszName); });
 
 } // namespace
