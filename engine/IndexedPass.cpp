@@ -334,17 +334,23 @@ void IndexedPass::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_
         return;
     }
     // Both searches wait on memory: ask for everything they will read first
-    // at once, rather than one cell after the other.
-    m_food.TouchCells(x, y);
+    // at once, rather than one cell after the other. A food grid read ahead
+    // has been asked for already, and reading it again here, where it has
+    // mostly come, only held the turn up (1 to 4 ns per lifeform at
+    // 1,000,000).
+    const bool bReadAhead = m_food.Bytes() > m_nReadAheadBytes;
+    if (!bReadAhead) {
+        m_food.TouchCells(x, y);
+        m_food.TouchItems(x, y);
+    }
     m_animals.TouchCells(x, y);
-    m_food.TouchItems(x, y);
     m_animals.TouchItems(x, y);
     // The next animal's food search will start where its step takes it,
     // which the next draw settles unless a turn in between draws (a plant
     // that splits, or this animal eating or mating). Ask for its cells now,
     // and for their items once this search has had its own, so that both
     // come while the turns in between run.
-    const CAnimal* pNext = m_food.Bytes() > m_nReadAheadBytes ? NextAnimalAfter(nTurn) : nullptr;
+    const CAnimal* pNext = bReadAhead ? NextAnimalAfter(nTurn) : nullptr;
     CAnimal::Move next{};
     if (pNext != nullptr) {
         next = pNext->MoveFor(PeekSimRandom());
