@@ -211,7 +211,7 @@ std::int32_t IndexedPass::NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t 
 void IndexedPass::PrefetchLifeform(const LifeformGrid::Found& found)
 {
     if (found.pLifeform != nullptr)
-        __builtin_prefetch(found.pLifeform);
+        HintAt(found.pLifeform);
 }
 
 LifeformGrid& IndexedPass::GridOf(const Entry& entry) { return entry.bFoodGrid ? m_food : m_animals; }

@@ -57,10 +57,10 @@ private:
     // What the index knows of one lifeform: what its grid item holds, kept
     // here as well so that a turn which changed neither its position nor its
     // energy leaves the grid untouched. Slots stay with their lifeform while
-    // it is indexed; the grids name lifeforms by slot.
-    // What the check of the list at the start of a pass reads, 32 bytes;
-    // the rest is kept apart (Filing), so that the check streams through
-    // less memory.
+    // it is indexed; the grids name lifeforms by slot. An Entry is what the
+    // check of the list at the start of a pass reads, 32 bytes; the rest of
+    // the slot is kept apart (Filing), so that the check streams through less
+    // memory.
     struct Entry {
         CLifeform* pLifeform;
         double dX;

@@ -255,7 +255,8 @@ void LifeformGrid::Update(std::int32_t nItem, const Member& member)
     if (bRelink) {
         LinkIntoCell(nItem, nCell);
     } else {
-        NoteHead(cell);
+        if (cell.nHead == nItem)
+            NoteHead(cell);
         RaiseEnergyBound(nCell, member.nEnergy);
     }
 }
@@ -473,9 +474,7 @@ void LifeformGrid::ScanCell(Search& search, std::int32_t nColumn, std::int32_t n
     const Cell& cell = m_cells[static_cast<std::size_t>(CellAt(nColumn, nRow))];
     if (cell.nHead == NO_ITEM)
         return;
-    // Every item of the cell ranks after a best at distance 0: none can win
-    // (see Consider).
-    if (!m_bAskLifeforms && search.nBestDistance == 0 && cell.nHeadRank > search.nBestRank)
+    if (RanksOutOfReach(search, cell.nHeadRank))
         return;
     const double dCap = std::min<double>(search.dReach, cell.nMaxEnergy);
     if (dCap < 0.0 || GapSquaredToCell(search, nColumn, nRow) > Square(dCap + 1.0 + MARGIN))
@@ -496,15 +495,20 @@ void LifeformGrid::ScanCell(Search& search, std::int32_t nColumn, std::int32_t n
             return;
 }
 
+bool LifeformGrid::RanksOutOfReach(const Search& search, std::int32_t nRank) const
+{
+    // Copied distances are never negative: once the best reads 0, an item
+    // that ranks after it cannot win, and in a cell's rank order neither can
+    // any after that. At a million plants about ten lie within distance 0 of
+    // an observer, and this spares reading most of the cells around its own.
+    return !m_bAskLifeforms && search.nBestDistance == 0 && nRank > search.nBestRank;
+}
+
 bool LifeformGrid::Consider(Search& search, std::int32_t nItem) const
 {
     const Item& item = m_items[static_cast<std::size_t>(nItem)];
-    // Copied distances are never negative, and the items after this one
-    // rank after it: once one of them ranks after a best at distance 0,
-    // none of the rest can win. At a million plants about ten lie within
-    // distance 0 of an observer, and this spares reading most of the cells
-    // around its own.
-    if (!m_bAskLifeforms && search.nBestDistance == 0 && item.nRank > search.nBestRank)
+    // The items after this one rank after it.
+    if (RanksOutOfReach(search, item.nRank))
         return false;
     // Beyond its own energy a lifeform reads DISTANCE_FAR.
     const double dCap = std::min<double>(search.dReach, item.nEnergy);

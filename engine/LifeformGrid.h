@@ -165,6 +165,9 @@ private:
     void ForCellsAround(double x, double y, Visit visit) const;
     void ScanRing(Search& search, std::int32_t nRing) const;
     void ScanCell(Search& search, std::int32_t nColumn, std::int32_t nRow) const;
+    // True when neither an item of rank nRank nor any after it in its cell
+    // can beat the best found.
+    bool RanksOutOfReach(const Search& search, std::int32_t nRank) const;
     // False when no later item of the cell can win.
     bool Consider(Search& search, std::int32_t nItem) const;
     void Resolve(Search& search) const;
