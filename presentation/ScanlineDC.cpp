@@ -330,24 +330,36 @@ bool ScanlineDC::HasOpen(const PixelBox& box) const
     return false;
 }
 
-void ScanlineDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb)
+template <class Fill>
+void ScanlineDC::TakeOpen(std::int64_t y, std::int64_t x0, std::int64_t x1, Fill fill)
 {
     x0 = std::max(x0, m_area.left);
     x1 = std::min(x1, m_area.right);
     if (x0 >= x1)
         return;
     const auto nRow = static_cast<std::size_t>(y - m_area.top);
-    const int nFrom = static_cast<int>(x0 - m_area.left);
-    const int nTo = static_cast<int>(x1 - m_area.left);
     if (m_openInRow[nRow] == 0)
         return;
+    const int nFrom = static_cast<int>(x0 - m_area.left);
+    const int nTo = static_cast<int>(x1 - m_area.left);
     QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
     std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
     int nTaken = 0;
     for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
-        std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pTaken[nWord];
+        const std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pTaken[nWord];
         pTaken[nWord] |= fresh;
+        if (fresh != 0)
+            nTaken += fill(pLine, nWord, fresh);
+    }
+    m_openInRow[nRow] -= nTaken;
+    m_nOpen -= nTaken;
+}
+
+void ScanlineDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb)
+{
+    TakeOpen(y, x0, x1, [rgb](QRgb* pLine, int nWord, std::uint64_t fresh) {
         QRgb* pWord = pLine + nWord * WORD_BITS;
+        int nTaken = 0;
         // Runs of open pixels, each filled at once.
         while (fresh != 0) {
             const int nStart = std::countr_zero(fresh);
@@ -356,37 +368,25 @@ void ScanlineDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb
             nTaken += nLength;
             fresh = nStart + nLength == WORD_BITS ? 0 : fresh & (~std::uint64_t{0} << (nStart + nLength));
         }
-    }
-    m_openInRow[nRow] -= nTaken;
-    m_nOpen -= nTaken;
+        return nTaken;
+    });
 }
 
 void ScanlineDC::NarrowEllipseRow(std::int64_t y, std::int64_t nLeft, const EllipseShape::Row& row, QRgb fill)
 {
-    const std::int64_t x0 = std::max(nLeft + row.nFigureStart, m_area.left);
-    const std::int64_t x1 = std::min(nLeft + row.nFigureEnd, m_area.right);
-    if (x0 >= x1)
-        return;
-    const auto nRow = static_cast<std::size_t>(y - m_area.top);
-    const int nFrom = static_cast<int>(x0 - m_area.left);
-    const int nTo = static_cast<int>(x1 - m_area.left);
     // Within the narrow box, so within reach of int.
     const auto nFillFrom = static_cast<int>(nLeft + row.nFillStart - m_area.left);
     const auto nFillTo = static_cast<int>(nLeft + row.nFillEnd - m_area.left);
-    QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
-    std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
-    int nTaken = 0;
-    for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
-        std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pTaken[nWord];
-        pTaken[nWord] |= fresh;
-        for (; fresh != 0; fresh &= fresh - 1) {
-            const int nX = nWord * WORD_BITS + std::countr_zero(fresh);
-            pLine[nX] = nX >= nFillFrom && nX < nFillTo ? fill : PEN_RGB;
-            ++nTaken; // counted here: the build's baseline has no popcount instruction
-        }
-    }
-    m_openInRow[nRow] -= nTaken;
-    m_nOpen -= nTaken;
+    TakeOpen(y, nLeft + row.nFigureStart, nLeft + row.nFigureEnd,
+             [nFillFrom, nFillTo, fill](QRgb* pLine, int nWord, std::uint64_t fresh) {
+                 int nTaken = 0;
+                 for (; fresh != 0; fresh &= fresh - 1) {
+                     const int nX = nWord * WORD_BITS + std::countr_zero(fresh);
+                     pLine[nX] = nX >= nFillFrom && nX < nFillTo ? fill : PEN_RGB;
+                     ++nTaken; // counted here: the build's baseline has no popcount instruction
+                 }
+                 return nTaken;
+             });
 }
 
 void ScanlineDC::Rectangle(const PixelBox& box, QRgb rgb)

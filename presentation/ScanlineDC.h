@@ -91,6 +91,11 @@ private:
     std::size_t KeepTexts(std::string_view text);
     // Whether some pixel of box (within the area) is still open.
     bool HasOpen(const PixelBox& box) const;
+    // Takes the open pixels of columns [x0, x1) of row y, cut to the area:
+    // fill(pLine, nWord, fresh) colours the pixels of the word's fresh bits
+    // and returns how many they are.
+    template <class Fill>
+    void TakeOpen(std::int64_t y, std::int64_t x0, std::int64_t x1, Fill fill);
     // Columns [x0, x1) of row y, in the area's coordinates, cut to the area.
     void Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb);
     // Row y of an ellipse no wider than a word or two, whose box starts at
