@@ -244,7 +244,8 @@ void LifeformGrid::Update(std::int32_t nItem, const Member& member)
     if (bRelink)
         UnlinkFromCell(nItem, nOldCell);
     Cell& cell = m_cells[static_cast<std::size_t>(nCell)];
-    if (!bRelink)
+    // Mostly only the energy changes: a plant grows or is eaten.
+    if (!bRelink && (member.dX != item.dX || member.dY != item.dY))
         cell.nOffCorner += (IsAtCorner(item.dX, item.dY) ? 1 : 0) - (IsAtCorner(member.dX, member.dY) ? 1 : 0);
     item.dX = member.dX;
     item.dY = member.dY;
@@ -263,31 +264,37 @@ void LifeformGrid::Update(std::int32_t nItem, const Member& member)
 
 void LifeformGrid::LinkIntoCell(std::int32_t nItem, std::int32_t nCell)
 {
-    // In rank order; a newborn, of the smallest rank yet, goes first.
+    // In rank order. The cell knows its first item's rank, so a newborn, of
+    // the smallest rank yet, goes first without a read of another item.
     Item& item = m_items[static_cast<std::size_t>(nItem)];
-    std::int32_t* pLink = &m_cells[static_cast<std::size_t>(nCell)].nHead;
-    while (*pLink != NO_ITEM && m_items[static_cast<std::size_t>(*pLink)].nRank < item.nRank)
-        pLink = &m_items[static_cast<std::size_t>(*pLink)].nNext;
+    Cell& cell = m_cells[static_cast<std::size_t>(nCell)];
+    std::int32_t* pLink = &cell.nHead;
+    if (cell.nHead != NO_ITEM && cell.nHeadRank < item.nRank) {
+        pLink = &m_items[static_cast<std::size_t>(cell.nHead)].nNext;
+        while (*pLink != NO_ITEM && m_items[static_cast<std::size_t>(*pLink)].nRank < item.nRank)
+            pLink = &m_items[static_cast<std::size_t>(*pLink)].nNext;
+    }
     item.nNext = *pLink;
     *pLink = nItem;
-    Cell& cell = m_cells[static_cast<std::size_t>(nCell)];
     cell.nOffCorner += IsAtCorner(item.dX, item.dY) ? 0 : 1;
-    NoteHead(cell);
-    RaiseEnergyBound(nCell, m_items[static_cast<std::size_t>(nItem)].nEnergy);
+    if (cell.nHead == nItem)
+        NoteHead(cell);
+    RaiseEnergyBound(nCell, item.nEnergy);
 }
 
 void LifeformGrid::UnlinkFromCell(std::int32_t nItem, std::int32_t nCell)
 {
     // A cell holds a handful of items: walking to the predecessor costs less
     // than keeping a backward link in every item.
-    std::int32_t* pLink = &m_cells[static_cast<std::size_t>(nCell)].nHead;
+    Cell& cell = m_cells[static_cast<std::size_t>(nCell)];
+    std::int32_t* pLink = &cell.nHead;
     while (*pLink != nItem)
         pLink = &m_items[static_cast<std::size_t>(*pLink)].nNext;
     const Item& item = m_items[static_cast<std::size_t>(nItem)];
     *pLink = item.nNext;
-    Cell& cell = m_cells[static_cast<std::size_t>(nCell)];
     cell.nOffCorner -= IsAtCorner(item.dX, item.dY) ? 0 : 1;
-    NoteHead(cell);
+    if (pLink == &cell.nHead)
+        NoteHead(cell);
 }
 
 void LifeformGrid::NoteHead(Cell& cell) const
