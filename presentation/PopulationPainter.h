@@ -95,13 +95,15 @@ private:
     bool IsTimed() const;
     void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
                        COLORREF crBackground, PaintResources& resources);
-    // What the top-first paint draws of a lifeform: a plant's ellipse box,
-    // or whatever the lifeform's own Draw draws.
+    // Whether the top-first paint takes the lifeform's ellipse straight
+    // from its box (CFood::DrawnBox) rather than through its own Draw.
+    static bool IsPlainPlant(const CLifeform& lifeform);
+    // What the top-first paint draws of a lifeform of the block: a plain
+    // plant's ellipse box, or whatever its own Draw draws.
     struct Planned {
         CRect box;
         bool bPlant = false;
     };
-    static Planned PlanTopFirst(const CLifeform& lifeform);
     void PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
                                 PaintResources& resources);
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "CPainterDC.h"
+#include "EllipseMasks.h"
 #include "EllipseShape.h"
 #include "EllipseSprites.h"
 #include "LinePixels.h"
@@ -50,8 +51,17 @@ ScanlineDC::ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackgroun
       m_nWordsPerRow(static_cast<int>((area.Width() + WORD_BITS - 1) / WORD_BITS)),
       m_taken(static_cast<std::size_t>(m_nWordsPerRow) * static_cast<std::size_t>(area.Height())),
       m_openInRow(static_cast<std::size_t>(area.Height()), static_cast<std::int32_t>(area.Width())),
-      m_nOpen(area.Width() * area.Height())
+      m_nRowWords(static_cast<std::size_t>((area.Height() + WORD_BITS - 1) / WORD_BITS)),
+      m_openWords(static_cast<std::size_t>(m_nWordsPerRow) * m_nRowWords), m_nOpen(area.Width() * area.Height())
 {
+    const auto nWidth = static_cast<int>(area.Width());
+    const std::uint64_t beyondTheEdge = ~WordMask(m_nWordsPerRow - 1, 0, nWidth);
+    for (std::size_t nRow = 0; nRow < m_openInRow.size(); ++nRow) {
+        m_taken[(nRow + 1) * static_cast<std::size_t>(m_nWordsPerRow) - 1] = beyondTheEdge;
+        for (int nWord = 0; nWord < m_nWordsPerRow; ++nWord)
+            m_openWords[static_cast<std::size_t>(nWord) * m_nRowWords + nRow / WORD_BITS] |= std::uint64_t{1}
+                                                                                             << (nRow % WORD_BITS);
+    }
 }
 
 ScanlineDC::~ScanlineDC() = default;
@@ -198,6 +208,10 @@ void ScanlineDC::TakeEllipse(const Mark& mark)
 {
     const PixelBox& box = mark.box;
     const PixelBox shown = box.Intersected(m_area);
+    if (shown == box && EllipseMasks::Fits(box.Width(), box.Height())) {
+        TakeSmallEllipse(box, ToRgb(mark.crColor));
+        return;
+    }
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
     const bool bSmall = EllipseSprites::Fits(box.Width(), box.Height());
@@ -223,6 +237,46 @@ void ScanlineDC::TakeEllipse(const Mark& mark)
         Span(y, box.left + row.nFillStart, box.left + row.nFillEnd, fill);
         Span(y, box.left + row.nFillEnd, box.left + row.nFigureEnd, PEN_RGB);
     }
+}
+
+void ScanlineDC::TakeSmallEllipse(const PixelBox& box, QRgb fill)
+{
+    const EllipseMasks::Row* pRows =
+        m_resources.EllipseBits().Rows(static_cast<int>(box.Width()), static_cast<int>(box.Height()));
+    const auto nColumn = static_cast<int>(box.left - m_area.left);
+    const int nWord = nColumn / WORD_BITS;
+    const int nShift = nColumn % WORD_BITS;
+    // Then nShift > 0, and the second word lies within the row.
+    const bool bTwoWords = nShift + box.Width() > WORD_BITS;
+    auto nRow = static_cast<std::size_t>(box.top - m_area.top);
+    for (std::int64_t y = 0; y < box.Height(); ++y, ++nRow) {
+        if (m_openInRow[nRow] == 0)
+            continue;
+        std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow + nWord;
+        QRgb* pWord = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine + nWord * WORD_BITS;
+        const EllipseMasks::Row& row = pRows[y];
+        int nTaken = TakeBits(pTaken, row.figure << nShift, row.fill << nShift, pWord, fill);
+        NoteIfClosed(pTaken, nRow, nWord);
+        if (bTwoWords) {
+            nTaken += TakeBits(pTaken + 1, row.figure >> (WORD_BITS - nShift), row.fill >> (WORD_BITS - nShift),
+                               pWord + WORD_BITS, fill);
+            NoteIfClosed(pTaken + 1, nRow, nWord + 1);
+        }
+        Took(nRow, nTaken);
+    }
+}
+
+int ScanlineDC::TakeBits(std::uint64_t* pTaken, std::uint64_t figure, std::uint64_t fillBits, QRgb* pWord, QRgb fill)
+{
+    std::uint64_t fresh = figure & ~*pTaken;
+    *pTaken |= fresh;
+    int nTaken = 0;
+    for (; fresh != 0; fresh &= fresh - 1) {
+        const int nBit = std::countr_zero(fresh);
+        pWord[nBit] = (fillBits >> nBit & 1) != 0 ? fill : PEN_RGB;
+        ++nTaken; // counted here: the build's baseline has no popcount instruction
+    }
+    return nTaken;
 }
 
 void ScanlineDC::TakeText(const Mark& mark)
@@ -252,9 +306,9 @@ void ScanlineDC::TakeText(const Mark& mark)
             if ((pTaken[nX / WORD_BITS] & bit) != 0)
                 continue;
             pTaken[nX / WORD_BITS] |= bit;
+            NoteIfClosed(pTaken + nX / WORD_BITS, nIndex, nX / WORD_BITS);
             pLine[nX] = pSource[nCol - x];
-            --m_openInRow[nIndex];
-            --m_nOpen;
+            Took(nIndex, 1);
         }
     }
 }
@@ -312,8 +366,16 @@ void ScanlineDC::FillOpen(COLORREF crColor)
         Span(y, m_area.left, m_area.right, rgb);
 }
 
+void ScanlineDC::Took(std::size_t nRow, int nTaken)
+{
+    m_openInRow[nRow] -= nTaken;
+    m_nOpen -= nTaken;
+}
+
 bool ScanlineDC::HasOpen(const PixelBox& box) const
 {
+    if (!MayShow(box))
+        return false;
     const int nFrom = static_cast<int>(box.left - m_area.left);
     const int nTo = static_cast<int>(box.right - m_area.left);
     for (std::int64_t y = box.top; y < box.bottom; ++y) {
@@ -347,12 +409,13 @@ void ScanlineDC::TakeOpen(std::int64_t y, std::int64_t x0, std::int64_t x1, Fill
     int nTaken = 0;
     for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
         const std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pTaken[nWord];
+        if (fresh == 0)
+            continue;
         pTaken[nWord] |= fresh;
-        if (fresh != 0)
-            nTaken += fill(pLine, nWord, fresh);
+        NoteIfClosed(pTaken + nWord, nRow, nWord);
+        nTaken += fill(pLine, nWord, fresh);
     }
-    m_openInRow[nRow] -= nTaken;
-    m_nOpen -= nTaken;
+    Took(nRow, nTaken);
 }
 
 void ScanlineDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb)
@@ -413,9 +476,9 @@ void ScanlineDC::TakeFromLayer(const PixelBox& box)
             if ((pTaken[nX / WORD_BITS] & bit) != 0)
                 continue;
             pTaken[nX / WORD_BITS] |= bit;
+            NoteIfClosed(pTaken + nX / WORD_BITS, nRow, nX / WORD_BITS);
             pLine[nX] = drawn;
-            --m_openInRow[nRow];
-            --m_nOpen;
+            Took(nRow, 1);
         }
     }
 }

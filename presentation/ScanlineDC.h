@@ -1,11 +1,13 @@
 #pragma once
 #include <QImage>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CDC.h"
+#include "CoverageWords.h"
 #include "EllipseShape.h"
 #include "PixelBox.h"
 #include "SelectedFont.h"
@@ -66,6 +68,30 @@ public:
     bool IsCovered() const { return m_nOpen == 0; }
     // The pixels not taken yet.
     std::int64_t OpenPixels() const { return m_nOpen; }
+    // Whether box, cut to the area, reaches a word of 64 pixels of a row
+    // that has open pixels: where it does not, nothing drawn in it shows.
+    // Most plants of a crowded field end here, so it is a look at a word or
+    // two of one bit per word.
+    bool MayShow(const PixelBox& box) const
+    {
+        const PixelBox cut = box.Intersected(m_area);
+        if (cut.IsEmpty())
+            return false;
+        // Within the area, so within reach of int.
+        const auto nFromRow = static_cast<int>(cut.top - m_area.top);
+        const auto nToRow = static_cast<int>(cut.bottom - m_area.top);
+        const auto nFromColumn = static_cast<int>(cut.left - m_area.left);
+        const auto nToColumn = static_cast<int>(cut.right - m_area.left);
+        for (int nWord = nFromColumn / WORD_BITS; nWord <= (nToColumn - 1) / WORD_BITS; ++nWord) {
+            const std::uint64_t* pOpen = m_openWords.data() + static_cast<std::ptrdiff_t>(nWord) * m_nRowWords;
+            // Rows are counted in words as columns are.
+            for (int nRows = nFromRow / WORD_BITS; nRows <= (nToRow - 1) / WORD_BITS; ++nRows) {
+                if ((pOpen[nRows] & WordMask(nRows, nFromRow, nToRow)) != 0)
+                    return true;
+            }
+        }
+        return false;
+    }
     // Gives every pixel still open the colour: what lies under everything
     // drawn. Seals the open group first.
     void FillOpen(COLORREF crColor);
@@ -84,6 +110,13 @@ private:
     };
 
     void TakeEllipse(const Mark& mark);
+    // An ellipse whose box fits EllipseMasks and lies wholly within the
+    // area: each row's bits laid over the taken words at once.
+    void TakeSmallEllipse(const PixelBox& box, QRgb fill);
+    // Takes the open bits of figure in *pTaken, colouring their pixels from
+    // pWord (the word's first pixel): fill where fillBits has the bit, the
+    // pen elsewhere. Returns how many it took.
+    static int TakeBits(std::uint64_t* pTaken, std::uint64_t figure, std::uint64_t fillBits, QRgb* pWord, QRgb fill);
     void TakeText(const Mark& mark);
     void TakePolygon(const Mark& mark);
     void TakeLine(const Mark& mark);
@@ -91,6 +124,16 @@ private:
     std::size_t KeepTexts(std::string_view text);
     // Whether some pixel of box (within the area) is still open.
     bool HasOpen(const PixelBox& box) const;
+    // Counts nTaken pixels of row nRow (from the area's top) as taken.
+    void Took(std::size_t nRow, int nTaken);
+    // After bits of *pTaken, word nWord of row nRow, were taken: notes the
+    // word as closed once it has no open bit left.
+    void NoteIfClosed(const std::uint64_t* pTaken, std::size_t nRow, int nWord)
+    {
+        if (*pTaken == ~std::uint64_t{0})
+            m_openWords[static_cast<std::size_t>(nWord) * m_nRowWords + nRow / WORD_BITS] &=
+                ~(std::uint64_t{1} << (nRow % WORD_BITS));
+    }
     // Takes the open pixels of columns [x0, x1) of row y, cut to the area:
     // fill(pLine, nWord, fresh) colours the pixels of the word's fresh bits
     // and returns how many they are.
@@ -122,11 +165,16 @@ private:
 
     QRgb* m_pPixels;
     std::int64_t m_nPixelsPerLine;
-    // One bit per pixel, set once taken; rows of whole words; and the open
-    // pixels of each row, so that a taken row costs one look.
+    // One bit per pixel, set once taken; rows of whole words, the bits
+    // beyond the area's right edge set from the start; the open pixels of
+    // each row, so that a taken row costs one look; and one bit per word of
+    // those, set while it has an open bit, a column of words at a time
+    // (m_nRowWords words of 64 rows each), for MayShow.
     int m_nWordsPerRow;
     std::vector<std::uint64_t> m_taken;
     std::vector<std::int32_t> m_openInRow;
+    std::size_t m_nRowWords;
+    std::vector<std::uint64_t> m_openWords;
     std::int64_t m_nOpen;
 
     std::vector<Mark> m_marks;

@@ -49,6 +49,7 @@ struct Run {
 enum class Way {
     TOP_FIRST,        // written into the image's pixels, tail first
     TOP_FIRST_OFFSET, // the same, on an area whose top-left corner is not (0, 0)
+    TOP_FIRST_UNEVEN, // the same, on an area whose rows end within a word of 64 pixels
     LEAVING_OUT,      // drawn through the surface, hidden lifeforms left out
 };
 
@@ -56,12 +57,13 @@ PixelBox AreaFor(Way way)
 {
     const int nLeft = way == Way::TOP_FIRST_OFFSET ? -7 : 0;
     const int nTop = way == Way::TOP_FIRST_OFFSET ? 5 : 0;
-    return {nLeft, nTop, nLeft + AREA_WIDTH, nTop + AREA_HEIGHT};
+    const int nWidth = way == Way::TOP_FIRST_UNEVEN ? AREA_WIDTH - 3 : AREA_WIDTH;
+    return {nLeft, nTop, nLeft + nWidth, nTop + AREA_HEIGHT};
 }
 
 QImage PaintWith(const PixelBox& box, const std::function<void(COffscreenDC&, const CRect&, PaintResources&)>& paint)
 {
-    QImage target(AREA_WIDTH, AREA_HEIGHT, QImage::Format_RGB32);
+    QImage target(static_cast<int>(box.Width()), static_cast<int>(box.Height()), QImage::Format_RGB32);
     target.fill(Qt::red);
     PaintResources resources;
     {
@@ -101,8 +103,9 @@ QImage PaintFast(PopulationPainter& painter, const CLifeformList& list, Way way)
 
 void ExpectTheSamePicture(const QImage& fast, const QImage& plain)
 {
-    for (int y = 0; y < AREA_HEIGHT; ++y) {
-        for (int x = 0; x < AREA_WIDTH; ++x) {
+    QCOMPARE(fast.size(), plain.size());
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
             if (At(fast, x, y) != At(plain, x, y))
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, painting in order gives %4")
                                      .arg(x)
@@ -205,6 +208,7 @@ private slots:
         QTest::addColumn<Way>("way");
         const std::pair<Way, const char*> ways[] = {{Way::TOP_FIRST, "top first"},
                                                     {Way::TOP_FIRST_OFFSET, "top first, offset"},
+                                                    {Way::TOP_FIRST_UNEVEN, "top first, uneven width"},
                                                     {Way::LEAVING_OUT, "leaving out"}};
         for (int i = 0; i < static_cast<int>(std::size(SCENARIOS)); ++i) {
             for (const auto& [way, name] : ways)
