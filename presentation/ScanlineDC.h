@@ -23,14 +23,14 @@ class QPainter;
 // in reverse order at Seal, the last call first. Since every mark is opaque,
 // this gives the picture that drawing the groups in order gives on
 // CPainterDC, pixel for pixel, while each pixel is written once and a mark
-// whose every pixel is taken costs only the look at its rows.
+// over taken pixels only costs a look at the words of 64 pixels under it.
 //
-// Ellipses (row by row from EllipseShape), rectangles, pixels, axis lines
-// and the opaque text cells (copied from the same pre-rendered lines
-// CPainterDC copies) are written directly. Polygons, slanted lines and
-// DrawText are Qt's own pixels: drawn by a CPainterDC on a transparent
-// layer, whose opaque pixels are then taken wherever still open, leaving
-// the layer transparent again.
+// Ellipses (row by row from EllipseShape, a small one as EllipseMasks'
+// bits), rectangles, pixels, axis lines and the opaque text cells (copied
+// from the same pre-rendered lines CPainterDC copies) are written directly.
+// Polygons, slanted lines and DrawText are Qt's own pixels: drawn by a
+// CPainterDC on a transparent layer, whose opaque pixels are then taken
+// wherever still open, leaving the layer transparent again.
 //
 // The image is at one pixel a unit (Format_RGB32), as large as the area,
 // the area's top-left corner on its first pixel.

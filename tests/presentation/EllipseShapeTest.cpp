@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <vector>
 
+#include "EllipseMasks.h"
 #include "EllipseShape.h"
 #include "QtTestRegistry.h"
 
@@ -115,6 +116,35 @@ private slots:
             drawn << text;
         }
         QCOMPARE(drawn, rows);
+    }
+
+    // The bit masks the scanline surface lays over its coverage hold the
+    // same pixels, for every box they are made for.
+    void masksHoldTheShapesPixels()
+    {
+        EllipseMasks masks;
+        for (int w = 1; w <= EllipseMasks::MAX_SIDE; ++w) {
+            for (int h = 1; h <= EllipseMasks::MAX_SIDE; ++h) {
+                const auto mask = Mask(EllipseShape(w, h));
+                const EllipseMasks::Row* pRows = masks.Rows(w, h);
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < 64; ++x) {
+                        const char expected = x < w ? mask[y][x] : 0;
+                        const char got = (pRows[y].figure >> x & 1) == 0 ? 0 : (pRows[y].fill >> x & 1) != 0 ? 2 : 1;
+                        if (got != expected)
+                            QFAIL(qPrintable(QStringLiteral("%1x%2 row %3 column %4: %5, the shape has %6")
+                                                 .arg(w)
+                                                 .arg(h)
+                                                 .arg(y)
+                                                 .arg(x)
+                                                 .arg(int{got})
+                                                 .arg(int{expected})));
+                    }
+                }
+            }
+        }
+        QVERIFY(!EllipseMasks::Fits(EllipseMasks::MAX_SIDE + 1, 1));
+        QVERIFY(!EllipseMasks::Fits(1, 0));
     }
 };
 
