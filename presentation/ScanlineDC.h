@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -74,21 +75,31 @@ public:
     // two of one bit per word.
     bool MayShow(const PixelBox& box) const
     {
-        const PixelBox cut = box.Intersected(m_area);
-        if (cut.IsEmpty())
+        // In the area's coordinates, cut to it; never negative after the cut,
+        // so that the divisions by 64 are shifts.
+        const std::int64_t nFromColumn = std::max<std::int64_t>(box.left - m_area.left, 0);
+        const std::int64_t nToColumn = std::min(box.right - m_area.left, m_area.Width());
+        const std::int64_t nFromRow = std::max<std::int64_t>(box.top - m_area.top, 0);
+        const std::int64_t nToRow = std::min(box.bottom - m_area.top, m_area.Height());
+        if (nFromColumn >= nToColumn || nFromRow >= nToRow)
             return false;
-        // Within the area, so within reach of int.
-        const auto nFromRow = static_cast<int>(cut.top - m_area.top);
-        const auto nToRow = static_cast<int>(cut.bottom - m_area.top);
-        const auto nFromColumn = static_cast<int>(cut.left - m_area.left);
-        const auto nToColumn = static_cast<int>(cut.right - m_area.left);
-        for (int nWord = nFromColumn / WORD_BITS; nWord <= (nToColumn - 1) / WORD_BITS; ++nWord) {
-            const std::uint64_t* pOpen = m_openWords.data() + static_cast<std::ptrdiff_t>(nWord) * m_nRowWords;
-            // Rows are counted in words as columns are.
-            for (int nRows = nFromRow / WORD_BITS; nRows <= (nToRow - 1) / WORD_BITS; ++nRows) {
-                if ((pOpen[nRows] & WordMask(nRows, nFromRow, nToRow)) != 0)
+        // Rows are counted in words of m_openWords as columns are in m_taken.
+        const auto nFirstRows = static_cast<std::size_t>(nFromRow) / WORD_BITS;
+        const auto nLastRows = static_cast<std::size_t>(nToRow - 1) / WORD_BITS;
+        const std::uint64_t fromFirstRow = ~std::uint64_t{0} << (static_cast<std::uint64_t>(nFromRow) % WORD_BITS);
+        const std::uint64_t upToLastRow =
+            ~std::uint64_t{0} >> (WORD_BITS - 1 - static_cast<std::uint64_t>(nToRow - 1) % WORD_BITS);
+        const auto nLastWord = static_cast<std::size_t>(nToColumn - 1) / WORD_BITS;
+        for (auto nWord = static_cast<std::size_t>(nFromColumn) / WORD_BITS; nWord <= nLastWord; ++nWord) {
+            const std::uint64_t* pOpen = m_openWords.data() + nWord * m_nRowWords;
+            std::uint64_t rows = fromFirstRow;
+            for (std::size_t nRows = nFirstRows; nRows < nLastRows; ++nRows) {
+                if ((pOpen[nRows] & rows) != 0)
                     return true;
+                rows = ~std::uint64_t{0};
             }
+            if ((pOpen[nLastRows] & rows & upToLastRow) != 0)
+                return true;
         }
         return false;
     }
