@@ -300,16 +300,17 @@ void ScanlineDC::TakeText(const Mark& mark)
             continue;
         std::uint64_t* pTaken = m_taken.data() + nIndex * m_nWordsPerRow;
         QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nIndex) * m_nPixelsPerLine;
+        int nTaken = 0;
         for (std::int64_t nCol = cell.left; nCol < cell.right; ++nCol) {
             const auto nX = static_cast<int>(nCol - m_area.left);
             const std::uint64_t bit = std::uint64_t{1} << (nX % WORD_BITS);
             if ((pTaken[nX / WORD_BITS] & bit) != 0)
                 continue;
             pTaken[nX / WORD_BITS] |= bit;
-            NoteIfClosed(pTaken + nX / WORD_BITS, nIndex, nX / WORD_BITS);
             pLine[nX] = pSource[nCol - x];
-            Took(nIndex, 1);
+            ++nTaken;
         }
+        TookInRow(nIndex, nTaken, static_cast<int>(cell.left - m_area.left), static_cast<int>(cell.right - m_area.left));
     }
 }
 
@@ -366,10 +367,14 @@ void ScanlineDC::FillOpen(COLORREF crColor)
         Span(y, m_area.left, m_area.right, rgb);
 }
 
-void ScanlineDC::Took(std::size_t nRow, int nTaken)
+void ScanlineDC::TookInRow(std::size_t nRow, int nTaken, int nFromColumn, int nToColumn)
 {
-    m_openInRow[nRow] -= nTaken;
-    m_nOpen -= nTaken;
+    if (nTaken == 0)
+        return;
+    Took(nRow, nTaken);
+    const std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
+    for (int nWord = nFromColumn / WORD_BITS; nWord <= (nToColumn - 1) / WORD_BITS; ++nWord)
+        NoteIfClosed(pTaken + nWord, nRow, nWord);
 }
 
 bool ScanlineDC::HasOpen(const PixelBox& box) const
@@ -468,7 +473,10 @@ void ScanlineDC::TakeFromLayer(const PixelBox& box)
         auto* pLayer = reinterpret_cast<QRgb*>(m_layer.scanLine(static_cast<int>(nRow)));
         std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
         QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
-        for (auto nX = static_cast<int>(box.left - m_area.left); nX < box.right - m_area.left; ++nX) {
+        const auto nFrom = static_cast<int>(box.left - m_area.left);
+        const auto nTo = static_cast<int>(box.right - m_area.left);
+        int nTaken = 0;
+        for (int nX = nFrom; nX < nTo; ++nX) {
             const QRgb drawn = std::exchange(pLayer[nX], 0);
             if (drawn == 0)
                 continue;
@@ -476,10 +484,10 @@ void ScanlineDC::TakeFromLayer(const PixelBox& box)
             if ((pTaken[nX / WORD_BITS] & bit) != 0)
                 continue;
             pTaken[nX / WORD_BITS] |= bit;
-            NoteIfClosed(pTaken + nX / WORD_BITS, nRow, nX / WORD_BITS);
             pLine[nX] = drawn;
-            Took(nRow, 1);
+            ++nTaken;
         }
+        TookInRow(nRow, nTaken, nFrom, nTo);
     }
 }
 

@@ -136,7 +136,11 @@ private:
     // Whether some pixel of box (within the area) is still open.
     bool HasOpen(const PixelBox& box) const;
     // Counts nTaken pixels of row nRow (from the area's top) as taken.
-    void Took(std::size_t nRow, int nTaken);
+    void Took(std::size_t nRow, int nTaken)
+    {
+        m_openInRow[nRow] -= nTaken;
+        m_nOpen -= nTaken;
+    }
     // After bits of *pTaken, word nWord of row nRow, were taken: notes the
     // word as closed once it has no open bit left.
     void NoteIfClosed(const std::uint64_t* pTaken, std::size_t nRow, int nWord)
@@ -145,6 +149,10 @@ private:
             m_openWords[static_cast<std::size_t>(nWord) * m_nRowWords + nRow / WORD_BITS] &=
                 ~(std::uint64_t{1} << (nRow % WORD_BITS));
     }
+    // After nTaken pixels of columns [nFromColumn, nToColumn) of row nRow
+    // (from the area's top left, within it) were taken one by one: counts
+    // them, and notes the words among those columns that closed.
+    void TookInRow(std::size_t nRow, int nTaken, int nFromColumn, int nToColumn);
     // Takes the open pixels of columns [x0, x1) of row y, cut to the area:
     // fill(pLine, nWord, fresh) colours the pixels of the word's fresh bits
     // and returns how many they are.
