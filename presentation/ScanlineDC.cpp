@@ -52,16 +52,14 @@ ScanlineDC::ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackgroun
       m_taken(static_cast<std::size_t>(m_nWordsPerRow) * static_cast<std::size_t>(area.Height())),
       m_openInRow(static_cast<std::size_t>(area.Height()), static_cast<std::int32_t>(area.Width())),
       m_nRowWords(static_cast<std::size_t>((area.Height() + WORD_BITS - 1) / WORD_BITS)),
-      m_openWords(static_cast<std::size_t>(m_nWordsPerRow) * m_nRowWords), m_nOpen(area.Width() * area.Height())
+      m_openWords(static_cast<std::size_t>(m_nWordsPerRow) * m_nRowWords, ~std::uint64_t{0}),
+      m_nOpen(area.Width() * area.Height())
 {
-    const auto nWidth = static_cast<int>(area.Width());
-    const std::uint64_t beyondTheEdge = ~WordMask(m_nWordsPerRow - 1, 0, nWidth);
-    for (std::size_t nRow = 0; nRow < m_openInRow.size(); ++nRow) {
+    // Every word starts open (the bits of rows below the area are never
+    // looked at), and a row's pixels beyond the area's right edge taken.
+    const std::uint64_t beyondTheEdge = ~WordMask(m_nWordsPerRow - 1, 0, static_cast<int>(area.Width()));
+    for (std::size_t nRow = 0; nRow < m_openInRow.size(); ++nRow)
         m_taken[(nRow + 1) * static_cast<std::size_t>(m_nWordsPerRow) - 1] = beyondTheEdge;
-        for (int nWord = 0; nWord < m_nWordsPerRow; ++nWord)
-            m_openWords[static_cast<std::size_t>(nWord) * m_nRowWords + nRow / WORD_BITS] |= std::uint64_t{1}
-                                                                                             << (nRow % WORD_BITS);
-    }
 }
 
 ScanlineDC::~ScanlineDC() = default;
