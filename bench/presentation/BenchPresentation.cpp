@@ -132,10 +132,11 @@ private:
     CLifeformList m_list;
 };
 
-void PaintWorld(benchmark::State& state, CLifeformList& list, std::optional<PopulationPainter::Way> way = {})
+void PaintWorld(benchmark::State& state, CLifeformList& list, std::optional<PopulationPainter::Way> way = {},
+                std::optional<QSize> size = {})
 {
     CWorld world;
-    world.resize(world.sizeHint());
+    world.resize(size.value_or(world.sizeHint()));
     world.SetList(&list);
     if (way)
         world.FixPaintWay(*way);
@@ -167,6 +168,15 @@ void BM_PaintWorldBloom(benchmark::State& state)
     PaintWorld(state, bloom.List());
 }
 BENCHMARK(BM_PaintWorldBloom)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// At the size the main window gives the display, 640 x 515: the 35 rows
+// under the field are never all covered, so every lifeform is read.
+void BM_PaintWorldBloomInTheWindow(benchmark::State& state)
+{
+    Bloom bloom(static_cast<int>(state.range(0)));
+    PaintWorld(state, bloom.List(), {}, QSize(640, 515));
+}
+BENCHMARK(BM_PaintWorldBloomInTheWindow)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Each of the two ways the display chooses between, on its own.
 void BM_PaintWorldBloomTopFirst(benchmark::State& state)
