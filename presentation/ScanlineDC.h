@@ -81,7 +81,7 @@ public:
         const std::int64_t nToColumn = std::min(box.right - m_area.left, m_area.Width());
         const std::int64_t nFromRow = std::max<std::int64_t>(box.top - m_area.top, 0);
         const std::int64_t nToRow = std::min(box.bottom - m_area.top, m_area.Height());
-        if (nFromColumn >= nToColumn || nFromRow >= nToRow)
+        if (nFromColumn >= nToColumn || nFromRow >= nToRow || nToRow <= m_nFirstOpenRow)
             return false;
         // Rows are counted in words of m_openWords as columns are in m_taken.
         const auto nFirstRows = static_cast<std::size_t>(nFromRow) / WORD_BITS;
@@ -140,6 +140,11 @@ private:
     {
         m_openInRow[nRow] -= nTaken;
         m_nOpen -= nTaken;
+        if (m_openInRow[nRow] != 0 || static_cast<std::int64_t>(nRow) != m_nFirstOpenRow)
+            return;
+        while (m_nFirstOpenRow < static_cast<std::int64_t>(m_openInRow.size()) &&
+               m_openInRow[static_cast<std::size_t>(m_nFirstOpenRow)] == 0)
+            ++m_nFirstOpenRow;
     }
     // After bits of *pTaken, word nWord of row nRow, were taken: notes the
     // word as closed once it has no open bit left.
@@ -195,6 +200,10 @@ private:
     std::size_t m_nRowWords;
     std::vector<std::uint64_t> m_openWords;
     std::int64_t m_nOpen;
+    // The first row, from the area's top, with open pixels (the area's
+    // height once none has): in the window the field is covered long before
+    // the rows under it, and every mark above them is passed over at once.
+    std::int64_t m_nFirstOpenRow = 0;
 
     std::vector<Mark> m_marks;
     std::vector<CPoint> m_points;
