@@ -9,10 +9,10 @@
 #include "PainterFonts.h"
 #include "TextSprites.h"
 
-// What a drawing surface over Qt builds once and reuses: fonts, brushes and
-// the pre-rendered ellipses (as images and as bit masks) and text lines. A display keeps one for its whole
-// life, so that its paints, 20 a second, reuse them; a surface given none
-// makes its own for its own life.
+// What a drawing surface over Qt builds once and reuses: fonts, brushes, the
+// pre-rendered ellipses (as images and as bit masks) and text lines. A
+// display keeps one for its whole life, so that its paints, 20 a second,
+// reuse them; a surface given none makes its own for its own life.
 class PaintResources {
 public:
     // Beyond this many colours the brushes are made afresh rather than grow.
