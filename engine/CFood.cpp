@@ -65,7 +65,8 @@ void CFood::Draw(CDC* pDC)
 
 CRect CFood::DrawnBox() const
 {
-    // The correction terms make the box deliberately asymmetric about the position.
-    return CRect{FloorToInt32(m_dX - m_dSize), FloorToInt32((m_dY - m_dSize) + 0.25),
-                 FloorToInt32((m_dX + m_dSize) - 0.5), FloorToInt32((m_dY + m_dSize) - 0.75)};
+    // As asymmetric about the position as DrawnTop and DrawnBottom.
+    const std::array<std::int32_t, 4> n =
+        FloorToInt32x4(m_dX - m_dSize, DrawnTop(), (m_dX + m_dSize) - 0.5, DrawnBottom());
+    return CRect{n[0], n[1], n[2], n[3]};
 }

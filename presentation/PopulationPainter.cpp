@@ -122,6 +122,15 @@ PopulationPainter::Way PopulationPainter::NextWay()
     return faster == Way::TOP_FIRST ? Way::THROUGH_THE_SURFACE : Way::TOP_FIRST;
 }
 
+inline bool PopulationPainter::IsPlainPlant(const CLifeform& lifeform)
+{
+    // Nearly all of a large population are plants: their ellipse is taken
+    // straight, without the calls through the surface. A class derived from
+    // CFood may draw otherwise and goes through its own Draw. Inline: called
+    // once a lifeform, a million times a paint.
+    return typeid(lifeform) == typeid(CFood);
+}
+
 void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
                                       COLORREF crBackground, PaintResources& resources)
 {
@@ -135,29 +144,48 @@ void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, 
         // box is written into the block straight: handed back through memory
         // and copied whole, it made each plant wait on the copy (measured:
         // 2 ms of a 16 ms paint of a million).
+        //
+        // A plant that ends above the first open row is left out of the block
+        // before its box is worked out: in the window, where the rows under
+        // the field stay open, that is every plant but those at its bottom
+        // edge once the field is covered. Rows are only ever taken, so the
+        // row read here may be passed while the block is drawn, never undone.
         const std::size_t nBlock = std::min(i, BLOCK);
+        const std::int64_t nFirstOpenRow = dc.FirstOpenRow();
+        std::size_t nPlanned = 0;
         for (std::size_t k = 0; k < nBlock; ++k) {
             const std::size_t nIndex = i - k - 1;
             if (nIndex >= PREFETCH_AHEAD)
                 __builtin_prefetch(m_lifeforms[nIndex - PREFETCH_AHEAD]);
             const CLifeform& lifeform = *m_lifeforms[nIndex];
-            m_block[k].bPlant = IsPlainPlant(lifeform);
-            if (m_block[k].bPlant)
-                m_block[k].box = static_cast<const CFood&>(lifeform).DrawnBox();
-        }
-        for (std::size_t k = 0; k < nBlock && !dc.IsCovered(); ++k) {
-            --i;
-            if (!m_block[k].bPlant) {
-                m_lifeforms[i]->Draw(&dc);
-                dc.Seal();
-                continue;
+            Planned& planned = m_block[nPlanned];
+            planned.nIndex = static_cast<std::uint32_t>(nIndex);
+            planned.bPlant = IsPlainPlant(lifeform);
+            if (planned.bPlant) {
+                const auto& plant = static_cast<const CFood&>(lifeform);
+                if (plant.DrawnBoxEndsBy(nFirstOpenRow))
+                    continue;
+                planned.box = plant.DrawnBox();
             }
-            // What is taken stays taken: a plant with nothing open under
-            // its box cannot show. On a crowded field that is nearly every
-            // plant, and this look is all it costs.
-            const CRect& box = m_block[k].box;
-            if (dc.MayShow(PixelBox::Spanning(box.left, box.top, box.right, box.bottom)))
-                dc.EllipseAlone(box, CFood::COLOR);
+            ++nPlanned;
+        }
+        i -= nBlock;
+        for (std::size_t k = 0; k < nPlanned; ++k) {
+            const Planned& planned = m_block[k];
+            if (!planned.bPlant) {
+                m_lifeforms[planned.nIndex]->Draw(&dc);
+                dc.Seal();
+            } else if (dc.MayShow(PixelBox::Spanning(planned.box.left, planned.box.top, planned.box.right,
+                                                     planned.box.bottom))) {
+                // What is taken stays taken: a plant with nothing open under
+                // its box cannot show. On a crowded field that is nearly
+                // every plant left, and this look is all it costs.
+                dc.EllipseAlone(planned.box, CFood::COLOR);
+            }
+            if (dc.IsCovered()) {
+                i = planned.nIndex;
+                break;
+            }
         }
     }
     m_stats.way = Way::TOP_FIRST;
@@ -165,14 +193,6 @@ void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, 
     m_stats.nDrawn = m_lifeforms.size() - i;
     m_stats.nOpenPixels = dc.OpenPixels();
     dc.FillOpen(crField);
-}
-
-bool PopulationPainter::IsPlainPlant(const CLifeform& lifeform)
-{
-    // Nearly all of a large population are plants: their ellipse is taken
-    // straight, without the calls through the surface. A class derived from
-    // CFood may draw otherwise and goes through its own Draw.
-    return typeid(lifeform) == typeid(CFood);
 }
 
 void PopulationPainter::PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area,

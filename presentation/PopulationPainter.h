@@ -98,10 +98,11 @@ private:
     // Whether the top-first paint takes the lifeform's ellipse straight
     // from its box (CFood::DrawnBox) rather than through its own Draw.
     static bool IsPlainPlant(const CLifeform& lifeform);
-    // What the top-first paint draws of a lifeform of the block: a plain
-    // plant's ellipse box, or whatever its own Draw draws.
+    // What the top-first paint draws of a lifeform of the block that may
+    // show: a plain plant's ellipse box, or whatever its own Draw draws.
     struct Planned {
         CRect box;
+        std::uint32_t nIndex = 0; // in m_lifeforms
         bool bPlant = false;
     };
     void PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,

@@ -69,6 +69,9 @@ public:
     bool IsCovered() const { return m_nOpen == 0; }
     // The pixels not taken yet.
     std::int64_t OpenPixels() const { return m_nOpen; }
+    // The first row of the image with open pixels (the area's bottom once
+    // none has): what ends above it cannot show.
+    std::int64_t FirstOpenRow() const { return m_area.top + m_nFirstOpenRow; }
     // Whether box, cut to the area, reaches a word of 64 pixels of a row
     // that has open pixels: where it does not, nothing drawn in it shows.
     // Most plants of a crowded field end here, so it is a look at a word or

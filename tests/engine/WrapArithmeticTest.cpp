@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -13,36 +15,54 @@ struct FloorCase {
     std::int32_t nExpected;
 };
 
+constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
+
 // Rounding toward minus infinity on both sides of zero and of every whole
 // number, and saturation at and just beyond both ends of the range.
+const FloorCase FLOOR_CASES[] = {
+    {0.0, 0},
+    {-0.0, 0},
+    {0.75, 0},
+    {-0.25, -1},
+    {-1.0, -1},
+    {-1.5, -2},
+    {7.999999999, 7},
+    {-7.000000001, -8},
+    {2147483647.0, MAX},
+    {2147483647.9, MAX},
+    {2147483648.0, MAX},
+    {1e300, MAX},
+    {std::numeric_limits<double>::infinity(), MAX},
+    {-2147483647.5, MIN},
+    {-2147483648.0, MIN},
+    {-2147483648.5, MIN},
+    {-1e300, MIN},
+    {-std::numeric_limits<double>::infinity(), MIN},
+    {std::numeric_limits<double>::quiet_NaN(), 0},
+};
+
 TEST(WrapArithmeticTest, FloorToInt32RoundsDownAndSaturates)
 {
-    constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
-    const FloorCase cases[] = {
-        {0.0, 0},
-        {-0.0, 0},
-        {0.75, 0},
-        {-0.25, -1},
-        {-1.0, -1},
-        {-1.5, -2},
-        {7.999999999, 7},
-        {-7.000000001, -8},
-        {2147483647.0, MAX},
-        {2147483647.9, MAX},
-        {2147483648.0, MAX},
-        {1e300, MAX},
-        {std::numeric_limits<double>::infinity(), MAX},
-        {-2147483647.5, MIN},
-        {-2147483648.0, MIN},
-        {-2147483648.5, MIN},
-        {-1e300, MIN},
-        {-std::numeric_limits<double>::infinity(), MIN},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
-    };
-    for (const FloorCase& c : cases) {
+    for (const FloorCase& c : FLOOR_CASES) {
         EXPECT_EQ(FloorToInt32(c.d), c.nExpected) << c.d;
         EXPECT_EQ(FloorToInt32(c.d), TruncToInt32(std::floor(c.d))) << c.d;
+    }
+}
+
+// Each case in each of the four places, beside ordinary values: the packed
+// way where all four are in range, and the way one by one where one is not,
+// must floor every value as FloorToInt32 does, in its own place.
+TEST(WrapArithmeticTest, FloorToInt32x4FloorsEachInItsPlace)
+{
+    for (const FloorCase& c : FLOOR_CASES) {
+        for (std::size_t nPlace = 0; nPlace < 4; ++nPlace) {
+            double d[4] = {3.5, -2.25, 0.5, 479.25};
+            d[nPlace] = c.d;
+            const std::array<std::int32_t, 4> n = FloorToInt32x4(d[0], d[1], d[2], d[3]);
+            for (std::size_t k = 0; k < 4; ++k)
+                EXPECT_EQ(n[k], FloorToInt32(d[k])) << c.d << " in place " << nPlace << ", value " << k;
+        }
     }
 }
 
