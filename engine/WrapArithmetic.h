@@ -79,8 +79,8 @@ inline std::array<std::int32_t, 4> FloorToInt32x4(double a, double b, double c, 
         // truncation, then the low half of each lane, in the order a, b, c, d.
         const __m128d belowAB = _mm_cmplt_pd(ab, _mm_cvtepi32_pd(truncatedAB));
         const __m128d belowCD = _mm_cmplt_pd(cd, _mm_cvtepi32_pd(truncatedCD));
-        const __m128i below = _mm_castps_si128(
-            _mm_shuffle_ps(_mm_castpd_ps(belowAB), _mm_castpd_ps(belowCD), _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i below =
+            _mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(belowAB), _mm_castpd_ps(belowCD), _MM_SHUFFLE(2, 0, 2, 0)));
         const __m128i floored = _mm_add_epi32(_mm_unpacklo_epi64(truncatedAB, truncatedCD), below);
         std::array<std::int32_t, 4> n;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(n.data()), floored);
