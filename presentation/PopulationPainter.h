@@ -102,7 +102,7 @@ private:
     // show: a plain plant's ellipse box, or whatever its own Draw draws.
     struct Planned {
         CRect box;
-        std::uint32_t nIndex = 0; // in m_lifeforms
+        std::uint32_t nIndex = 0; // in m_lifeforms, which the list's 32-bit count bounds
         bool bPlant = false;
     };
     void PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
