@@ -299,16 +299,10 @@ void ScanlineDC::TakeText(const Mark& mark)
         std::uint64_t* pTaken = m_taken.data() + nIndex * m_nWordsPerRow;
         QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nIndex) * m_nPixelsPerLine;
         int nTaken = 0;
-        for (std::int64_t nCol = cell.left; nCol < cell.right; ++nCol) {
-            const auto nX = static_cast<int>(nCol - m_area.left);
-            const std::uint64_t bit = std::uint64_t{1} << (nX % WORD_BITS);
-            if ((pTaken[nX / WORD_BITS] & bit) != 0)
-                continue;
-            pTaken[nX / WORD_BITS] |= bit;
-            pLine[nX] = pSource[nCol - x];
-            ++nTaken;
-        }
-        TookInRow(nIndex, nTaken, static_cast<int>(cell.left - m_area.left), static_cast<int>(cell.right - m_area.left));
+        for (std::int64_t nCol = cell.left; nCol < cell.right; ++nCol)
+            nTaken += TakePixel(pTaken, pLine, static_cast<int>(nCol - m_area.left), pSource[nCol - x]);
+        TookInRow(nIndex, nTaken, static_cast<int>(cell.left - m_area.left),
+                  static_cast<int>(cell.right - m_area.left));
     }
 }
 
@@ -476,14 +470,8 @@ void ScanlineDC::TakeFromLayer(const PixelBox& box)
         int nTaken = 0;
         for (int nX = nFrom; nX < nTo; ++nX) {
             const QRgb drawn = std::exchange(pLayer[nX], 0);
-            if (drawn == 0)
-                continue;
-            const std::uint64_t bit = std::uint64_t{1} << (nX % WORD_BITS);
-            if ((pTaken[nX / WORD_BITS] & bit) != 0)
-                continue;
-            pTaken[nX / WORD_BITS] |= bit;
-            pLine[nX] = drawn;
-            ++nTaken;
+            if (drawn != 0)
+                nTaken += TakePixel(pTaken, pLine, nX, drawn);
         }
         TookInRow(nRow, nTaken, nFrom, nTo);
     }

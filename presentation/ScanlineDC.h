@@ -157,6 +157,18 @@ private:
             m_openWords[static_cast<std::size_t>(nWord) * m_nRowWords + nRow / WORD_BITS] &=
                 ~(std::uint64_t{1} << (nRow % WORD_BITS));
     }
+    // Takes pixel nX of the row whose taken bits and pixels start at pTaken
+    // and pLine, giving it rgb, unless it is taken already. Returns 1 when
+    // it took it, 0 otherwise; the caller counts the row once (TookInRow).
+    static int TakePixel(std::uint64_t* pTaken, QRgb* pLine, int nX, QRgb rgb)
+    {
+        const std::uint64_t bit = std::uint64_t{1} << (nX % WORD_BITS);
+        if ((pTaken[nX / WORD_BITS] & bit) != 0)
+            return 0;
+        pTaken[nX / WORD_BITS] |= bit;
+        pLine[nX] = rgb;
+        return 1;
+    }
     // After nTaken pixels of columns [nFromColumn, nToColumn) of row nRow
     // (from the area's top left, within it) were taken one by one: counts
     // them, and notes the words among those columns that closed.
