@@ -342,7 +342,7 @@ void CMainFrame::OnExportRun()
     QString strError;
     m_pView->FinishStep(); // the journal ends with the population's fingerprint
     if (!strPath.isEmpty() &&
-        !RunExport::WriteJournal(m_pView->GetRunRecorder(), *m_pDocument->GetList(), strPath, &strError)) {
+        !RunExport::WriteJournal(m_pView->GetRunRecorder(), m_pDocument->GetSimulation().Fingerprint(), strPath, &strError)) {
         ReportError(strError);
     }
 }

@@ -8,10 +8,7 @@
 #include <sys/stat.h>
 
 #include "AppNames.h"
-#include "CLifeformList.h"
 #include "RecordCodec.h"
-#include "SimParameters.h"
-#include "SimulationStep.h"
 
 namespace {
 
@@ -108,23 +105,10 @@ bool WriteInPlace(const QString& path, const QByteArray& data, QString* pWhy)
 
 } // namespace
 
-CvivarixDoc::CvivarixDoc() : m_pList(new CLifeformList), m_pParams(new SimParameters) {}
+CvivarixDoc::CvivarixDoc() = default;
 
-CvivarixDoc::~CvivarixDoc()
-{
-    // The world display normally empties the list when the view goes, before
-    // the document; a population still left (no view was ever built) is
-    // freed here, so every lifeform is freed exactly once either way.
-    ClearPopulation(*m_pList);
-    delete m_pList;
-    m_pList = nullptr;
-    delete m_pParams;
-    m_pParams = nullptr;
-}
-
-CLifeformList* CvivarixDoc::GetList() { return m_pList; }
-
-SimParameters* CvivarixDoc::GetParams() { return m_pParams; }
+// The simulation deletes what is left of the population.
+CvivarixDoc::~CvivarixDoc() = default;
 
 bool CvivarixDoc::OnNewDocument()
 {
@@ -156,7 +140,7 @@ bool CvivarixDoc::OnOpenDocument(const QString& path, QString* pError)
 
     const DecodeResult result = RecordCodec::Decode(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
-        *m_pParams);
+        m_simulation.Record());
     if (!result.Ok()) {
         SetError(pError, Sentence(QStringLiteral("open"), path, QString::fromStdString(result.strError)));
         return false;
@@ -169,7 +153,7 @@ bool CvivarixDoc::OnOpenDocument(const QString& path, QString* pError)
 
 bool CvivarixDoc::OnSaveDocument(const QString& path, QString* pError)
 {
-    const auto bytes = RecordCodec::Encode(*m_pParams);
+    const auto bytes = RecordCodec::Encode(m_simulation.Record());
     const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     QString why;
     bool bSaved = false;

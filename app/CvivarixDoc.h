@@ -2,13 +2,12 @@
 #include <QObject>
 #include <QString>
 
-class CLifeformList;
-struct SimParameters;
+#include "Simulation.h"
 
-// The one document: owns the population list record and the parameter
-// record for the program's whole life (neither is ever replaced, because
-// every lifeform and both displays keep pointers to them), and keeps the
-// record in ".sim" files of exactly its 32 bytes.
+// The one document: owns the simulation, with its population list and its
+// parameter record, for the program's whole life (neither is ever replaced,
+// because every lifeform and both displays keep pointers to them), and
+// keeps the record in ".sim" files of exactly its 32 bytes.
 class CvivarixDoc : public QObject {
     Q_OBJECT
 
@@ -16,8 +15,9 @@ public:
     CvivarixDoc();
     ~CvivarixDoc() override;
 
-    CLifeformList* GetList();
-    SimParameters* GetParams();
+    Simulation& GetSimulation() { return m_simulation; }
+    CLifeformList* GetList() { return &m_simulation.List(); }
+    SimParameters* GetParams() { return &m_simulation.Record(); }
 
     // File New: forgets the path; the record, the population and the view stay.
     bool OnNewDocument();
@@ -45,7 +45,6 @@ signals:
 private:
     void SetPathName(const QString& path);
 
-    CLifeformList* m_pList;
-    SimParameters* m_pParams;
+    Simulation m_simulation;
     QString m_strPathName;
 };

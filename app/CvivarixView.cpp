@@ -18,15 +18,11 @@
 #include "CLifeformList.h"
 #include "CvivarixDoc.h"
 #include "EditNumber.h"
-#include "FastStep.h"
 #include "FormCheckBox.h"
 #include "FieldSize.h"
 #include "FormScrollArea.h"
 #include "FormTemplate.h"
-#include "PopulationSeeding.h"
 #include "SimParameters.h"
-#include "SimRandom.h"
-#include "SimulationStep.h"
 
 namespace {
 
@@ -97,9 +93,12 @@ int CvivarixView::GetRedrawInterval() const { return m_redrawTimer.interval(); }
 
 void CvivarixView::SetWarningHandler(WarningHandler handler) { m_warningHandler = std::move(handler); }
 
-void CvivarixView::SetPopulationLimit(std::int32_t nLimit) { m_nPopulationLimit = nLimit; }
+void CvivarixView::SetPopulationLimit(std::int32_t nLimit) { GetDocument()->GetSimulation().SetPopulationLimit(nLimit); }
 
-std::int32_t CvivarixView::GetPopulationLimit() const { return m_nPopulationLimit; }
+std::int32_t CvivarixView::GetPopulationLimit() const
+{
+    return static_cast<std::int32_t>(GetDocument()->GetSimulation().PopulationLimit());
+}
 
 bool CvivarixView::IsPaused() const { return m_bPaused; }
 
@@ -320,13 +319,13 @@ std::optional<CvivarixView::InitialValues> CvivarixView::ReadInitialValues()
 // two counts of a million each would be the largest allocation of all.
 bool CvivarixView::FitsPopulationLimit(const InitialValues& values)
 {
-    const std::int64_t nGrown = std::int64_t{GetDocument()->GetList()->m_nCount} + values.nAnimals + values.nFood;
-    if (nGrown <= m_nPopulationLimit)
+    const Simulation& simulation = GetDocument()->GetSimulation();
+    if (simulation.FitsLimit(values.nAnimals, values.nFood))
         return true;
     Warn(QStringLiteral("Start would bring the population to %1 lifeforms, above the limit of %2: "
                         "enter smaller counts, or press Reset first.")
-             .arg(nGrown)
-             .arg(m_nPopulationLimit));
+             .arg(simulation.CountAfterStart(values.nAnimals, values.nFood))
+             .arg(simulation.PopulationLimit()));
     SelectForRetyping(values.nAnimals != 0 ? m_pAnimalPopulationEdit : m_pFoodPopulationEdit);
     return false;
 }
@@ -350,11 +349,13 @@ void CvivarixView::OnStart()
         return;
 
     m_bPopulationLimitReported = false;
-    CLifeformList* pList = GetDocument()->GetList();
+    Simulation& simulation = GetDocument()->GetSimulation();
+    CLifeformList* pList = &simulation.List();
     // The journal needs the random state the seeding starts from.
-    const std::uint32_t nRandomStateBefore = GetSimRandomState();
-    SeedPopulation(*pList, GetDocument()->GetParams(), values->nAnimals, values->nFood);
-    m_runRecorder.NoteStart(nRandomStateBefore, *GetDocument()->GetParams(), values->nAnimals, values->nFood, *pList);
+    const std::uint32_t nRandomStateBefore = simulation.Random().State();
+    simulation.Start(values->nAnimals, values->nFood);
+    m_runRecorder.NoteStart(nRandomStateBefore, simulation.Record(), values->nAnimals, values->nFood,
+                            simulation.Count());
     m_diagram.SetList(pList);
     m_world.SetList(pList);
     m_bWorldPictureCurrent = false;
@@ -392,7 +393,7 @@ void CvivarixView::OnRefresh()
 void CvivarixView::OnReset()
 {
     FinishStep();
-    ClearPopulation(*GetDocument()->GetList());
+    GetDocument()->GetSimulation().Reset();
     m_stepTimer.stop();
     m_redrawTimer.stop();
     m_diagram.ResetHistory();
@@ -542,18 +543,18 @@ void CvivarixView::StepBelowPopulationLimit()
 void CvivarixView::BeginStepBelowPopulationLimit()
 {
     FinishStep();
-    CLifeformList& list = *GetDocument()->GetList();
-    if (list.m_nCount >= m_nPopulationLimit) {
+    Simulation& simulation = GetDocument()->GetSimulation();
+    if (simulation.AtLimit()) {
         StopAtPopulationLimit();
         return;
     }
     m_stepThreadWork = StepThreadWork::Step;
     if (!IsRepaintDueAfterStep()) {
-        m_stepThread.Begin(list);
+        m_stepThread.Begin(simulation);
         return;
     }
     m_drawnAheadSize = m_world.size();
-    m_stepThread.Begin(list, [this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
+    m_stepThread.Begin(simulation, [this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
 }
 
 // A repaint of the world display will follow the step: the step thread
@@ -602,12 +603,12 @@ void CvivarixView::FinishStep()
 // Every step of the view is noted here, and tells the world display.
 void CvivarixView::NoteStepTaken()
 {
-    CLifeformList& list = *GetDocument()->GetList();
     m_bWorldPictureCurrent = !m_drawnAhead.isNull();
     m_world.ShowDrawnAhead(std::exchange(m_drawnAhead, QImage()), m_drawnAheadSize); // none: drawn at the next paint
-    m_runRecorder.NoteStep(list);
+    if (const std::optional<PopulationCount> count = m_stepThread.LastStepResult())
+        m_runRecorder.NoteStep(*count);
     emit StepTaken();
-    if (list.m_nCount >= m_nPopulationLimit)
+    if (GetDocument()->GetSimulation().AtLimit())
         StopAtPopulationLimit();
 }
 
@@ -637,7 +638,7 @@ void CvivarixView::StopAtPopulationLimit()
     const QString text = QStringLiteral("Population limit reached: %1 lifeforms (the limit is %2). "
                                         "Stepping has stopped; the population stays on screen until Reset.")
                              .arg(nCount)
-                             .arg(m_nPopulationLimit);
+                             .arg(GetPopulationLimit());
     // The status bar's message pane holds a short form; the box says it all.
     emit StatusMessage(QStringLiteral("Population limit reached: %1 lifeforms, stepping stopped").arg(nCount));
     if (m_warningHandler)
@@ -653,15 +654,12 @@ void CvivarixView::OnUpdateControls()
     // other reloads find it as the journal last gave it.
     NoteRecordChange(RecordChange::File);
 
-    // Read the levels exactly: the reload must not draw from the random
-    // source. A copy is read, so that a reload does not wait for a step in
-    // progress, which reads the record meanwhile.
-    SimParameters exact = params;
-    exact.bRandomize = 0;
-    m_nFoodRaiseSpeedPos = exact.GetFoodRaiseSpeed();
-    m_nHungryLevelPos = exact.GetHungryLevel() / 10;
-    m_nReproductionLevelPos = exact.GetReproductionLevel() / 10;
-    m_nSegmentationLevelPos = exact.GetSegmentationLevel() / 10;
+    // The levels as stored, without noise: the reload must not draw from
+    // the random source, which a step in progress may be drawing from.
+    m_nFoodRaiseSpeedPos = params.nFoodRaiseSpeed;
+    m_nHungryLevelPos = params.nHungryLevel / 10;
+    m_nReproductionLevelPos = params.nReproductionLevel / 10;
+    m_nSegmentationLevelPos = params.nSegmentationLevel / 10;
 
     m_strStepsPerSecond = QString::number(params.nStepsPerSecond);
     m_strAnimalPopulation = QString::number(params.nAnimalPopulation);

@@ -181,7 +181,6 @@ private:
     QCheckBox* m_pDisableViewCheck = nullptr;
 
     WarningHandler m_warningHandler;
-    std::int32_t m_nPopulationLimit = DEFAULT_POPULATION_LIMIT;
     // The limit is told once per run: a Start that seeds, or a Reset, re-arms it.
     bool m_bPopulationLimitReported = false;
     bool m_bPaused = false;

@@ -46,10 +46,10 @@ bool RunExport::WritePopulationCsv(const RunRecorder& recorder, const QString& p
     return WriteAtomically(path, pError, [&](BufferedWriter& out) { recorder.WritePopulationCsv(out); });
 }
 
-bool RunExport::WriteJournal(const RunRecorder& recorder, const CLifeformList& list, const QString& path,
+bool RunExport::WriteJournal(const RunRecorder& recorder, std::uint64_t nFingerprint, const QString& path,
                              QString* pError)
 {
-    return WriteAtomically(path, pError, [&](BufferedWriter& out) { out.Write(recorder.JournalText(list)); });
+    return WriteAtomically(path, pError, [&](BufferedWriter& out) { out.Write(recorder.JournalText(nFingerprint)); });
 }
 
 bool RunExport::WritePicture(const QImage& picture, const QString& path, QString* pError)

@@ -1,9 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <QImage>
 #include <QString>
 
 class CDiagram;
-class CLifeformList;
 class CWorld;
 class RunRecorder;
 
@@ -13,7 +13,7 @@ class RunRecorder;
 class RunExport {
 public:
     static bool WritePopulationCsv(const RunRecorder& recorder, const QString& path, QString* pError);
-    static bool WriteJournal(const RunRecorder& recorder, const CLifeformList& list, const QString& path,
+    static bool WriteJournal(const RunRecorder& recorder, std::uint64_t nFingerprint, const QString& path,
                              QString* pError);
     static bool WritePicture(const QImage& picture, const QString& path, QString* pError);
 

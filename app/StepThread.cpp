@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "FastStep.h"
-#include "SimRandom.h"
+#include "Simulation.h"
 
 StepThread::StepThread(std::function<void()> onFinished)
     : m_onFinished(std::move(onFinished)), m_thread([this] { Run(); })
@@ -21,15 +20,13 @@ StepThread::~StepThread()
     m_thread.join();
 }
 
-void StepThread::Begin(CLifeformList& list, std::function<void()> afterStep)
+void StepThread::Begin(Simulation& simulation, std::function<void()> afterStep)
 {
     {
         std::lock_guard lock(m_mutex);
         m_bBusy = true;
-        m_pList = &list;
+        m_pSimulation = &simulation;
         m_afterStep = std::move(afterStep);
-        m_nRandomState = GetSimRandomState();
-        m_bRandomStateToHandBack = true;
     }
     m_changed.notify_all();
 }
@@ -39,7 +36,7 @@ void StepThread::BeginWithoutStep(std::function<void()> work)
     {
         std::lock_guard lock(m_mutex);
         m_bBusy = true;
-        m_pList = nullptr;
+        m_pSimulation = nullptr;
         m_afterStep = std::move(work);
     }
     m_changed.notify_all();
@@ -49,10 +46,12 @@ void StepThread::Wait()
 {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return !m_bBusy; });
-    if (m_bRandomStateToHandBack) {
-        SetSimRandomState(m_nRandomState);
-        m_bRandomStateToHandBack = false;
-    }
+}
+
+std::optional<PopulationCount> StepThread::LastStepResult()
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastStepResult;
 }
 
 std::chrono::steady_clock::duration StepThread::LastStepTime()
@@ -74,17 +73,15 @@ void StepThread::Run()
         m_changed.wait(lock, [this] { return m_bBusy || m_bQuit; });
         if (m_bQuit)
             return;
-        CLifeformList* pList = std::exchange(m_pList, nullptr);
+        Simulation* pSimulation = std::exchange(m_pSimulation, nullptr);
         const std::function<void()> afterStep = std::exchange(m_afterStep, {});
-        if (pList != nullptr) {
-            SetSimRandomState(m_nRandomState);
+        if (pSimulation != nullptr) {
             lock.unlock();
             const auto start = std::chrono::steady_clock::now();
-            SimulateStepFast(*pList);
+            const std::optional<PopulationCount> result = pSimulation->Step();
             const auto end = std::chrono::steady_clock::now();
-            const std::uint32_t nRandomStateAfter = GetSimRandomState();
             lock.lock();
-            m_nRandomState = nRandomStateAfter;
+            m_lastStepResult = result;
             m_lastStepTime = end - start;
         }
         lock.unlock();

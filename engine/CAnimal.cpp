@@ -23,11 +23,11 @@ constexpr double REAR_CORNER_SPREAD = 0.6;
 constexpr std::int32_t COLOR_CAP = 255;
 constexpr int ENERGY_FONT_TENTHS = 80;
 
-std::int32_t ScaledDraw(std::int32_t nScale) { return SimRandom() * nScale / SIM_RANDOM_MAX; }
+std::int32_t ScaledDraw(SimRandom& random, std::int32_t nScale) { return random.Next() * nScale / SIM_RANDOM_MAX; }
 
-std::int32_t DrawSex() { return ScaledDraw(2) != 0 ? KIND_SEX_A : KIND_SEX_B; }
+std::int32_t DrawSex(SimRandom& random) { return ScaledDraw(random, 2) != 0 ? KIND_SEX_A : KIND_SEX_B; }
 
-double DrawHeading() { return SimRandom() * HEADING_SCALE; }
+double DrawHeading(SimRandom& random) { return random.Next() * HEADING_SCALE; }
 
 CPoint Corner(double dAngle, double dSize, double dX, double dY)
 {
@@ -38,12 +38,13 @@ CPoint Corner(double dAngle, double dSize, double dX, double dY)
 CAnimal::CAnimal(CLifeformList* pList)
 {
     m_pList = pList;
-    m_nEnergy = ScaledDraw(500) + 500;
+    SimRandom& random = Random();
+    m_nEnergy = ScaledDraw(random, 500) + 500;
     m_dSize = 1.0;
-    m_nKind = DrawSex();
-    m_dX = static_cast<double>(ScaledDraw(FIELD_WIDTH));
-    m_dY = static_cast<double>(ScaledDraw(FIELD_HEIGHT));
-    m_dHeading = DrawHeading();
+    m_nKind = DrawSex(random);
+    m_dX = static_cast<double>(ScaledDraw(random, FIELD_WIDTH));
+    m_dY = static_cast<double>(ScaledDraw(random, FIELD_HEIGHT));
+    m_dHeading = DrawHeading(random);
 }
 
 CAnimal::CAnimal(CAnimal* pParent)
@@ -51,10 +52,11 @@ CAnimal::CAnimal(CAnimal* pParent)
     m_pList = pParent->m_pList;
     m_nEnergy = pParent->GetEnergy() / 2;
     m_dSize = 1.0;
-    m_nKind = DrawSex();
-    m_dHeading = DrawHeading();
-    m_dX = static_cast<double>(ScaledDraw(100)) + pParent->m_dX - 50.0;
-    m_dY = static_cast<double>(ScaledDraw(100)) + pParent->m_dY - 50.0;
+    SimRandom& random = Random();
+    m_nKind = DrawSex(random);
+    m_dHeading = DrawHeading(random);
+    m_dX = static_cast<double>(ScaledDraw(random, 100)) + pParent->m_dX - 50.0;
+    m_dY = static_cast<double>(ScaledDraw(random, 100)) + pParent->m_dY - 50.0;
 }
 
 CAnimal::Move CAnimal::MoveFor(std::int32_t nDraw) const
@@ -77,7 +79,7 @@ CAnimal::Move CAnimal::MoveFor(std::int32_t nDraw) const
 
 bool CAnimal::Step()
 {
-    const Move move = MoveFor(SimRandom());
+    const Move move = MoveFor(Random().Next());
     m_nAge = WrapAdd(m_nAge, 1);
     m_nEnergy = move.nEnergy;
     m_dSize = move.dSize;
@@ -102,7 +104,7 @@ void CAnimal::KeepInsideField()
     if (!(m_dY < CLAMP_Y))
         m_dY = CLAMP_Y;
     // Not reflected: the animal keeps its heading plus a random turn.
-    m_dHeading += SimRandom() * HEADING_SCALE - SIM_PI;
+    m_dHeading += Random().Next() * HEADING_SCALE - SIM_PI;
 }
 
 void CAnimal::Perceive(CLifeform* pOther)
@@ -130,12 +132,12 @@ bool CAnimal::Act()
 void CAnimal::ActOnFood()
 {
     const std::int32_t nDist = m_pNearestFood->DistanceTo(m_dX, m_dY);
-    if (nDist < CONTACT_DISTANCE && m_nEnergy < m_pParams->GetHungryLevel()) {
+    if (nDist < CONTACT_DISTANCE && m_nEnergy < m_pParams->GetHungryLevel(Random())) {
         m_nEnergy = WrapAdd(m_nEnergy, m_pNearestFood->BeEaten(BITE));
         return;
     }
     // The level is read again, so with noise a second draw follows a failed eating test.
-    if (nDist < m_nRange && m_nEnergy < m_pParams->GetHungryLevel())
+    if (nDist < m_nRange && m_nEnergy < m_pParams->GetHungryLevel(Random()))
         m_dHeading = m_pNearestFood->DirectionFrom(m_dX, m_dY);
 }
 
@@ -143,12 +145,12 @@ void CAnimal::ActOnPartner()
 {
     const std::int32_t nDist = m_pNearestAnimal->DistanceTo(m_dX, m_dY);
     const bool bOtherSex = IsOtherSex(m_pNearestAnimal);
-    if (bOtherSex && nDist < CONTACT_DISTANCE && m_nEnergy > m_pParams->GetReproductionLevel()) {
+    if (bOtherSex && nDist < CONTACT_DISTANCE && m_nEnergy > m_pParams->GetReproductionLevel(Random())) {
         // Mating ends the action, whether or not Reproduce found enough energy.
         Reproduce(m_pNearestAnimal);
         return;
     }
-    if (nDist < m_nRange && bOtherSex && m_nEnergy > m_pParams->GetReproductionLevel())
+    if (nDist < m_nRange && bOtherSex && m_nEnergy > m_pParams->GetReproductionLevel(Random()))
         m_dHeading = m_pNearestAnimal->DirectionFrom(m_dX, m_dY);
 }
 
@@ -165,9 +167,10 @@ void CAnimal::Reproduce(CLifeform* pPartner)
     // This animal keeps the larger half, the partner the smaller.
     m_nEnergy = m_nEnergy - m_nEnergy / 2;
     pPartner->m_nEnergy = pPartner->GetEnergy() / 2;
-    auto* pNewborn = new CAnimal(this);
+    LifeformMemory& memory = m_pList->Memory();
+    auto* pNewborn = new (memory) CAnimal(this);
     pNewborn->SetParams(m_pParams);
-    m_pList->Insert(new LifeformNode{pNewborn, nullptr}, 0);
+    m_pList->Insert(new (memory) LifeformNode{pNewborn, nullptr}, 0);
 }
 
 void CAnimal::Draw(CDC* pDC)

@@ -13,7 +13,10 @@ constexpr double OFFSPRING_CENTRE = 100.0;
 constexpr std::int32_t GROWTH_DIVISOR = 20;
 constexpr std::int32_t SIZE_DIVISOR = 10;
 
-double ScaledDraw(std::int32_t nScale) { return static_cast<double>(SimRandom() * nScale / SIM_RANDOM_MAX); }
+double ScaledDraw(SimRandom& random, std::int32_t nScale)
+{
+    return static_cast<double>(random.Next() * nScale / SIM_RANDOM_MAX);
+}
 } // namespace
 
 CFood::CFood(CLifeformList* pList)
@@ -22,8 +25,8 @@ CFood::CFood(CLifeformList* pList)
     m_nEnergy = INITIAL_ENERGY;
     m_dSize = 1.0;
     m_nKind = KIND_FOOD;
-    m_dX = ScaledDraw(FIELD_WIDTH);
-    m_dY = ScaledDraw(FIELD_HEIGHT);
+    m_dX = ScaledDraw(Random(), FIELD_WIDTH);
+    m_dY = ScaledDraw(Random(), FIELD_HEIGHT);
 }
 
 CFood::CFood(CFood* pParent)
@@ -32,19 +35,20 @@ CFood::CFood(CFood* pParent)
     m_nEnergy = INITIAL_ENERGY;
     m_dSize = 1.0;
     m_nKind = KIND_FOOD;
-    m_dX = ScaledDraw(OFFSPRING_SPREAD) + pParent->m_dX - OFFSPRING_CENTRE;
-    m_dY = ScaledDraw(OFFSPRING_SPREAD) + pParent->m_dY - OFFSPRING_CENTRE;
+    m_dX = ScaledDraw(Random(), OFFSPRING_SPREAD) + pParent->m_dX - OFFSPRING_CENTRE;
+    m_dY = ScaledDraw(Random(), OFFSPRING_SPREAD) + pParent->m_dY - OFFSPRING_CENTRE;
 }
 
 bool CFood::Step()
 {
     m_nAge = WrapAdd(m_nAge, 1);
     if (m_nEnergy > 0)
-        m_nEnergy = WrapAdd(m_nEnergy, WrapDiv(m_pParams->GetFoodRaiseSpeed(), GROWTH_DIVISOR));
-    if (m_nEnergy > m_pParams->GetSegmentationLevel()) {
-        auto* pOffspring = new CFood(this);
+        m_nEnergy = WrapAdd(m_nEnergy, WrapDiv(m_pParams->GetFoodRaiseSpeed(Random()), GROWTH_DIVISOR));
+    if (m_nEnergy > m_pParams->GetSegmentationLevel(Random())) {
+        LifeformMemory& memory = m_pList->Memory();
+        auto* pOffspring = new (memory) CFood(this);
         pOffspring->SetParams(m_pParams);
-        m_pList->Insert(new LifeformNode{pOffspring, nullptr}, 0);
+        m_pList->Insert(new (memory) LifeformNode{pOffspring, nullptr}, 0);
         m_nEnergy /= 2;
     }
     m_dSize = static_cast<double>(m_nEnergy / SIZE_DIVISOR);

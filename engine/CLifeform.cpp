@@ -29,11 +29,11 @@ double CLifeform::DirectionFrom(double x, double y)
 
 std::int32_t CLifeform::BeEaten(std::int32_t nBite)
 {
-    const std::int32_t t = WrapMul(SimRandom(), nBite) / SIM_RANDOM_MAX;
+    const std::int32_t t = WrapMul(Random().Next(), nBite) / SIM_RANDOM_MAX;
     const std::int32_t nTaken = t < m_nEnergy ? t : m_nEnergy;
     m_nEnergy = WrapSub(m_nEnergy, nTaken);
     if (m_nEnergy <= 0) {
-        const std::int32_t u = SimRandom();
+        const std::int32_t u = Random().Next();
         if ((u * 3) / SIM_RANDOM_MAX > 0)
             m_nEnergy = WrapAdd(m_nEnergy, 1);
     }

@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "CLifeformList.h"
 #include "LifeformMemory.h"
 
 class CDC;
-class CLifeformList;
+class SimRandom;
 struct SimParameters;
 
 constexpr std::int32_t KIND_FOOD = 1;
@@ -26,9 +27,10 @@ public:
     CLifeform& operator=(const CLifeform&) = delete;
     virtual ~CLifeform() = default;
 
-    // Lifeforms live in pools, born in the order of the list (see
-    // LifeformMemory); delete through this class frees the whole object.
-    static void* operator new(std::size_t nBytes) { return LifeformMemory::Allocate(nBytes); }
+    // Lifeforms live in their run's memory, born in the order of the list
+    // (see LifeformMemory): new (list.Memory()) CFood(&list). Delete through
+    // this class frees the whole object.
+    static void* operator new(std::size_t nBytes, LifeformMemory& memory) { return memory.Allocate(nBytes); }
     static void operator delete(void* p, std::size_t nBytes) { LifeformMemory::Free(p, nBytes); }
 
     virtual void Draw(CDC* pDC);
@@ -47,6 +49,8 @@ public:
     virtual std::int32_t GetAge() const;
 
     void SetParams(SimParameters* pParams) { m_pParams = pParams; }
+    // The random source of the run whose list this lifeform belongs to.
+    SimRandom& Random() const;
 
     // What DistanceTo reads from (x, y) for a lifeform at (dX, dY) with the
     // energy nEnergy: for those who keep a copy of these three and must read
@@ -65,6 +69,8 @@ public:
     CLifeformList* m_pList = nullptr;
     SimParameters* m_pParams = nullptr;
 };
+
+inline SimRandom& CLifeform::Random() const { return m_pList->Random(); }
 
 inline std::int32_t CLifeform::DistanceAt(double dX, double dY, std::int32_t nEnergy, double x, double y)
 {

@@ -3,11 +3,24 @@
 
 #include "LifeformNode.h"
 
+class LifeformMemory;
+class SimRandom;
+
 // The population: a singly linked list of nodes, each owning one lifeform.
 // Destroying the list object frees only the object; emptying the population
-// is the owners' duty (ClearPopulation, or the world display at the end).
+// is the owner's duty (ClearPopulation; a Simulation clears its own).
 class CLifeformList {
 public:
+    CLifeformList() = default;
+    // A list whose lifeforms draw from random and live in memory: what
+    // belongs to one run, which owns all three (see Simulation).
+    CLifeformList(SimRandom& random, LifeformMemory& memory) : m_pRandom(&random), m_pMemory(&memory) {}
+    CLifeformList(const CLifeformList&) = delete;
+    CLifeformList& operator=(const CLifeformList&) = delete;
+
+    SimRandom& Random() const { return *m_pRandom; }
+    LifeformMemory& Memory() const { return *m_pMemory; }
+
     LifeformNode* m_pHead = nullptr;
     std::int32_t m_nCount = 0;
     // How many of the nodes hold a food plant, kept by the methods below as
@@ -16,6 +29,9 @@ public:
     // from its construction on, so the kind a node is counted with when it
     // is linked in is the kind it is taken off with.
     std::int32_t m_nFoodCount = 0;
+    // The run's random source and memory, not owned.
+    SimRandom* m_pRandom = nullptr;
+    LifeformMemory* m_pMemory = nullptr;
 
     // Links the node in so that it becomes the nPosition-th node (counting
     // from 1); 1 or less means the head, beyond the count means the end.

@@ -1,16 +1,15 @@
 #pragma once
-#include <atomic>
 #include <cstddef>
 #include <memory>
 
 #include "LifeformPool.h"
 
-// Where lifeforms and list nodes live: each thread allocates from pools of
-// its own (one per size, in steps of 16 bytes), so that a population built
-// by one thread lies in memory in the order of its list and no allocation
-// waits for a lock. A slot freed by another thread than the one that made it
-// is handed back to that thread's pools at their next allocation; the pools
-// of a thread that ends are taken over by the next thread that allocates.
+// Where the lifeforms and list nodes of one run live: pools of its own, one
+// per size in steps of 16 bytes, so that a population lies in memory in the
+// order of its list (births come at the head; see LifeformPool), which a
+// step over a million lifeforms reads from end to end. A run is used by one
+// thread at a time, so nothing here is locked; a slot is freed into the pool
+// it came from, which the slot's chunk names.
 //
 // Builds with AddressSanitizer use the ordinary heap instead, so that the
 // sanitizer still finds every use of a lifeform after it was freed.
@@ -20,35 +19,25 @@ public:
     static constexpr std::size_t MAX_POOLED_BYTES = 256;
     static constexpr std::size_t SIZE_STEP = 16;
 
-    static void* Allocate(std::size_t nBytes);
+    LifeformMemory() = default;
+    LifeformMemory(const LifeformMemory&) = delete;
+    LifeformMemory& operator=(const LifeformMemory&) = delete;
+    // Every object allocated here must have been freed first.
+    ~LifeformMemory() = default;
+
+    void* Allocate(std::size_t nBytes);
+    // Frees an object of nBytes allocated from any run's memory.
     static void Free(void* p, std::size_t nBytes);
 
     // Whether objects come from the pools in this build.
     static bool Pooled();
-    // The pool of this thread that objects of nBytes come from, or null when
-    // they come from the heap.
-    static const LifeformPool* PoolFor(std::size_t nBytes);
-
-    LifeformMemory(const LifeformMemory&) = delete;
-    LifeformMemory& operator=(const LifeformMemory&) = delete;
+    // The pool that objects of nBytes come from, or null when they come from
+    // the heap.
+    const LifeformPool* PoolFor(std::size_t nBytes);
 
 private:
-    LifeformMemory();
-    ~LifeformMemory() = default;
-
-    static LifeformMemory& OfThisThread();
-    static LifeformMemory* Adopt();
-    static void Orphan(LifeformMemory* pMemory);
+    static bool IsPooled(std::size_t nBytes);
     LifeformPool& PoolOf(std::size_t nBytes);
-    void HandBack(void* pSlot);
-    void TakeBackHandedBack();
 
     std::unique_ptr<LifeformPool> m_pools[MAX_POOLED_BYTES / SIZE_STEP];
-    // Slots freed by other threads, each holding the next one's address:
-    // pushed by any thread, taken all at once by the owner only, so that
-    // a slot cannot come back to the top while a push looks at it.
-    std::atomic<void*> m_pHandedBack{nullptr};
-    LifeformMemory* m_pNextOrphan = nullptr;
-
-    friend struct LifeformMemoryThreadGuard;
 };

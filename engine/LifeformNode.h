@@ -11,6 +11,6 @@ struct LifeformNode {
     LifeformNode* pNext = nullptr;
 
     // Beside the lifeforms, in the order of the list (see LifeformMemory).
-    static void* operator new(std::size_t nBytes) { return LifeformMemory::Allocate(nBytes); }
+    static void* operator new(std::size_t nBytes, LifeformMemory& memory) { return memory.Allocate(nBytes); }
     static void operator delete(void* p, std::size_t nBytes) { LifeformMemory::Free(p, nBytes); }
 };

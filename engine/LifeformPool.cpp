@@ -24,8 +24,8 @@ namespace {
 void*& NextFree(void* pSlot) { return *static_cast<void**>(pSlot); }
 } // namespace
 
-LifeformPool::LifeformPool(std::size_t nSlotBytes, LifeformMemory* pOwner)
-    : m_nSlotBytes(nSlotBytes), m_nSlotsPerChunk((CHUNK_BYTES - sizeof(Chunk)) / nSlotBytes), m_pMemory(pOwner)
+LifeformPool::LifeformPool(std::size_t nSlotBytes)
+    : m_nSlotBytes(nSlotBytes), m_nSlotsPerChunk((CHUNK_BYTES - sizeof(Chunk)) / nSlotBytes)
 {
 }
 

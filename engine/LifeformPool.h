@@ -2,8 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 
-class LifeformMemory;
-
 // Slots of one size for lifeforms and list nodes, taken from large chunks
 // so that a population lies in memory roughly as its list runs. Births come
 // at the head of the list, and a fresh chunk hands out its slots from its
@@ -17,7 +15,7 @@ class LifeformMemory;
 // order of frees; a chunk whose slots are all free goes back to the system,
 // but for one kept for the next growth.
 //
-// One thread at a time: LifeformMemory gives each thread its own pools.
+// One thread at a time: each run has pools of its own (LifeformMemory).
 class LifeformPool {
 public:
     // The chunk size and alignment: a huge page on x86-64 Linux, so that a
@@ -25,7 +23,7 @@ public:
     static constexpr std::size_t CHUNK_BYTES = std::size_t{2} << 20;
 
     // nSlotBytes: a multiple of 16, at most a small fraction of a chunk.
-    explicit LifeformPool(std::size_t nSlotBytes, LifeformMemory* pOwner = nullptr);
+    explicit LifeformPool(std::size_t nSlotBytes);
     LifeformPool(const LifeformPool&) = delete;
     LifeformPool& operator=(const LifeformPool&) = delete;
     // Gives every chunk back: slots still live become invalid.
@@ -38,7 +36,6 @@ public:
 
     // The pool that handed out pSlot, from the header of its chunk.
     static LifeformPool* OwnerOf(const void* pSlot);
-    LifeformMemory* Memory() const { return m_pMemory; }
 
     std::size_t SlotBytes() const { return m_nSlotBytes; }
     std::size_t SlotsPerChunk() const { return m_nSlotsPerChunk; }
@@ -60,7 +57,6 @@ private:
 
     std::size_t m_nSlotBytes;
     std::size_t m_nSlotsPerChunk;
-    LifeformMemory* m_pMemory;
     // The chunk handed out from its end downwards, and its lowest slot so far.
     Chunk* m_pCurrent = nullptr;
     char* m_pBump = nullptr;

@@ -8,14 +8,14 @@ namespace {
 void LinkInAtHead(CLifeformList& list, CLifeform* pLifeform, SimParameters* pParams)
 {
     pLifeform->SetParams(pParams);
-    list.PushFront(new LifeformNode{pLifeform, nullptr});
+    list.PushFront(new (list.Memory()) LifeformNode{pLifeform, nullptr});
 }
 } // namespace
 
 void SeedPopulation(CLifeformList& list, SimParameters* pParams, std::uint32_t nAnimals, std::uint32_t nFood)
 {
     for (std::uint32_t i = 0; i < nAnimals; ++i)
-        LinkInAtHead(list, new CAnimal(&list), pParams);
+        LinkInAtHead(list, new (list.Memory()) CAnimal(&list), pParams);
     for (std::uint32_t i = 0; i < nFood; ++i)
-        LinkInAtHead(list, new CFood(&list), pParams);
+        LinkInAtHead(list, new (list.Memory()) CFood(&list), pParams);
 }

@@ -49,6 +49,6 @@ std::uint64_t StateFingerprint(const CLifeformList& list)
             hash.Add(pAnimal->m_nRange);
         }
     }
-    hash.Add(GetSimRandomState());
+    hash.Add(list.Random().State());
     return hash.Hash();
 }

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <utility>
-#include <vector>
 
 #include "CLifeform.h"
 #include "CLifeformList.h"
@@ -31,7 +30,7 @@ CWorld::CWorld(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-CWorld::~CWorld() { DeletePopulation(); }
+CWorld::~CWorld() = default;
 
 QSize CWorld::sizeHint() const { return QSize(FIELD_WIDTH, FIELD_HEIGHT); }
 
@@ -100,24 +99,4 @@ void CWorld::DrawPopulation(PopulationPainter& painter, PaintResources& resource
 {
     const PixelBox area{rcClient.left, rcClient.top, rcClient.right, rcClient.bottom};
     painter.Paint(m_pList, &dc, area, FIELD_COLOR, resources, dc.DirectImage());
-}
-
-void CWorld::DeletePopulation()
-{
-    if (m_pList == nullptr || m_pList->m_nCount <= 0)
-        return;
-    // The nodes are gathered first so that freeing them last to first costs
-    // one walk rather than one walk from the head per node.
-    std::vector<LifeformNode*> nodes;
-    nodes.reserve(static_cast<std::size_t>(m_pList->m_nCount));
-    for (LifeformNode* pNode = m_pList->m_pHead;
-         pNode != nullptr && nodes.size() < static_cast<std::size_t>(m_pList->m_nCount); pNode = pNode->pNext)
-        nodes.push_back(pNode);
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        delete (*it)->pLifeform;
-        delete *it;
-    }
-    m_pList->m_pHead = nullptr;
-    m_pList->m_nCount = 0;
-    m_pList->m_nFoodCount = 0;
 }

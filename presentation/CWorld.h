@@ -15,15 +15,13 @@ class QPainter;
 
 // The world display: every lifeform of the population, drawn by itself in
 // list order over a grey field, unscaled from the top-left corner (painted
-// from the oldest down, see PopulationPainter). At the
-// end of the program it deletes whatever population is still alive.
+// from the oldest down, see PopulationPainter). It shows the population
+// and owns none of it.
 class CWorld : public QWidget {
     Q_OBJECT
 
 public:
     explicit CWorld(QWidget* parent = nullptr);
-    // Deletes every lifeform and node still in the list, last to first, and
-    // leaves the list empty.
     ~CWorld() override;
 
     void SetList(CLifeformList* pList)
@@ -63,7 +61,6 @@ private:
     // The field and every lifeform on it.
     void DrawPopulation(PopulationPainter& painter, PaintResources& resources, COffscreenDC& dc,
                         const CRect& rcClient) const;
-    void DeletePopulation();
     bool IsLastPictureCurrent(const QPainter& painter) const;
     void KeepPicture(const QImage& picture, const QSize& size);
 

@@ -1,12 +1,10 @@
 #include "RunRecorder.h"
 
-#include "CLifeformList.h"
 #include "CsvWriter.h"
 #include "PopulationCount.h"
-#include "StateFingerprint.h"
 
 void RunRecorder::NoteStart(std::uint32_t nRandomStateBefore, const SimParameters& record, std::uint32_t nAnimals,
-                            std::uint32_t nFood, const CLifeformList& list)
+                            std::uint32_t nFood, const PopulationCount& count)
 {
     if (IsRunning()) {
         m_journal.AddStart(m_nSteps, nAnimals, nFood);
@@ -15,15 +13,15 @@ void RunRecorder::NoteStart(std::uint32_t nRandomStateBefore, const SimParameter
     m_journal.Begin(nRandomStateBefore, record, nAnimals, nFood);
     m_history = PopulationHistory();
     m_nSteps = 0;
-    m_history.OnStep(0, PopulationCount::Of(list));
+    m_history.OnStep(0, count);
 }
 
-void RunRecorder::NoteStep(const CLifeformList& list)
+void RunRecorder::NoteStep(const PopulationCount& count)
 {
     if (!IsRunning())
         return;
     ++m_nSteps;
-    m_history.OnStep(m_nSteps, PopulationCount::Of(list));
+    m_history.OnStep(m_nSteps, count);
 }
 
 void RunRecorder::NoteRecord(RecordChange change, const SimParameters& record)
@@ -38,11 +36,11 @@ void RunRecorder::NoteReset()
         m_journal.AddReset(m_nSteps);
 }
 
-std::string RunRecorder::JournalText(const CLifeformList& list) const
+std::string RunRecorder::JournalText(std::uint64_t nFingerprint) const
 {
     RunJournal journal = m_journal;
     journal.nEndSteps = m_nSteps;
-    journal.nEndFingerprint = StateFingerprint(list);
+    journal.nEndFingerprint = nFingerprint;
     return journal.ToText();
 }
 

@@ -6,7 +6,7 @@
 #include "RunJournal.h"
 
 class BufferedWriter;
-class CLifeformList;
+struct PopulationCount;
 struct SimParameters;
 
 // What the desktop program keeps of its current run, from the first Start
@@ -23,16 +23,19 @@ public:
     const PopulationHistory& History() const { return m_history; }
     const RunJournal& Journal() const { return m_journal; }
 
-    // After a Start has seeded the list; nRandomStateBefore is the random
-    // state before the seeding. Outside a run this begins a new one.
+    // After a Start has seeded the population, which count holds;
+    // nRandomStateBefore is the random state before the seeding. Outside a
+    // run this begins a new one.
     void NoteStart(std::uint32_t nRandomStateBefore, const SimParameters& record, std::uint32_t nAnimals,
-                   std::uint32_t nFood, const CLifeformList& list);
-    void NoteStep(const CLifeformList& list);
+                   std::uint32_t nFood, const PopulationCount& count);
+    // After a step, with the counts it left.
+    void NoteStep(const PopulationCount& count);
     void NoteRecord(RecordChange change, const SimParameters& record);
     void NoteReset();
 
-    // The journal with its end line: the steps so far and the list's fingerprint.
-    std::string JournalText(const CLifeformList& list) const;
+    // The journal with its end line: the steps so far and the fingerprint
+    // of the state as it stands.
+    std::string JournalText(std::uint64_t nFingerprint) const;
     // The header and a line for every step of the run.
     void WritePopulationCsv(BufferedWriter& out) const;
 

@@ -19,7 +19,7 @@ public:
     std::int64_t steps = 0;
     std::uint32_t seed = 0;
     std::int64_t dumpEvery = 1;
-    StepEngine engine = StepEngine::Fast;
+    StepKind engine = StepKind::Fast;
     std::int64_t maxPopulation = DEFAULT_POPULATION_LIMIT;
     // A replay: the journal gives the record, the counts, the seed and the
     // steps, and the entries that change them on the way.

@@ -127,9 +127,9 @@ std::vector<SimOptionParser::Option> SimOptionParser::TableOfOptions()
                    &SimOptions::dumpPath),
         WholeNumberOption("--dump-every", 1, maxInt32, "dump after every N-th step (default 1)",
                           [](SimOptions& o, std::int64_t v) { o.dumpEvery = v; }),
-        ChoiceOption<StepEngine>(
+        ChoiceOption<StepKind>(
             "--engine", "reference|fast", "reference or fast", "the step to run (default fast; both give the same run)",
-            {{"reference", StepEngine::Reference}, {"fast", StepEngine::Fast}}, &SimOptions::engine),
+            {{"reference", StepKind::Reference}, {"fast", StepKind::Fast}}, &SimOptions::engine),
         WholeNumberOption("--max-population", 1, MAX_POPULATION_LIMIT,
                           "stop stepping once the population has reached N (default " +
                               std::to_string(DEFAULT_POPULATION_LIMIT) + ")",

@@ -4,12 +4,7 @@
 #include <string>
 
 #include "PopulationLimit.h"
-
-// Which step function advances the population.
-enum class StepEngine {
-    Reference, // SimulateStep, the reference step
-    Fast,      // SimulateStepFast, the same trajectory in less time
-};
+#include "StepKind.h"
 
 // How the plot's vertical axis maps counts: evenly, or by log10(1 + count),
 // which shows a few animals beside a hundred thousand food plants.
@@ -37,7 +32,7 @@ struct SimOptions {
     std::optional<std::int32_t> randomize;
     std::optional<std::string> dumpPath;
     std::int64_t dumpEvery = 1;
-    StepEngine engine = StepEngine::Fast;
+    StepKind engine = StepKind::Fast;
     std::int64_t maxPopulation = DEFAULT_POPULATION_LIMIT;
     std::optional<std::string> outputPath; // the CSV into a file instead of standard output
     std::optional<std::string> plotPath;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "CLifeformList.h"
 #include "RunSettings.h"
+#include "Simulation.h"
 
 class CsvWriter;
 class JournalPlayer;
@@ -45,18 +45,15 @@ public:
 private:
     void Seed();
     bool ApplyJournalAfter(std::int64_t step);
-    void Advance();
-    void Report(std::int64_t step);
-    bool AtLimit() const;
+    void Report(std::int64_t step, const PopulationCount& count);
     bool IsDumped(std::int64_t step) const;
     bool OutputFailed() const;
 
-    // Holds the record that every lifeform reads live, so it outlives them.
     RunSettings m_settings;
     CsvWriter& m_csv;
     JsonLinesDumper* m_pDumper;
     PopulationHistory* m_pHistory = nullptr;
     ProgressMeter* m_pProgress = nullptr;
-    CLifeformList m_list;
+    Simulation m_simulation;
     std::unique_ptr<JournalPlayer> m_pPlayer;
 };

@@ -70,7 +70,7 @@ std::string SweepSummary::Settings(const SweepRun& run)
           std::int64_t{r.nSegmentationLevel}, std::int64_t{r.bRandomize}, std::int64_t{s.animals}, std::int64_t{s.food},
           s.maxPopulation})
         line += "," + std::to_string(value);
-    line += s.engine == StepEngine::Reference ? ",reference" : ",fast";
+    line += s.engine == StepKind::Reference ? ",reference" : ",fast";
     line += "," + std::to_string(s.steps) + "," + std::to_string(s.seed);
     return line;
 }

@@ -96,7 +96,7 @@ TEST_P(FoodActTable, EatsInContactSteersWithinRangeWhenHungry)
     // A full bite (draw 32767 takes up to 200) empties the plant; a second draw follows.
     const DrawRange fullBite[] = {{32767, 32767}, {0, 32767}};
     const std::uint32_t state = FindStateBeforeDraws(fullBite).value();
-    SetSimRandomState(state);
+    m_list.Random().SetState(state);
 
     animal.Perceive(&food);
     EXPECT_TRUE(animal.Act());
@@ -108,19 +108,19 @@ TEST_P(FoodActTable, EatsInContactSteersWithinRangeWhenHungry)
         EXPECT_EQ(animal.m_nEnergy, c.nAnimalEnergy + c.nFoodEnergy);
         EXPECT_LE(food.m_nEnergy, 1);
         EXPECT_EQ(animal.m_dHeading, 1.0);
-        EXPECT_EQ(DrawsBetween(state, GetSimRandomState()), 2);
+        EXPECT_EQ(DrawsBetween(state, m_list.Random().State()), 2);
         break;
     case FoodOutcome::Steers:
         EXPECT_EQ(animal.m_nEnergy, c.nAnimalEnergy);
         EXPECT_EQ(food.m_nEnergy, c.nFoodEnergy);
         EXPECT_DOUBLE_EQ(animal.m_dHeading, HeadingFromCentre(c.dFoodX, c.dFoodY));
-        EXPECT_EQ(GetSimRandomState(), state);
+        EXPECT_EQ(m_list.Random().State(), state);
         break;
     case FoodOutcome::Ignores:
         EXPECT_EQ(animal.m_nEnergy, c.nAnimalEnergy);
         EXPECT_EQ(food.m_nEnergy, c.nFoodEnergy);
         EXPECT_EQ(animal.m_dHeading, 1.0);
-        EXPECT_EQ(GetSimRandomState(), state);
+        EXPECT_EQ(m_list.Random().State(), state);
         break;
     }
 }
@@ -161,7 +161,7 @@ TEST_P(PartnerActTable, MatesInContactSteersWithinRangeWhenRich)
     CAnimal& animal = Animal(100, 100, c.nAnimalEnergy, KIND_SEX_A);
     animal.m_dHeading = 1.0;
     CAnimal& partner = Animal(c.dPartnerX, c.dPartnerY, c.nPartnerEnergy, c.nPartnerKind);
-    SetSimRandomState(31337);
+    m_list.Random().SetState(31337);
 
     animal.Perceive(&partner);
     EXPECT_TRUE(animal.Act());
@@ -170,7 +170,7 @@ TEST_P(PartnerActTable, MatesInContactSteersWithinRangeWhenRich)
     EXPECT_EQ(animal.m_pNearestAnimal, nullptr);
     const bool bBirth = c.outcome == PartnerOutcome::Mates;
     EXPECT_EQ(m_list.m_nCount, bBirth ? 3 : 2);
-    EXPECT_EQ(DrawsBetween(31337, GetSimRandomState()), bBirth ? 4 : 0);
+    EXPECT_EQ(DrawsBetween(31337, m_list.Random().State()), bBirth ? 4 : 0);
     if (bBirth) {
         EXPECT_EQ(animal.m_nEnergy, c.nAnimalEnergy - c.nAnimalEnergy / 2);
         EXPECT_EQ(partner.m_nEnergy, c.nPartnerEnergy / 2);
@@ -251,7 +251,7 @@ TEST_F(CAnimalAct, EatsThenMatesInOneAction)
     CFood& food = Food(103, 100, 5);
     CAnimal& partner = Animal(100, 104, 300, KIND_SEX_B);
     const DrawRange fullBite[] = {{32767, 32767}};
-    SetSimRandomState(FindStateBeforeDraws(fullBite).value());
+    m_list.Random().SetState(FindStateBeforeDraws(fullBite).value());
     animal.Perceive(&food);
     animal.Perceive(&partner);
     animal.Act();
@@ -279,10 +279,10 @@ TEST_P(LevelReadTable, LevelsAreReadOnlyWhenTheDistanceAllows)
     CAnimal& animal = Animal(100, 100, c.nAnimalEnergy, KIND_SEX_A);
     CLifeform* pTarget = c.nTargetKind == KIND_FOOD ? static_cast<CLifeform*>(&Food(100 + c.dDistance, 100, 100))
                                                     : &Animal(100 + c.dDistance, 100, 100, c.nTargetKind);
-    SetSimRandomState(2024);
+    m_list.Random().SetState(2024);
     animal.Perceive(pTarget);
     animal.Act();
-    EXPECT_EQ(DrawsBetween(2024, GetSimRandomState()), c.nDraws);
+    EXPECT_EQ(DrawsBetween(2024, m_list.Random().State()), c.nDraws);
 }
 
 // The animal's energy fails every test: 100000 is never below the hungry
@@ -305,7 +305,7 @@ TEST_F(CAnimalReproduce, SplitsEnergiesAndPlacesTheNewbornNearThisAnimal)
 {
     CAnimal& animal = Animal(100, 100, 301, KIND_SEX_A);
     CAnimal& partner = Animal(400, 300, 201, KIND_SEX_B);
-    SetSimRandomState(4711);
+    m_list.Random().SetState(4711);
     animal.Reproduce(&partner);
     EXPECT_EQ(animal.m_nEnergy, 151);
     EXPECT_EQ(partner.m_nEnergy, 100);
@@ -320,7 +320,7 @@ TEST_F(CAnimalReproduce, SplitsEnergiesAndPlacesTheNewbornNearThisAnimal)
     EXPECT_EQ(pNewborn->m_pList, &m_list);
     EXPECT_LE(std::abs(pNewborn->m_dX - 100), 50.0);
     EXPECT_LE(std::abs(pNewborn->m_dY - 100), 50.0);
-    EXPECT_EQ(DrawsBetween(4711, GetSimRandomState()), 4);
+    EXPECT_EQ(DrawsBetween(4711, m_list.Random().State()), 4);
 }
 
 struct ReproduceCase {

@@ -15,7 +15,7 @@ using CAnimalConstruction = EngineFixture;
 
 TEST_F(CAnimalConstruction, FirstAnimalFromStateOne)
 {
-    SetSimRandomState(1);
+    m_list.Random().SetState(1);
     const CAnimal animal(&m_list);
     EXPECT_EQ(animal.m_nEnergy, 500);
     EXPECT_EQ(animal.m_nKind, KIND_SEX_A);
@@ -30,7 +30,7 @@ TEST_F(CAnimalConstruction, FirstAnimalFromStateOne)
     EXPECT_EQ(animal.m_pNearestFood, nullptr);
     EXPECT_EQ(animal.m_pNearestAnimal, nullptr);
     EXPECT_EQ(animal.m_pTarget, nullptr);
-    EXPECT_EQ(DrawsBetween(1, GetSimRandomState()), 5);
+    EXPECT_EQ(DrawsBetween(1, m_list.Random().State()), 5);
 }
 
 // A fresh animal draws energy, sex, x, y, heading: each case fixes one of them.
@@ -50,7 +50,7 @@ TEST_P(FreshDrawTable, EachDrawSetsItsField)
     const FreshDrawCase& c = GetParam();
     std::vector<DrawRange> ranges(static_cast<std::size_t>(c.nPosition) + 1, DrawRange{0, 32767});
     ranges.back() = {c.nDraw, c.nDraw};
-    SetSimRandomState(FindStateBeforeDraws(ranges).value());
+    m_list.Random().SetState(FindStateBeforeDraws(ranges).value());
     const CAnimal animal(&m_list);
     switch (c.nPosition) {
     case 0:
@@ -87,7 +87,7 @@ TEST_F(CAnimalConstruction, NewbornTakesHalfTheParentsEnergyAndDrawsFour)
 {
     CAnimal& parent = Animal(200.5, 300.25, 151);
     parent.m_dSize = 7.0;
-    SetSimRandomState(777);
+    m_list.Random().SetState(777);
     const CAnimal newborn(&parent);
     EXPECT_EQ(newborn.m_nEnergy, 75);
     EXPECT_EQ(newborn.m_nAge, 0);
@@ -98,7 +98,7 @@ TEST_F(CAnimalConstruction, NewbornTakesHalfTheParentsEnergyAndDrawsFour)
     EXPECT_EQ(newborn.m_pNearestFood, nullptr);
     EXPECT_EQ(newborn.m_pNearestAnimal, nullptr);
     EXPECT_EQ(newborn.m_pTarget, nullptr);
-    EXPECT_EQ(DrawsBetween(777, GetSimRandomState()), 4);
+    EXPECT_EQ(DrawsBetween(777, m_list.Random().State()), 4);
     // Order of the draws: sex, heading, x, y.
     EXPECT_EQ(newborn.m_nKind, PeekDraw(777, 0) >= 16384 ? KIND_SEX_A : KIND_SEX_B);
     EXPECT_EQ(newborn.m_dHeading, PeekDraw(777, 1) * (TWO_PI / 32767));
@@ -110,10 +110,10 @@ TEST_F(CAnimalConstruction, NewbornLiesWithin50OfItsParent)
 {
     CAnimal& parent = Animal(20.5, 300.25, 400);
     const DrawRange lowX[] = {{0, 32767}, {0, 32767}, {0, 0}};
-    SetSimRandomState(FindStateBeforeDraws(lowX).value());
+    m_list.Random().SetState(FindStateBeforeDraws(lowX).value());
     EXPECT_EQ(CAnimal(&parent).m_dX, -29.5) << "not clamped before its first step";
     const DrawRange highY[] = {{0, 32767}, {0, 32767}, {0, 32767}, {32767, 32767}};
-    SetSimRandomState(FindStateBeforeDraws(highY).value());
+    m_list.Random().SetState(FindStateBeforeDraws(highY).value());
     EXPECT_EQ(CAnimal(&parent).m_dY, 350.25);
 }
 
@@ -177,11 +177,11 @@ TEST_P(TurnTable, RandomTurnScalesWithThePreviousSpeed)
     CAnimal& animal = Animal(320, 240, 500);
     animal.m_dHeading = 1.0;
     animal.m_dSpeed = c.dPreviousSpeed;
-    ForceNextDraw(c.nDraw);
-    const std::uint32_t before = GetSimRandomState();
+    ForceNextDraw(m_list.Random(), c.nDraw);
+    const std::uint32_t before = m_list.Random().State();
     animal.Step();
     EXPECT_DOUBLE_EQ(animal.m_dHeading, 1.0 + c.dTurn);
-    EXPECT_EQ(DrawsBetween(before, GetSimRandomState()), 1);
+    EXPECT_EQ(DrawsBetween(before, m_list.Random().State()), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, TurnTable,
@@ -193,7 +193,7 @@ TEST_F(CAnimalStep, MovesAlongTheNewHeadingAtTheNewSpeed)
 {
     CAnimal& animal = Animal(320.25, 240.5, 301);
     animal.m_dHeading = 2.0;
-    SetSimRandomState(99);
+    m_list.Random().SetState(99);
     animal.Step();
     EXPECT_EQ(animal.m_dSpeed, 300 * 0.02 + 1.0);
     EXPECT_EQ(animal.m_dX, 320.25 + std::cos(animal.m_dHeading) * animal.m_dSpeed);
@@ -219,9 +219,9 @@ TEST_P(LookAheadTable, MoveForTheNextDrawIsWhereStepGoes)
     animal.m_dSpeed = c.dSpeed;
     animal.m_dHeading = 0.75;
     animal.m_dSize = 3.5;
-    SetSimRandomState(c.nState);
-    const CAnimal::Move move = animal.MoveFor(PeekSimRandom());
-    EXPECT_EQ(GetSimRandomState(), c.nState);
+    m_list.Random().SetState(c.nState);
+    const CAnimal::Move move = animal.MoveFor(m_list.Random().Peek());
+    EXPECT_EQ(m_list.Random().State(), c.nState);
     EXPECT_EQ(animal.m_dX, 300.125);
     animal.Step();
     EXPECT_EQ(move.nEnergy, animal.m_nEnergy);
@@ -253,11 +253,11 @@ TEST_P(BoundaryTable, ClampedIntoTheFieldWithOneDraw)
     const BoundaryCase& c = GetParam();
     CAnimal& animal = Animal(c.dXBefore, c.dYBefore, 0);
     animal.m_dSpeed = 0.0;
-    SetSimRandomState(5);
+    m_list.Random().SetState(5);
     animal.Step();
     EXPECT_EQ(animal.m_dX, c.dXAfter);
     EXPECT_EQ(animal.m_dY, c.dYAfter);
-    EXPECT_EQ(DrawsBetween(5, GetSimRandomState()), c.nDraws);
+    EXPECT_EQ(DrawsBetween(5, m_list.Random().State()), c.nDraws);
     if (c.nDraws == 1) {
         EXPECT_EQ(animal.m_dHeading, 0.0) << "inside the field the heading stays";
     }
@@ -287,7 +287,7 @@ TEST_P(BoundaryTurnTable, TurnsAtRandomByUpToHalfACircle)
     animal.m_dSpeed = 0.0;
     animal.m_dHeading = 0.5;
     const DrawRange ranges[] = {{0, 32767}, {GetParam().nDraw, GetParam().nDraw}};
-    SetSimRandomState(FindStateBeforeDraws(ranges).value());
+    m_list.Random().SetState(FindStateBeforeDraws(ranges).value());
     animal.Step();
     EXPECT_DOUBLE_EQ(animal.m_dHeading, 0.5 + GetParam().dHeadingAfter);
 }

@@ -25,7 +25,7 @@ protected:
     // A plant of the list at (x, y) with the given energy, reading m_params.
     CFood& Plant(double dX, double dY, std::int32_t nEnergy)
     {
-        CFood* pFood = m_list.Adopt(new CFood(&m_list));
+        CFood* pFood = m_list.Adopt(new (m_list.Memory()) CFood(&m_list));
         pFood->SetParams(&m_params);
         pFood->m_dX = dX;
         pFood->m_dY = dY;
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(CFoodTest, FreshPlantFromStateOne)
 {
-    SetSimRandomState(1);
+    m_list.Random().SetState(1);
     const CFood food(&m_list);
     EXPECT_EQ(food.m_dX, 0.0) << "41 * 640 / 32767 = 0";
     EXPECT_EQ(food.m_dY, 270.0) << "18467 * 480 / 32767 = 270";
@@ -48,19 +48,19 @@ TEST_F(CFoodTest, FreshPlantFromStateOne)
     EXPECT_EQ(food.m_nKind, KIND_FOOD);
     EXPECT_EQ(food.m_nAge, 0);
     EXPECT_EQ(food.m_pList, &m_list);
-    EXPECT_EQ(DrawsBetween(1, GetSimRandomState()), 2);
+    EXPECT_EQ(DrawsBetween(1, m_list.Random().State()), 2);
 }
 
 TEST_F(CFoodTest, FreshPlantReachesTheFarEdgesOnTheTopDraw)
 {
     const DrawRange topX[] = {{32767, 32767}, {0, 32767}};
-    SetSimRandomState(FindStateBeforeDraws(topX).value());
+    m_list.Random().SetState(FindStateBeforeDraws(topX).value());
     EXPECT_EQ(CFood(&m_list).m_dX, 640.0);
     const DrawRange topY[] = {{0, 32767}, {32767, 32767}};
-    SetSimRandomState(FindStateBeforeDraws(topY).value());
+    m_list.Random().SetState(FindStateBeforeDraws(topY).value());
     EXPECT_EQ(CFood(&m_list).m_dY, 480.0);
     const DrawRange nearTopY[] = {{0, 32767}, {32766, 32766}};
-    SetSimRandomState(FindStateBeforeDraws(nearTopY).value());
+    m_list.Random().SetState(FindStateBeforeDraws(nearTopY).value());
     EXPECT_EQ(CFood(&m_list).m_dY, 479.0);
 }
 
@@ -68,7 +68,7 @@ TEST_F(CFoodTest, OffspringOfAPlantAtFiveFiveLandsOnWholePositionsWithin100)
 {
     CFood& parent = Plant(5, 5, 1000);
     parent.m_nAge = 77;
-    SetSimRandomState(12345);
+    m_list.Random().SetState(12345);
     for (int i = 0; i < 200; ++i) {
         const CFood child(&parent);
         EXPECT_EQ(child.m_dX, std::floor(child.m_dX));
@@ -83,17 +83,17 @@ TEST_F(CFoodTest, OffspringOfAPlantAtFiveFiveLandsOnWholePositionsWithin100)
         EXPECT_EQ(child.m_nKind, KIND_FOOD);
         EXPECT_EQ(child.m_pList, &m_list);
     }
-    EXPECT_EQ(DrawsBetween(12345, GetSimRandomState(), 400), 400);
+    EXPECT_EQ(DrawsBetween(12345, m_list.Random().State(), 400), 400);
 }
 
 TEST_F(CFoodTest, OffspringCornersComeFromTheExtremeDraws)
 {
     CFood& parent = Plant(5.5, 5.25, 10);
     const DrawRange lowX[] = {{0, 0}, {0, 32767}};
-    SetSimRandomState(FindStateBeforeDraws(lowX).value());
+    m_list.Random().SetState(FindStateBeforeDraws(lowX).value());
     EXPECT_EQ(CFood(&parent).m_dX, -94.5);
     const DrawRange highY[] = {{0, 32767}, {32767, 32767}};
-    SetSimRandomState(FindStateBeforeDraws(highY).value());
+    m_list.Random().SetState(FindStateBeforeDraws(highY).value());
     EXPECT_EQ(CFood(&parent).m_dY, 105.25);
 }
 
@@ -110,11 +110,11 @@ TEST_P(GrowthTable, GainsAOneTwentiethOfTheRaiseSpeedWhenPositive)
     const GrowthCase& c = GetParam();
     m_params.nFoodRaiseSpeed = c.nRaiseSpeed;
     CFood& food = Plant(100, 100, c.nEnergyBefore);
-    SetSimRandomState(1);
+    m_list.Random().SetState(1);
     food.Step();
     EXPECT_EQ(food.m_nEnergy, c.nEnergyAfter);
     EXPECT_EQ(food.m_nAge, 1);
-    EXPECT_EQ(GetSimRandomState(), 1u) << "no draws without randomisation";
+    EXPECT_EQ(m_list.Random().State(), 1u) << "no draws without randomisation";
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, GrowthTable,
@@ -147,11 +147,11 @@ TEST_P(JitteredGrowthTable, ZeroSpeedWithNoise)
     m_params.bRandomize = 1;
     m_params.nSegmentationLevel = 1000;
     CFood& food = Plant(100, 100, 50);
-    ForceNextDraw(GetParam().nDraw);
-    const std::uint32_t before = GetSimRandomState();
+    ForceNextDraw(m_list.Random(), GetParam().nDraw);
+    const std::uint32_t before = m_list.Random().State();
     food.Step();
     EXPECT_EQ(food.m_nEnergy, GetParam().nEnergyAfter);
-    EXPECT_EQ(DrawsBetween(before, GetSimRandomState()), 2) << "growth and segmentation levels";
+    EXPECT_EQ(DrawsBetween(before, m_list.Random().State()), 2) << "growth and segmentation levels";
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, JitteredGrowthTable,
@@ -165,11 +165,11 @@ TEST_F(CFoodTest, EnergyZeroDrawsNoGrowthJitter)
     m_params.nFoodRaiseSpeed = 1000;
     m_params.nSegmentationLevel = 200;
     CFood& food = Plant(100, 100, 0);
-    SetSimRandomState(1);
+    m_list.Random().SetState(1);
     food.Step();
     EXPECT_EQ(food.m_nEnergy, 0);
     EXPECT_EQ(food.m_dSize, 0.0);
-    EXPECT_EQ(DrawsBetween(1, GetSimRandomState()), 1) << "only the segmentation level is read";
+    EXPECT_EQ(DrawsBetween(1, m_list.Random().State()), 1) << "only the segmentation level is read";
 }
 
 struct SplitCase {
@@ -187,11 +187,11 @@ TEST_P(SplitTable, SplitsOnlyAboveTheLevel)
     m_params.nSegmentationLevel = c.nLevel;
     CFood& food = Plant(300, 200, c.nEnergy);
     food.m_nAge = 40;
-    SetSimRandomState(1);
+    m_list.Random().SetState(1);
     food.Step();
     EXPECT_EQ(food.m_nEnergy, c.nEnergyAfter);
     EXPECT_EQ(m_list.m_nCount, c.bSplits ? 2 : 1);
-    EXPECT_EQ(DrawsBetween(1, GetSimRandomState()), c.bSplits ? 2 : 0) << "the offspring's x and y";
+    EXPECT_EQ(DrawsBetween(1, m_list.Random().State()), c.bSplits ? 2 : 0) << "the offspring's x and y";
     if (c.bSplits) {
         const CLifeform& child = *m_list.m_pHead->pLifeform;
         EXPECT_NE(&child, &food) << "the offspring goes to the head";
@@ -246,12 +246,12 @@ TEST_F(CFoodTest, DrawOrderWithinASplittingStep)
     m_params.nSegmentationLevel = 0;
     CFood& food = Plant(300, 200, 100);
     const std::uint32_t state = 424242u;
-    SetSimRandomState(state);
+    m_list.Random().SetState(state);
     food.Step();
     const CLifeform& child = *m_list.m_pHead->pLifeform;
     EXPECT_EQ(child.m_dX, static_cast<double>(PeekDraw(state, 2) * 200 / 32767) + 300 - 100.0);
     EXPECT_EQ(child.m_dY, static_cast<double>(PeekDraw(state, 3) * 200 / 32767) + 200 - 100.0);
-    EXPECT_EQ(DrawsBetween(state, GetSimRandomState()), 4);
+    EXPECT_EQ(DrawsBetween(state, m_list.Random().State()), 4);
 }
 
 // The look a surface takes before it works out a plant's box must agree with

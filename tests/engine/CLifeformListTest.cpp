@@ -18,7 +18,7 @@ public:
     explicit NamedList(const Names& names)
     {
         for (auto it = names.rbegin(); it != names.rend(); ++it)
-            m_list.Adopt(new ScriptedLifeform(*it, &m_log));
+            m_list.Adopt(new (m_list.Memory()) ScriptedLifeform(*it, &m_log));
     }
 
     // The log outlives the list, whose teardown still writes deletions to it.
@@ -38,7 +38,7 @@ TEST_P(InsertTable, LinksTheNodeInAtItsPosition)
 {
     const InsertCase& c = GetParam();
     NamedList named(c.before);
-    named.m_list.Insert(NewScriptedNode("N", &named.m_log), c.nPosition);
+    named.m_list.Insert(NewScriptedNode(named.m_list, "N", &named.m_log), c.nPosition);
     EXPECT_EQ(NamesInOrder(named.m_list), c.after);
     EXPECT_EQ(named.m_list.m_nCount, static_cast<std::int32_t>(c.after.size()));
     EXPECT_EQ(named.m_list.ChainLength(), named.m_list.m_nCount);
@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Positions, InsertTable,
 TEST(CLifeformListInsert, AppendedNodeEndsTheChain)
 {
     NamedList named({"A", "B"});
-    LifeformNode* pStray = NewScriptedNode("S", &named.m_log);
-    LifeformNode* pNode = NewScriptedNode("N", &named.m_log);
+    LifeformNode* pStray = NewScriptedNode(named.m_list, "S", &named.m_log);
+    LifeformNode* pNode = NewScriptedNode(named.m_list, "N", &named.m_log);
     pNode->pNext = pStray;
     named.m_list.Insert(pNode, 10);
     EXPECT_EQ(NamesInOrder(named.m_list), (Names{"A", "B", "N"}));
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Indices, RemoveAtTable,
 TEST(CLifeformListRemoveAt, NodeWithoutLifeformIsFreed)
 {
     NamedList named({"A"});
-    named.m_list.PushFront(new LifeformNode{nullptr, nullptr});
+    named.m_list.PushFront(new (named.m_list.Memory()) LifeformNode{nullptr, nullptr});
     named.m_list.RemoveAt(0);
     EXPECT_EQ(NamesInOrder(named.m_list), (Names{"A"}));
     EXPECT_EQ(named.m_list.m_nCount, 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CLifeform.h"
+#include "OwnedList.h"
 #include "SimRandom.h"
 #include "SimRandomControl.h"
 
@@ -115,12 +116,14 @@ TEST_P(BeEatenTable, TakesAtMostTheEnergy)
         ranges.push_back(*c.second);
     const std::optional<std::uint32_t> state = FindStateBeforeDraws(ranges);
     ASSERT_TRUE(state.has_value());
-    SetSimRandomState(*state);
+    OwnedList list;
+    list.Random().SetState(*state);
 
     PlainLifeform food(0, 0, c.nEnergy);
+    food.m_pList = &list;
     EXPECT_EQ(food.BeEaten(200), c.nTaken);
     EXPECT_EQ(food.m_nEnergy, c.nEnergyAfter);
-    EXPECT_EQ(DrawsBetween(*state, GetSimRandomState()), c.second ? 2 : 1);
+    EXPECT_EQ(DrawsBetween(*state, list.Random().State()), c.second ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BeEatenTable,

@@ -14,7 +14,7 @@ protected:
     // An adult animal (past its youth) heading along +x at the previous speed 2.0.
     CAnimal& Animal(double dX, double dY, std::int32_t nEnergy, std::int32_t nKind = KIND_SEX_A)
     {
-        CAnimal* pAnimal = m_list.Adopt(new CAnimal(&m_list));
+        CAnimal* pAnimal = m_list.Adopt(new (m_list.Memory()) CAnimal(&m_list));
         pAnimal->SetParams(&m_params);
         pAnimal->m_dX = dX;
         pAnimal->m_dY = dY;
@@ -29,7 +29,7 @@ protected:
 
     CFood& Food(double dX, double dY, std::int32_t nEnergy)
     {
-        CFood* pFood = m_list.Adopt(new CFood(&m_list));
+        CFood* pFood = m_list.Adopt(new (m_list.Memory()) CFood(&m_list));
         pFood->SetParams(&m_params);
         pFood->m_dX = dX;
         pFood->m_dY = dY;

@@ -11,7 +11,8 @@
 #include "CAnimal.h"
 #include "CFood.h"
 #include "CLifeformList.h"
-#include "FastStep.h"
+#include "OwnedList.h"
+#include "Simulation.h"
 #include "LifeformMemory.h"
 #include "LifeformPool.h"
 #include "PopulationSeeding.h"
@@ -143,20 +144,20 @@ protected:
             GTEST_SKIP() << "lifeforms come from the ordinary heap in this build";
     }
 
-    static std::size_t Live(std::size_t nBytes) { return LifeformMemory::PoolFor(nBytes)->LiveSlots(); }
+    static std::size_t Live(LifeformMemory& memory, std::size_t nBytes) { return memory.PoolFor(nBytes)->LiveSlots(); }
 };
 
 // Seeding and births put each new lifeform at the head: walked from the
 // head, nodes and lifeforms lie at rising addresses.
 TEST_F(LifeformMemoryTest, AListLiesInMemoryInItsOrder)
 {
-    SimParameters params;
-    params.nFoodRaiseSpeed = 100;
-    params.nSegmentationLevel = 50;
-    CLifeformList list;
-    SeedPopulation(list, &params, 5, 500);
+    Simulation simulation;
+    simulation.Record().nFoodRaiseSpeed = 100;
+    simulation.Record().nSegmentationLevel = 50;
+    simulation.Start(5, 500);
     for (int i = 0; i < 30; ++i)
-        SimulateStepFast(list);
+        simulation.Step();
+    const CLifeformList& list = simulation.List();
     ASSERT_GT(list.m_nCount, 2000); // most of them born at the head
     int nRising = 0;
     int nPairs = 0;
@@ -166,7 +167,6 @@ TEST_F(LifeformMemoryTest, AListLiesInMemoryInItsOrder)
     }
     // Plants dying at the field's edge leave holes, never a fall.
     EXPECT_EQ(nRising, nPairs);
-    ClearPopulation(list);
 }
 
 // A lifeform deleted through the base class frees a slot of its own size,
@@ -174,92 +174,64 @@ TEST_F(LifeformMemoryTest, AListLiesInMemoryInItsOrder)
 TEST_F(LifeformMemoryTest, DeleteThroughTheBaseFreesTheWholeObject)
 {
     struct Larger : CFood {
-        explicit Larger(int* pDestroyed) : CFood(static_cast<CLifeformList*>(nullptr)), m_pDestroyed(pDestroyed) {}
+        Larger(CLifeformList* pList, int* pDestroyed) : CFood(pList), m_pDestroyed(pDestroyed) {}
         ~Larger() override { ++*m_pDestroyed; }
         int* m_pDestroyed;
         double m_extra[12] = {};
     };
     static_assert(sizeof(Larger) / LifeformMemory::SIZE_STEP != sizeof(CFood) / LifeformMemory::SIZE_STEP);
     int nDestroyed = 0;
-    const std::size_t nLargerBefore = Live(sizeof(Larger));
-    const std::size_t nFoodBefore = Live(sizeof(CFood));
-    const std::size_t nNodesBefore = Live(sizeof(LifeformNode));
-    CLifeformList list;
+    OwnedList list;
+    LifeformMemory& memory = list.Memory();
     for (int i = 0; i < 3; ++i)
-        list.PushFront(new LifeformNode{new Larger(&nDestroyed), nullptr});
-    list.PushFront(new LifeformNode{new CFood(&list), nullptr});
-    EXPECT_EQ(Live(sizeof(Larger)), nLargerBefore + 3);
-    EXPECT_EQ(Live(sizeof(CFood)), nFoodBefore + 1);
-    EXPECT_EQ(Live(sizeof(LifeformNode)), nNodesBefore + 4);
+        list.Make<Larger>(&list, &nDestroyed);
+    list.Make<CFood>(&list);
+    EXPECT_EQ(Live(memory, sizeof(Larger)), 3u);
+    EXPECT_EQ(Live(memory, sizeof(CFood)), 1u);
+    EXPECT_EQ(Live(memory, sizeof(LifeformNode)), 4u);
     ClearPopulation(list);
     EXPECT_EQ(nDestroyed, 3);
-    EXPECT_EQ(Live(sizeof(Larger)), nLargerBefore);
-    EXPECT_EQ(Live(sizeof(CFood)), nFoodBefore);
-    EXPECT_EQ(Live(sizeof(LifeformNode)), nNodesBefore);
+    EXPECT_EQ(Live(memory, sizeof(Larger)), 0u);
+    EXPECT_EQ(Live(memory, sizeof(CFood)), 0u);
+    EXPECT_EQ(Live(memory, sizeof(LifeformNode)), 0u);
 }
 
-// Lists freed in any order, lifeform by lifeform from anywhere in them, or
-// interleaved with another list, give back every slot.
+// Lists freed in any order, lifeform by lifeform from anywhere in them, and
+// interleaved with another run's list, give back every slot to their own run.
 TEST_F(LifeformMemoryTest, ListsFreedInAnyOrderGiveEverySlotBack)
 {
-    const std::size_t nFoodBefore = Live(sizeof(CFood));
-    const std::size_t nAnimalsBefore = Live(sizeof(CAnimal));
-    const std::size_t nNodesBefore = Live(sizeof(LifeformNode));
-    SimParameters params;
-    CLifeformList first;
-    CLifeformList second;
-    SeedPopulation(first, &params, 30, 3000);
-    SeedPopulation(second, &params, 20, 2000);
+    Simulation first;
+    Simulation second;
+    first.Start(30, 3000);
+    second.Start(20, 2000);
+    EXPECT_EQ(Live(first.List().Memory(), sizeof(CFood)), 3000u);
+    EXPECT_EQ(Live(second.List().Memory(), sizeof(CFood)), 2000u) << "each run has memory of its own";
     std::mt19937 random(3);
-    while (first.m_nCount > 0 || second.m_nCount > 0) {
-        CLifeformList& list = (random() % 2 == 0 && first.m_nCount > 0) || second.m_nCount == 0 ? first : second;
+    while (first.List().m_nCount > 0 || second.List().m_nCount > 0) {
+        CLifeformList& list = (random() % 2 == 0 && first.List().m_nCount > 0) || second.List().m_nCount == 0
+                                  ? first.List()
+                                  : second.List();
         list.RemoveAt(static_cast<std::int32_t>(random() % static_cast<unsigned>(list.m_nCount)));
     }
-    EXPECT_EQ(Live(sizeof(CFood)), nFoodBefore);
-    EXPECT_EQ(Live(sizeof(CAnimal)), nAnimalsBefore);
-    EXPECT_EQ(Live(sizeof(LifeformNode)), nNodesBefore);
+    for (Simulation* pSimulation : {&first, &second}) {
+        LifeformMemory& memory = pSimulation->List().Memory();
+        EXPECT_EQ(Live(memory, sizeof(CFood)), 0u);
+        EXPECT_EQ(Live(memory, sizeof(CAnimal)), 0u);
+        EXPECT_EQ(Live(memory, sizeof(LifeformNode)), 0u);
+    }
 }
 
-// A population made by one thread and freed by another: the slots go back
-// to the pools of the thread that made them, at its next allocation.
+// A run is used by one thread at a time, not always the same one (the
+// window steps on a thread of its own): a population made by one thread and
+// freed by another goes back to its run's pools at once.
 TEST_F(LifeformMemoryTest, SlotsFreedByAnotherThreadGoBackToTheirPool)
 {
-    CLifeformList list;
-    SimParameters params;
-    std::size_t nMade = 0;
-    std::size_t nAfterFree = 0;
-    std::atomic<int> nPhase{0};
-    std::thread maker([&] {
-        const std::size_t nBefore = Live(sizeof(CFood));
-        SeedPopulation(list, &params, 0, 1000);
-        nMade = Live(sizeof(CFood)) - nBefore;
-        nPhase = 1;
-        while (nPhase != 2)
-            std::this_thread::yield();
-        delete new CFood(static_cast<CLifeformList*>(nullptr)); // the next allocation takes them back
-        nAfterFree = Live(sizeof(CFood)) - nBefore;
-    });
-    while (nPhase != 1)
-        std::this_thread::yield();
-    ClearPopulation(list);
-    nPhase = 2;
-    maker.join();
-    EXPECT_EQ(nMade, 1000u);
-    EXPECT_EQ(nAfterFree, 0u);
-}
-
-// Threads that end one after another, as the runs of a sweep, reuse one
-// set of pools instead of each leaving its own behind.
-TEST_F(LifeformMemoryTest, AThreadThatEndsLeavesItsPoolsToTheNext)
-{
-    const LifeformPool* pFirst = nullptr;
-    const LifeformPool* pSecond = nullptr;
-    std::thread([&] {
-        delete new CFood(static_cast<CLifeformList*>(nullptr));
-        pFirst = LifeformMemory::PoolFor(sizeof(CFood));
-    }).join();
-    std::thread([&] { pSecond = LifeformMemory::PoolFor(sizeof(CFood)); }).join();
-    EXPECT_EQ(pSecond, pFirst);
+    Simulation simulation;
+    std::thread([&] { simulation.Start(0, 1000); }).join();
+    LifeformMemory& memory = simulation.List().Memory();
+    EXPECT_EQ(Live(memory, sizeof(CFood)), 1000u);
+    simulation.Reset();
+    EXPECT_EQ(Live(memory, sizeof(CFood)), 0u);
 }
 
 } // namespace

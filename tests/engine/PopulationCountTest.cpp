@@ -6,12 +6,10 @@
 
 #include "CAnimal.h"
 #include "CFood.h"
-#include "FastStep.h"
 #include "OwnedList.h"
 #include "PopulationCount.h"
-#include "PopulationSeeding.h"
 #include "SimParameters.h"
-#include "SimRandom.h"
+#include "Simulation.h"
 #include "SimulationStep.h"
 
 namespace {
@@ -25,10 +23,10 @@ PopulationCount CountByWalk(const CLifeformList& list)
     return count;
 }
 
-LifeformNode* NewNode(CLifeform* pLifeform, SimParameters* pParams)
+LifeformNode* NewNode(CLifeformList& list, CLifeform* pLifeform, SimParameters* pParams)
 {
     pLifeform->SetParams(pParams);
-    return new LifeformNode{pLifeform, nullptr};
+    return new (list.Memory()) LifeformNode{pLifeform, nullptr};
 }
 
 // Every way the list's own methods link and unlink, on plants and animals
@@ -37,8 +35,8 @@ TEST(PopulationCount, FollowsEveryLinkAndUnlinkOfTheList)
 {
     SimParameters params;
     OwnedList list;
-    auto food = [&] { return NewNode(new CFood(&list), &params); };
-    auto animal = [&] { return NewNode(new CAnimal(&list), &params); };
+    auto food = [&] { return NewNode(list, new (list.Memory()) CFood(&list), &params); };
+    auto animal = [&] { return NewNode(list, new (list.Memory()) CAnimal(&list), &params); };
     const std::vector<std::pair<std::string, std::function<void()>>> operations = {
         {"insert food into the empty list", [&] { list.Insert(food(), 5); }},
         {"insert an animal at the head", [&] { list.Insert(animal(), 0); }},
@@ -68,7 +66,7 @@ TEST(PopulationCount, FollowsEveryLinkAndUnlinkOfTheList)
 
 struct RunCase {
     const char* szName;
-    void (*step)(CLifeformList&);
+    StepKind stepKind;
 };
 
 class PopulationCountRun : public ::testing::TestWithParam<RunCase> {};
@@ -77,13 +75,13 @@ class PopulationCountRun : public ::testing::TestWithParam<RunCase> {};
 // the end of the run: the count equals a walk after every step.
 TEST_P(PopulationCountRun, EqualsAWalkAfterEveryStep)
 {
-    SetSimRandomState(1);
     // A bloom: plants grow fast and split small, the animals eat whenever
     // they can and give birth early; every other one is left with the
     // energy to live a few steps only.
-    SimParameters params{100, 600, 100, 50, 0, 0, 0, 0};
-    OwnedList list;
-    SeedPopulation(list, &params, 30, 300);
+    Simulation simulation(GetParam().stepKind);
+    simulation.Record() = SimParameters{100, 600, 100, 50, 0, 0, 0, 0};
+    simulation.Start(30, 300);
+    CLifeformList& list = simulation.List();
     ASSERT_EQ(PopulationCount::Of(list), (PopulationCount{30, 300}));
     int nAnimal = 0;
     for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
@@ -94,7 +92,7 @@ TEST_P(PopulationCountRun, EqualsAWalkAfterEveryStep)
     PopulationCount previous = PopulationCount::Of(list);
     bool bFoodRose = false, bFoodFell = false, bAnimalsRose = false, bAnimalsFell = false;
     for (int nStep = 1; nStep <= 100 && list.m_nCount < 5000; ++nStep) {
-        GetParam().step(list);
+        simulation.Step();
         const PopulationCount count = PopulationCount::Of(list);
         ASSERT_EQ(count, CountByWalk(list)) << "step " << nStep;
         bFoodRose |= count.food > previous.food;
@@ -106,12 +104,12 @@ TEST_P(PopulationCountRun, EqualsAWalkAfterEveryStep)
     // The run made every kind of change the count has to follow.
     EXPECT_TRUE(bFoodRose && bFoodFell && bAnimalsRose && bAnimalsFell)
         << bFoodRose << bFoodFell << bAnimalsRose << bAnimalsFell;
-    ClearPopulation(list);
+    simulation.Reset();
     EXPECT_EQ(PopulationCount::Of(list), PopulationCount{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, PopulationCountRun,
-                         ::testing::Values(RunCase{"reference", SimulateStep}, RunCase{"fast", SimulateStepFast}),
+                         ::testing::Values(RunCase{"reference", StepKind::Reference}, RunCase{"fast", StepKind::Fast}),
                          [](const ::testing::TestParamInfo<RunCase>& run) { return run.param.szName; });
 
 } // namespace

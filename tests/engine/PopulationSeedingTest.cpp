@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "CAnimal.h"
@@ -11,6 +10,7 @@
 #include "ScriptedLifeform.h"
 #include "SimParameters.h"
 #include "SimRandom.h"
+#include "Simulation.h"
 
 namespace {
 
@@ -41,17 +41,17 @@ std::vector<Snapshot> SnapshotsInOrder(const CLifeformList& list)
 TEST(SeedPopulation, AnimalsFirstEachLinkedInAtTheHead)
 {
     OwnedList scratch;
-    SetSimRandomState(1);
+    scratch.Random().SetState(1);
     std::vector<std::unique_ptr<CLifeform>> created;
     for (int i = 0; i < 2; ++i)
-        created.emplace_back(new CAnimal(&scratch));
+        created.emplace_back(new (scratch.Memory()) CAnimal(&scratch));
     for (int i = 0; i < 3; ++i)
-        created.emplace_back(new CFood(&scratch));
-    const std::uint32_t stateAfter = GetSimRandomState();
+        created.emplace_back(new (scratch.Memory()) CFood(&scratch));
+    const std::uint32_t stateAfter = scratch.Random().State();
 
     OwnedList list;
     SimParameters params;
-    SetSimRandomState(1);
+    list.Random().SetState(1);
     SeedPopulation(list, &params, 2, 3);
 
     EXPECT_EQ(list.m_nCount, 5);
@@ -59,7 +59,7 @@ TEST(SeedPopulation, AnimalsFirstEachLinkedInAtTheHead)
     EXPECT_EQ(SnapshotsInOrder(list),
               (std::vector<Snapshot>{SnapshotOf(*created[4]), SnapshotOf(*created[3]), SnapshotOf(*created[2]),
                                      SnapshotOf(*created[1]), SnapshotOf(*created[0])}));
-    EXPECT_EQ(GetSimRandomState(), stateAfter);
+    EXPECT_EQ(list.Random().State(), stateAfter);
     for (const LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
         EXPECT_EQ(pNode->pLifeform->m_pParams, &params);
         EXPECT_EQ(pNode->pLifeform->m_pList, &list);
@@ -71,21 +71,21 @@ TEST(SeedPopulation, ZeroCountsLeaveTheListAndTheRandomSourceAlone)
 {
     ScriptedLifeform::Log log;
     OwnedList list;
-    list.Adopt(new ScriptedLifeform("A", &log));
+    list.Make<ScriptedLifeform>("A", &log);
     SimParameters params;
-    SetSimRandomState(1);
+    list.Random().SetState(1);
     SeedPopulation(list, &params, 0, 0);
     EXPECT_EQ(NamesInOrder(list), (std::vector<std::string>{"A"}));
     EXPECT_EQ(list.m_nCount, 1);
-    EXPECT_EQ(GetSimRandomState(), 1u);
+    EXPECT_EQ(list.Random().State(), 1u);
 }
 
 TEST(SeedPopulation, NewLifeformsGoBeforeTheOnesAlreadyThere)
 {
     ScriptedLifeform::Log log;
     OwnedList list;
-    list.Adopt(new ScriptedLifeform("B", &log));
-    list.Adopt(new ScriptedLifeform("A", &log));
+    list.Make<ScriptedLifeform>("B", &log);
+    list.Make<ScriptedLifeform>("A", &log);
     SimParameters params;
     SeedPopulation(list, &params, 1, 1);
     EXPECT_EQ(NamesInOrder(list), (std::vector<std::string>{"?", "?", "A", "B"}));
@@ -95,17 +95,13 @@ TEST(SeedPopulation, NewLifeformsGoBeforeTheOnesAlreadyThere)
     EXPECT_TRUE(log.empty());
 }
 
-// The first Start after program start: a fresh thread begins at state 1 as
-// the program does.
+// The first Start after program start: a new run's random source begins at
+// state 1 as the program does.
 TEST(SeedPopulation, FirstAnimalAfterProgramStart)
 {
-    Snapshot first{};
-    std::thread([&] {
-        OwnedList list;
-        SimParameters params;
-        SeedPopulation(list, &params, 1, 0);
-        first = SnapshotOf(*list.m_pHead->pLifeform);
-    }).join();
+    Simulation simulation;
+    simulation.Start(1, 0);
+    const Snapshot first = SnapshotOf(*simulation.List().m_pHead->pLifeform);
     EXPECT_EQ(first.nEnergy, 500);
     EXPECT_EQ(first.nKind, KIND_SEX_A);
     EXPECT_EQ(first.dX, 123.0);

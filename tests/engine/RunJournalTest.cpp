@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "CLifeformList.h"
-#include "FastStep.h"
+#include "OwnedList.h"
+#include "Simulation.h"
 #include "JournalPlayer.h"
 #include "PopulationSeeding.h"
 #include "RunJournal.h"
@@ -137,14 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Journals, RunJournalRefusal, ::testing::Values(
 
 class JournalPlayerTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        ClearPopulation(m_played);
-        ClearPopulation(m_byHand);
-    }
-
-    CLifeformList m_played;
-    CLifeformList m_byHand;
+    Simulation m_played;
+    OwnedList m_byHand;
 };
 
 // Each entry takes effect after the steps it names and before the next
@@ -158,18 +153,17 @@ TEST_F(JournalPlayerTest, AppliesEachEntryBetweenTheStepsItNames)
     journal.AddRecord(4, RecordChange::Slider, Levels(10, 100, 1));
     const std::int64_t steps = 7;
 
-    SimParameters playedRecord;
-    JournalPlayer player(journal, m_played, playedRecord);
+    JournalPlayer player(journal, m_played);
     player.Begin();
-    std::vector<std::uint64_t> played{StateFingerprint(m_played)};
+    std::vector<std::uint64_t> played{m_played.Fingerprint()};
     for (std::int64_t step = 0; step < steps; ++step) {
-        ASSERT_TRUE(player.ApplyAfter(step, 1000000));
-        SimulateStepFast(m_played);
-        played.push_back(StateFingerprint(m_played));
+        ASSERT_TRUE(player.ApplyAfter(step));
+        m_played.Step();
+        played.push_back(m_played.Fingerprint());
     }
 
     SimParameters record = Levels(60, 400, 0);
-    SetSimRandomState(12345);
+    m_byHand.Random().SetState(12345);
     SeedPopulation(m_byHand, &record, 6, 20);
     std::vector<std::uint64_t> byHand{StateFingerprint(m_byHand)};
     for (std::int64_t step = 0; step < steps; ++step) {
@@ -183,7 +177,7 @@ TEST_F(JournalPlayerTest, AppliesEachEntryBetweenTheStepsItNames)
         byHand.push_back(StateFingerprint(m_byHand));
     }
     EXPECT_EQ(played, byHand);
-    EXPECT_EQ(playedRecord, record);
+    EXPECT_EQ(m_played.Record(), record);
 }
 
 // A Start beyond the limit is not made, so a doctored journal cannot seed
@@ -194,18 +188,19 @@ TEST_F(JournalPlayerTest, RefusesAStartAboveTheLimitAndClearsOnReset)
     journal.Begin(1, SimParameters{}, 2, 3);
     journal.AddStart(0, 4, 4);
     journal.AddReset(1);
-    SimParameters record;
-    JournalPlayer player(journal, m_played, record);
+    m_played.SetPopulationLimit(12);
+    JournalPlayer player(journal, m_played);
     player.Begin();
-    ASSERT_EQ(m_played.m_nCount, 5);
-    EXPECT_FALSE(player.ApplyAfter(0, 12));
-    EXPECT_EQ(m_played.m_nCount, 5);
+    ASSERT_EQ(m_played.List().m_nCount, 5);
+    EXPECT_FALSE(player.ApplyAfter(0));
+    EXPECT_EQ(m_played.List().m_nCount, 5);
 
-    ClearPopulation(m_played);
-    JournalPlayer again(journal, m_played, record);
+    m_played.Reset();
+    m_played.SetPopulationLimit(13);
+    JournalPlayer again(journal, m_played);
     again.Begin();
-    EXPECT_TRUE(again.ApplyAfter(0, 13));
-    EXPECT_EQ(m_played.m_nCount, 5 + 8) << "the limit holds the population itself";
-    EXPECT_TRUE(again.ApplyAfter(1, 13));
-    EXPECT_EQ(m_played.m_nCount, 0);
+    EXPECT_TRUE(again.ApplyAfter(0));
+    EXPECT_EQ(m_played.List().m_nCount, 5 + 8) << "the limit holds the population itself";
+    EXPECT_TRUE(again.ApplyAfter(1));
+    EXPECT_EQ(m_played.List().m_nCount, 0);
 }

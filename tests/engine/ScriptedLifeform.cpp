@@ -64,7 +64,8 @@ std::vector<std::string> NamesInOrder(const CLifeformList& list)
     return names;
 }
 
-LifeformNode* NewScriptedNode(const std::string& strName, ScriptedLifeform::Log* pLog)
+LifeformNode* NewScriptedNode(CLifeformList& list, const std::string& strName, ScriptedLifeform::Log* pLog)
 {
-    return new LifeformNode{new ScriptedLifeform(strName, pLog), nullptr};
+    LifeformMemory& memory = list.Memory();
+    return new (memory) LifeformNode{new (memory) ScriptedLifeform(strName, pLog), nullptr};
 }

@@ -36,5 +36,5 @@ private:
 // The names of the scripted lifeforms in list order ("?" for any other lifeform).
 std::vector<std::string> NamesInOrder(const CLifeformList& list);
 
-// A new unlinked node holding a scripted lifeform.
-LifeformNode* NewScriptedNode(const std::string& strName, ScriptedLifeform::Log* pLog);
+// A new unlinked node holding a scripted lifeform, in the list's memory.
+LifeformNode* NewScriptedNode(CLifeformList& list, const std::string& strName, ScriptedLifeform::Log* pLog);

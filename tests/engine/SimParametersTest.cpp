@@ -33,10 +33,11 @@ TEST_P(JitterTable, OffsetFromTheDraw)
 {
     SimParameters record;
     record.bRandomize = 1;
-    ForceNextDraw(GetParam().nDraw);
-    const std::uint32_t before = GetSimRandomState();
-    EXPECT_EQ(record.Jitter(GetParam().nRadius), GetParam().nExpected);
-    EXPECT_EQ(DrawsBetween(before, GetSimRandomState()), 1);
+    SimRandom random;
+    ForceNextDraw(random, GetParam().nDraw);
+    const std::uint32_t before = random.State();
+    EXPECT_EQ(record.Jitter(GetParam().nRadius, random), GetParam().nExpected);
+    EXPECT_EQ(DrawsBetween(before, random.State()), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, JitterTable,
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, JitterTable,
                                            JitterCase{20, 32767, 20}, JitterCase{50, 16383, -1}, JitterCase{50, 0, -50},
                                            JitterCase{50, 32767, 50}));
 
-using Reader = std::int32_t (SimParameters::*)() const;
+using Reader = std::int32_t (SimParameters::*)(SimRandom&) const;
 
 struct ReaderCase {
     const char* szName;
@@ -84,20 +85,21 @@ class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
 TEST_P(ReaderTable, WithoutRandomizeReadsTheFieldAndDrawsNothing)
 {
     const SimParameters record = DistinctLevels(0);
-    SetSimRandomState(1);
-    EXPECT_EQ((record.*GetParam().reader)(), FieldOf(record, GetParam().reader));
-    EXPECT_EQ(GetSimRandomState(), 1u);
-    EXPECT_EQ(SimRandom(), 41) << "the next draw is as if the reader had not been called";
+    SimRandom random;
+    EXPECT_EQ((record.*GetParam().reader)(random), FieldOf(record, GetParam().reader));
+    EXPECT_EQ(random.State(), 1u);
+    EXPECT_EQ(random.Next(), 41) << "the next draw is as if the reader had not been called";
 }
 
 TEST_P(ReaderTable, TopDrawAddsTheRadiusBottomDrawSubtractsIt)
 {
     const SimParameters record = DistinctLevels(1);
     const std::int32_t nField = FieldOf(record, GetParam().reader);
-    ForceNextDraw(32767);
-    EXPECT_EQ((record.*GetParam().reader)(), nField + GetParam().nRadius);
-    ForceNextDraw(0);
-    EXPECT_EQ((record.*GetParam().reader)(), nField - GetParam().nRadius);
+    SimRandom random;
+    ForceNextDraw(random, 32767);
+    EXPECT_EQ((record.*GetParam().reader)(random), nField + GetParam().nRadius);
+    ForceNextDraw(random, 0);
+    EXPECT_EQ((record.*GetParam().reader)(random), nField - GetParam().nRadius);
     EXPECT_EQ(record, DistinctLevels(1)) << "readers never change the record";
 }
 
@@ -117,9 +119,9 @@ TEST_P(RandomizeFlag, HungryLevelFromStateOneReadsZeroThen225)
 {
     SimParameters record;
     record.bRandomize = GetParam();
-    SetSimRandomState(1);
-    EXPECT_EQ(record.GetHungryLevel(), 0) << "draw 41: 41 * 400 / 32767 - 200 = -200";
-    EXPECT_EQ(record.GetHungryLevel(), 225) << "draw 18467";
+    SimRandom random;
+    EXPECT_EQ(record.GetHungryLevel(random), 0) << "draw 41: 41 * 400 / 32767 - 200 = -200";
+    EXPECT_EQ(record.GetHungryLevel(random), 225) << "draw 18467";
 }
 
 INSTANTIATE_TEST_SUITE_P(NonZero, RandomizeFlag, ::testing::Values(1, 2, -1, INT_MIN, INT_MAX));
@@ -129,8 +131,9 @@ TEST(SimParameters, ZeroLevelWithRandomizeCanReadNegative)
     SimParameters record;
     record.nHungryLevel = 0;
     record.bRandomize = 1;
-    ForceNextDraw(0);
-    EXPECT_EQ(record.GetHungryLevel(), -200);
+    SimRandom random;
+    ForceNextDraw(random, 0);
+    EXPECT_EQ(record.GetHungryLevel(random), -200);
 }
 
 // Levels from a file can be anything; the jitter wraps instead of overflowing.
@@ -140,10 +143,11 @@ TEST(SimParameters, JitteredExtremeLevelsWrap)
     record.nHungryLevel = INT_MAX;
     record.nReproductionLevel = INT_MIN;
     record.bRandomize = 1;
-    ForceNextDraw(32767);
-    EXPECT_EQ(record.GetHungryLevel(), INT_MIN + 199);
-    ForceNextDraw(0);
-    EXPECT_EQ(record.GetReproductionLevel(), INT_MAX - 199);
+    SimRandom random;
+    ForceNextDraw(random, 32767);
+    EXPECT_EQ(record.GetHungryLevel(random), INT_MIN + 199);
+    ForceNextDraw(random, 0);
+    EXPECT_EQ(record.GetReproductionLevel(random), INT_MAX - 199);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ protected:
     void Build(const Names& names)
     {
         for (auto it = names.rbegin(); it != names.rend(); ++it)
-            m_list.Adopt(new ScriptedLifeform(*it, &m_log));
+            m_list.Adopt(new (m_list.Memory()) ScriptedLifeform(*it, &m_log));
     }
 
     ScriptedLifeform& Named(const std::string& strName)
@@ -59,7 +59,7 @@ protected:
     // A birth in the manner of the lifeforms: a new node at position 0.
     std::function<void(ScriptedLifeform&)> GiveBirthTo(const std::string& strChild)
     {
-        return [this, strChild](ScriptedLifeform&) { m_list.Insert(NewScriptedNode(strChild, &m_log), 0); };
+        return [this, strChild](ScriptedLifeform&) { m_list.Insert(NewScriptedNode(m_list, strChild, &m_log), 0); };
     }
 
     ScriptedLifeform::Log m_log;
@@ -68,11 +68,11 @@ protected:
 
 TEST_F(SimulationStepTest, EmptyListDoesNothingAndDrawsNothing)
 {
-    SetSimRandomState(1);
+    m_list.Random().SetState(1);
     SimulateStep(m_list);
     EXPECT_EQ(m_list.m_pHead, nullptr);
     EXPECT_EQ(m_list.m_nCount, 0);
-    EXPECT_EQ(GetSimRandomState(), 1u);
+    EXPECT_EQ(m_list.Random().State(), 1u);
 }
 
 TEST_F(SimulationStepTest, EachTurnStepsPerceivesAllActsThenTestsSurvival)
@@ -172,7 +172,7 @@ TEST_F(SimulationStepTest, BirthsDuringThePassThenOneFailure)
 TEST_F(SimulationStepTest, SuccessorIsReadAfterAct)
 {
     Build({"A", "B", "C"});
-    Named("B").m_onAct = [this](ScriptedLifeform&) { m_list.Insert(NewScriptedNode("X", &m_log), 3); };
+    Named("B").m_onAct = [this](ScriptedLifeform&) { m_list.Insert(NewScriptedNode(m_list, "X", &m_log), 3); };
     SimulateStep(m_list);
     EXPECT_EQ(NamesInOrder(m_list), (Names{"A", "B", "X", "C"}));
     EXPECT_EQ(Entries("Step"), (Names{"A.Step", "B.Step", "X.Step", "C.Step"}));
@@ -231,7 +231,7 @@ TEST_F(SimulationStepWithLifeforms, PlantEatenAfterItsTurnStaysUntilItsNextTurn)
     // The list reads food, animal. Draws: the animal's turn, a full bite,
     // and the plant's return to 1 (u >= 10923).
     const DrawRange draws[] = {{0, 32767}, {32767, 32767}, {10923, 32767}};
-    SetSimRandomState(FindStateBeforeDraws(draws).value());
+    m_list.Random().SetState(FindStateBeforeDraws(draws).value());
 
     SimulateStep(m_list);
     EXPECT_EQ(m_list.m_nCount, 2);

@@ -27,7 +27,7 @@ void ExpectTrajectory(const SimParameters& start, std::uint32_t nAnimals, std::u
 {
     OwnedList list;
     SimParameters params = start;
-    SetSimRandomState(1);
+    list.Random().SetState(1);
     SeedPopulation(list, &params, nAnimals, nFood);
     int nStep = 0;
     for (const Checkpoint& checkpoint : checkpoints) {
@@ -110,7 +110,7 @@ protected:
     {
         OwnedList list;
         SimParameters params = GetParam();
-        SetSimRandomState(1);
+        list.Random().SetState(1);
         SeedPopulation(list, &params, 25, 25);
         std::vector<std::uint64_t> fingerprints;
         for (int nStep = 1; nStep <= STEPS && list.m_nCount <= POPULATION_CAP; ++nStep) {

@@ -39,12 +39,12 @@ bool NextDrawsMatch(std::uint32_t state, std::span<const DrawRange> ranges)
 
 std::uint32_t StateBeforeDraw(std::int32_t d) { return Retreat(static_cast<std::uint32_t>(d) << 16); }
 
-void ForceNextDraw(std::int32_t d) { SetSimRandomState(StateBeforeDraw(d)); }
+void ForceNextDraw(SimRandom& random, std::int32_t d) { random.SetState(StateBeforeDraw(d)); }
 
 std::optional<std::uint32_t> FindStateBeforeDraws(std::span<const DrawRange> ranges)
 {
     if (ranges.empty())
-        return GetSimRandomState();
+        return SIM_RANDOM_INITIAL_STATE; // any state will do
     const std::span<const DrawRange> rest = ranges.subspan(1);
     // Every state after the first draw: bit 31 and the low 16 bits are free.
     for (std::int32_t d = ranges[0].nLow; d <= ranges[0].nHigh; ++d) {

@@ -3,15 +3,17 @@
 #include <optional>
 #include <span>
 
+class SimRandom;
+
 // Steering the random source from tests: the sequence is a plain linear
 // congruential generator, so the state that yields a wanted next draw can be
 // computed, and a state that yields a wanted run of draws can be searched.
 
-// The state from which the next SimRandom() returns d (0..32767).
+// The state from which the next draw is d (0..32767).
 std::uint32_t StateBeforeDraw(std::int32_t d);
 
-// Sets the random source so that the next SimRandom() returns d.
-void ForceNextDraw(std::int32_t d);
+// Sets the random source so that its next draw is d.
+void ForceNextDraw(SimRandom& random, std::int32_t d);
 
 // An inclusive range of draws that one position of a sought run accepts.
 struct DrawRange {
@@ -29,5 +31,5 @@ std::optional<std::uint32_t> FindStateBeforeDraws(std::span<const DrawRange> ran
 std::optional<int> DrawsBetween(std::uint32_t before, std::uint32_t after, int nLimit = 1000);
 
 // The draw at position nIndex (0 = the next one) from `state`, without
-// touching the random source.
+// touching a random source.
 std::int32_t PeekDraw(std::uint32_t state, int nIndex = 0);

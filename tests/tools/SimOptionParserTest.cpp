@@ -25,7 +25,7 @@ TEST(SimOptionParser, NoArgumentsGiveTheDocumentedDefaults)
     EXPECT_EQ(outcome.options.steps, 1000);
     EXPECT_EQ(outcome.options.seed, 1u);
     EXPECT_EQ(outcome.options.dumpEvery, 1);
-    EXPECT_EQ(outcome.options.engine, StepEngine::Fast);
+    EXPECT_EQ(outcome.options.engine, StepKind::Fast);
     EXPECT_EQ(outcome.options.maxPopulation, 1000000);
     EXPECT_FALSE(outcome.options.withFingerprint || outcome.options.quiet || outcome.options.outputPath ||
                  outcome.options.plotPath);
@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"RandomizeAnyValue", {"--randomize", "2"}, [](SimOptions& o) { o.randomize = 2; }},
         AcceptedCase{"DumpEveryMax", {"--dump-every=2147483647"}, [](SimOptions& o) { o.dumpEvery = 2147483647; }},
         AcceptedCase{
-            "EngineReference", {"--engine", "reference"}, [](SimOptions& o) { o.engine = StepEngine::Reference; }},
-        AcceptedCase{"EngineFast", {"--engine=fast"}, [](SimOptions& o) { o.engine = StepEngine::Fast; }},
+            "EngineReference", {"--engine", "reference"}, [](SimOptions& o) { o.engine = StepKind::Reference; }},
+        AcceptedCase{"EngineFast", {"--engine=fast"}, [](SimOptions& o) { o.engine = StepKind::Fast; }},
         AcceptedCase{"ParamsFile", {"--params", "a b.sim"}, [](SimOptions& o) { o.paramsPath = "a b.sim"; }},
         AcceptedCase{"DumpFileWithEquals", {"--dump=x=y.jsonl"}, [](SimOptions& o) { o.dumpPath = "x=y.jsonl"; }},
         AcceptedCase{"NegativeNumberAsSeparateValue",
