@@ -1,22 +1,17 @@
-// An arbitrary record and small counts, seeded twice from the same point of
-// the random source: the reference step on one population and the fast step on
-// the other must agree after every step, down to the last bit and the last
-// random draw.
+// An arbitrary record and small counts, seeded in two runs from the same
+// point of the random sequence: the reference step in one run and the fast
+// step in the other must agree after every step, down to the last bit and
+// the last random draw.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "CLifeformList.h"
-#include "FastStep.h"
 #include "FuzzCheck.h"
 #include "ListAgreement.h"
-#include "PopulationSeeding.h"
 #include "RecordCodec.h"
-#include "SimParameters.h"
-#include "SimRandom.h"
-#include "SimulationStep.h"
+#include "Simulation.h"
 
 namespace {
 
@@ -71,34 +66,25 @@ StepCase ReadCase(std::span<const std::uint8_t> input)
     return c;
 }
 
-// One population with its own record and its own point in the random
-// sequence; the source is shared, so each side's state is put back before
-// it draws and taken after.
-struct Side {
-    CLifeformList list;
-    SimParameters params;
-    std::uint32_t nRandomState = 0;
-
-    template <typename Action>
-    void Run(Action action)
-    {
-        SetSimRandomState(nRandomState);
-        action();
-        nRandomState = GetSimRandomState();
-    }
-};
-
 bool WithinBudget(const CLifeformList& list, std::int64_t nPerceptions)
 {
     const std::int64_t n = list.m_nCount;
     return n <= MAX_POPULATION && nPerceptions + n * n <= PERCEPTION_BUDGET;
 }
 
-void CheckSidesAgree(const Side& reference, const Side& fast, const SimParameters& original)
+void CheckSidesAgree(const Simulation& reference, const Simulation& fast, const SimParameters& original)
 {
-    FuzzCheck(reference.nRandomState == fast.nRandomState, "the random source's state");
-    FuzzCheck(reference.params == original && fast.params == original, "the record is never written");
-    CheckListsAgree(reference.list, &reference.params, fast.list, &fast.params);
+    FuzzCheck(reference.Random().State() == fast.Random().State(), "the random source's state");
+    FuzzCheck(reference.Record() == original && fast.Record() == original, "the record is never written");
+    CheckListsAgree(reference.List(), &reference.Record(), fast.List(), &fast.Record());
+}
+
+// A run of the case, taking the given step.
+void Seed(Simulation& simulation, const StepCase& c)
+{
+    simulation.Record() = c.record;
+    simulation.Random().SetState(c.nRandomState);
+    simulation.Start(c.nAnimals, c.nFood);
 }
 
 } // namespace
@@ -106,23 +92,22 @@ void CheckSidesAgree(const Side& reference, const Side& fast, const SimParameter
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const StepCase c = ReadCase(std::span(data, size));
-    Side reference{{}, c.record, c.nRandomState};
-    Side fast{{}, c.record, c.nRandomState};
-
-    reference.Run([&] { SeedPopulation(reference.list, &reference.params, c.nAnimals, c.nFood); });
-    fast.Run([&] { SeedPopulation(fast.list, &fast.params, c.nAnimals, c.nFood); });
+    Simulation reference(StepKind::Reference);
+    Simulation fast(StepKind::Fast);
+    Seed(reference, c);
+    Seed(fast, c);
     CheckSidesAgree(reference, fast, c.record);
 
     std::int64_t nPerceptions = 0;
-    for (std::int32_t i = 0; i < c.nSteps && WithinBudget(reference.list, nPerceptions); ++i) {
-        nPerceptions += static_cast<std::int64_t>(reference.list.m_nCount) * reference.list.m_nCount;
-        reference.Run([&] { SimulateStep(reference.list); });
-        fast.Run([&] { SimulateStepFast(fast.list); });
+    for (std::int32_t i = 0; i < c.nSteps && WithinBudget(reference.List(), nPerceptions); ++i) {
+        nPerceptions += static_cast<std::int64_t>(reference.List().m_nCount) * reference.List().m_nCount;
+        reference.Step();
+        fast.Step();
         CheckSidesAgree(reference, fast, c.record);
     }
 
-    ClearPopulation(reference.list);
-    ClearPopulation(fast.list);
-    FuzzCheck(reference.list.m_pHead == nullptr && fast.list.m_pHead == nullptr, "a cleared list is empty");
+    reference.Reset();
+    fast.Reset();
+    FuzzCheck(reference.List().m_pHead == nullptr && fast.List().m_pHead == nullptr, "a cleared list is empty");
     return 0;
 }

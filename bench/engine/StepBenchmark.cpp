@@ -25,54 +25,43 @@
 #include <string>
 #include <vector>
 
-#include "CLifeformList.h"
-#include "FastStep.h"
-#include "PopulationSeeding.h"
-#include "SimParameters.h"
-#include "SimRandom.h"
-#include "SimulationStep.h"
+#include "Simulation.h"
 
 namespace {
 
 constexpr std::uint32_t SEED_STATE = 20240601;
 
-using StepFunction = void (*)(CLifeformList&);
-
 class SteadyPopulation {
 public:
-    explicit SteadyPopulation(std::int64_t nLifeforms)
+    SteadyPopulation(std::int64_t nLifeforms, StepKind stepKind) : m_simulation(stepKind)
     {
-        m_params.nReproductionLevel = 1000;
-        SetSimRandomState(SEED_STATE);
+        m_simulation.Record().nReproductionLevel = 1000;
+        m_simulation.Random().SetState(SEED_STATE);
         const auto nAnimals = static_cast<std::uint32_t>(nLifeforms / 100);
-        SeedPopulation(m_list, &m_params, nAnimals, static_cast<std::uint32_t>(nLifeforms) - nAnimals);
+        m_simulation.Start(nAnimals, static_cast<std::uint32_t>(nLifeforms) - nAnimals);
     }
-    SteadyPopulation(const SteadyPopulation&) = delete;
-    SteadyPopulation& operator=(const SteadyPopulation&) = delete;
-    ~SteadyPopulation() { ClearPopulation(m_list); }
 
     // Steps once; returns how many lifeforms took a turn.
-    std::int64_t Step(StepFunction step)
+    std::int64_t Step()
     {
-        const std::int64_t nTurns = m_list.m_nCount;
-        step(m_list);
+        const std::int64_t nTurns = m_simulation.List().m_nCount;
+        m_simulation.Step();
         return nTurns;
     }
 
 private:
-    SimParameters m_params;
-    CLifeformList m_list;
+    Simulation m_simulation;
 };
 
-void BM_Step(benchmark::State& state, StepFunction step)
+void BM_Step(benchmark::State& state, StepKind stepKind)
 {
-    SteadyPopulation population(state.range(0));
+    SteadyPopulation population(state.range(0), stepKind);
     // One untimed step first: the fast step builds its index on its
     // first use and keeps it from then on, as in a run.
-    population.Step(step);
+    population.Step();
     std::int64_t nTurns = 0;
     for (auto _ : state)
-        nTurns += population.Step(step);
+        nTurns += population.Step();
     state.counters["lifeforms"] = benchmark::Counter(static_cast<double>(nTurns), benchmark::Counter::kAvgIterations);
     state.counters["per_lifeform"] =
         benchmark::Counter(static_cast<double>(nTurns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -83,10 +72,10 @@ struct Size {
     std::int64_t nSteps;
 };
 
-void Register(const char* pszName, StepFunction step, std::initializer_list<Size> sizes)
+void Register(const char* pszName, StepKind stepKind, std::initializer_list<Size> sizes)
 {
     for (const Size& size : sizes)
-        benchmark::RegisterBenchmark(pszName, BM_Step, step)
+        benchmark::RegisterBenchmark(pszName, BM_Step, stepKind)
             ->Arg(size.nLifeforms)
             ->Iterations(size.nSteps)
             ->Unit(benchmark::kMillisecond);
@@ -98,8 +87,8 @@ constexpr const char* LARGE = "1000000";
 
 // The reference step is quadratic: at 50,000 lifeforms one step takes seconds.
 const bool g_bRegistered = [] {
-    Register("Step/reference", &SimulateStep, {{1000, 100}, {10000, 3}, {50000, 1}});
-    Register(FAST, &SimulateStepFast, {{1000, 150}, {10000, 150}, {50000, 100}, {200000, 50}, {1000000, 20}});
+    Register("Step/reference", StepKind::Reference, {{1000, 100}, {10000, 3}, {50000, 1}});
+    Register(FAST, StepKind::Fast, {{1000, 150}, {10000, 150}, {50000, 100}, {200000, 50}, {1000000, 20}});
     return true;
 }();
 

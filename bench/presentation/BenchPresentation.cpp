@@ -20,8 +20,7 @@
 #include "PaintResources.h"
 #include "PopulationPainter.h"
 #include "PopulationSeeding.h"
-#include "SimParameters.h"
-#include "SimRandom.h"
+#include "Simulation.h"
 #include "SimulationStep.h"
 
 namespace {
@@ -32,33 +31,29 @@ public:
     // Food plants' energies run from 5 to nMaxFoodEnergy (their size is a tenth of it).
     explicit Population(int nLifeforms, int nMaxFoodEnergy = 254)
     {
-        SetSimRandomState(SIM_RANDOM_INITIAL_STATE);
         const auto nAnimals = static_cast<std::uint32_t>(nLifeforms / 10);
-        SeedPopulation(m_list, &m_params, nAnimals, static_cast<std::uint32_t>(nLifeforms) - nAnimals);
-        for (LifeformNode* pNode = m_list.m_pHead; pNode != nullptr; pNode = pNode->pNext)
+        m_simulation.Start(nAnimals, static_cast<std::uint32_t>(nLifeforms) - nAnimals);
+        for (LifeformNode* pNode = List().m_pHead; pNode != nullptr; pNode = pNode->pNext)
             Grow(*pNode->pLifeform, nMaxFoodEnergy);
     }
-    Population(const Population&) = delete;
-    Population& operator=(const Population&) = delete;
-    ~Population() { ClearPopulation(m_list); }
 
-    CLifeformList& List() { return m_list; }
+    CLifeformList& List() { return m_simulation.List(); }
 
 private:
-    static void Grow(CLifeform& lifeform, int nMaxFoodEnergy)
+    void Grow(CLifeform& lifeform, int nMaxFoodEnergy)
     {
+        SimRandom& random = m_simulation.Random();
         if (lifeform.IsKind(KIND_FOOD)) {
             // By default energies from 5 to 254, as between seeding and splitting.
-            lifeform.m_nEnergy = 5 + SimRandom() % (nMaxFoodEnergy - 4);
+            lifeform.m_nEnergy = 5 + random.Next() % (nMaxFoodEnergy - 4);
             lifeform.m_dSize = lifeform.m_nEnergy / 10;
             return;
         }
-        lifeform.m_nEnergy = 2 + SimRandom() % 1000;
-        lifeform.m_dSize = 1.0 + (SimRandom() % 200) * 0.1;
+        lifeform.m_nEnergy = 2 + random.Next() % 1000;
+        lifeform.m_dSize = 1.0 + (random.Next() % 200) * 0.1;
     }
 
-    SimParameters m_params;
-    CLifeformList m_list;
+    Simulation m_simulation;
 };
 
 // A bloom as a user meets it: food grows fast and splits early, far more
@@ -68,22 +63,18 @@ class Bloom {
 public:
     explicit Bloom(int nLifeforms)
     {
-        SetSimRandomState(SIM_RANDOM_INITIAL_STATE);
-        m_params.nFoodRaiseSpeed = 100;
-        m_params.nSegmentationLevel = 50;
-        SeedPopulation(m_list, &m_params, 25, 1000);
-        while (m_list.m_nCount > 0 && m_list.m_nCount < nLifeforms)
-            SimulateStepFast(m_list);
+        m_simulation.SetPopulationLimit(nLifeforms);
+        m_simulation.Record().nFoodRaiseSpeed = 100;
+        m_simulation.Record().nSegmentationLevel = 50;
+        m_simulation.Start(25, 1000);
+        while (List().m_nCount > 0 && m_simulation.Step())
+            ;
     }
-    Bloom(const Bloom&) = delete;
-    Bloom& operator=(const Bloom&) = delete;
-    ~Bloom() { ClearPopulation(m_list); }
 
-    CLifeformList& List() { return m_list; }
+    CLifeformList& List() { return m_simulation.List(); }
 
 private:
-    SimParameters m_params;
-    CLifeformList m_list;
+    Simulation m_simulation;
 };
 
 // The same population with its nodes and lifeforms allocated afresh in list
@@ -96,7 +87,7 @@ public:
     {
         LifeformNode* pLast = nullptr;
         for (const LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
-            auto* pCopy = new LifeformNode{Copy(*pNode->pLifeform), nullptr};
+            auto* pCopy = new (m_memory) LifeformNode{Copy(*pNode->pLifeform), nullptr};
             (pLast != nullptr ? pLast->pNext : m_list.m_pHead) = pCopy;
             pLast = pCopy;
             ++m_list.m_nCount;
@@ -110,13 +101,13 @@ public:
 
 private:
     // What drawing reads of a lifeform, copied.
-    static CLifeform* Copy(const CLifeform& original)
+    CLifeform* Copy(const CLifeform& original)
     {
         CLifeform* pCopy = nullptr;
         if (original.IsKind(KIND_FOOD)) {
-            pCopy = new CFood(static_cast<CLifeformList*>(nullptr));
+            pCopy = new (m_memory) CFood(&m_list);
         } else {
-            auto* pAnimal = new CAnimal(static_cast<CLifeformList*>(nullptr));
+            auto* pAnimal = new (m_memory) CAnimal(&m_list);
             pAnimal->m_dHeading = static_cast<const CAnimal&>(original).m_dHeading;
             pCopy = pAnimal;
         }
@@ -129,7 +120,9 @@ private:
         return pCopy;
     }
 
-    CLifeformList m_list;
+    SimRandom m_random;
+    LifeformMemory m_memory;
+    CLifeformList m_list{m_random, m_memory};
 };
 
 void PaintWorld(benchmark::State& state, CLifeformList& list, std::optional<PopulationPainter::Way> way = {},

@@ -12,10 +12,7 @@
 #include "CDiagram.h"
 #include "CLifeformList.h"
 #include "CWorld.h"
-#include "PopulationSeeding.h"
-#include "SimParameters.h"
-#include "SimRandom.h"
-#include "SimulationStep.h"
+#include "Simulation.h"
 
 namespace {
 constexpr int DEFAULT_STEPS = 300;
@@ -47,13 +44,13 @@ int main(int argc, char* argv[])
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     const int nSteps = argc > 2 ? std::atoi(argv[2]) : DEFAULT_STEPS;
 
-    SimParameters params;
-    CLifeformList list;
-    SetSimRandomState(SIM_RANDOM_INITIAL_STATE);
-    SeedPopulation(list, &params, static_cast<std::uint32_t>(params.nAnimalPopulation),
-                   static_cast<std::uint32_t>(params.nFoodPopulation));
+    Simulation simulation(StepKind::Reference);
+    const SimParameters& params = simulation.Record();
+    simulation.Start(static_cast<std::uint32_t>(params.nAnimalPopulation),
+                     static_cast<std::uint32_t>(params.nFoodPopulation));
+    CLifeformList& list = simulation.List();
 
-    CWorld world; // deletes the population when the program ends
+    CWorld world;
     world.resize(world.sizeHint());
     world.SetList(&list);
     CDiagram diagram;
@@ -62,7 +59,7 @@ int main(int argc, char* argv[])
 
     QImage diagramImage;
     for (int step = 0; step < nSteps; ++step) {
-        SimulateStep(list);
+        simulation.Step();
         diagramImage = Paint(diagram);
     }
     const bool bWorldSaved = Save(Paint(world), folder, "world.png");

@@ -290,19 +290,21 @@ void DocTest::destructionFreesALeftoverPopulationOnce()
     int nDeleted = 0;
     {
         CvivarixDoc doc;
+        CLifeformList& list = *doc.GetList();
         for (int i = 0; i < 3; ++i)
-            doc.GetList()->PushFront(new LifeformNode{new CountedLifeform(nDeleted), nullptr});
+            list.PushFront(new (list.Memory()) LifeformNode{new (list.Memory()) CountedLifeform(nDeleted), nullptr});
     }
     QCOMPARE(nDeleted, 3);
 
-    // With a view, the world display frees the population first, then the
-    // document finds the list empty.
+    // With a view, the world display shows the population and the document
+    // frees it, after the view has gone.
     nDeleted = 0;
     {
         ViewPanel panel;
+        CLifeformList& list = *panel.doc.GetList();
         for (int i = 0; i < 4; ++i)
-            panel.doc.GetList()->PushFront(new LifeformNode{new CountedLifeform(nDeleted), nullptr});
-        panel.pView->GetWorld().SetList(panel.doc.GetList());
+            list.PushFront(new (list.Memory()) LifeformNode{new (list.Memory()) CountedLifeform(nDeleted), nullptr});
+        panel.pView->GetWorld().SetList(&list);
     }
     QCOMPARE(nDeleted, 4);
 }

@@ -171,13 +171,13 @@ void PopulationLimitTest::noStepAtTheLimit()
 {
     RunIntoTheLimit();
     const auto population = Fingerprint(*m_pPanel->doc.GetList());
-    const std::uint32_t randomState = GetSimRandomState();
+    const std::uint32_t randomState = m_pPanel->doc.GetSimulation().Random().State();
 
     for (int i = 0; i < 3; ++i)
         m_pPanel->pView->OnTimer(CvivarixView::TIMER_STEP);
 
     QCOMPARE(Fingerprint(*m_pPanel->doc.GetList()), population);
-    QCOMPARE(GetSimRandomState(), randomState);
+    QCOMPARE(m_pPanel->doc.GetSimulation().Random().State(), randomState);
     QVERIFY(!m_pPanel->pView->IsStepTimerActive());
 }
 
@@ -227,7 +227,7 @@ void PopulationLimitTest::startRefusesToSeedPastTheLimit()
         nAlive = panel.Count();
     }
     const auto population = Fingerprint(*panel.doc.GetList());
-    const std::uint32_t randomState = GetSimRandomState();
+    const std::uint32_t randomState = panel.doc.GetSimulation().Random().State();
 
     panel.SetTexts("25", counts[0], counts[1]);
     QTest::mouseClick(panel.Button("IDC_START"), Qt::LeftButton);
@@ -239,7 +239,7 @@ void PopulationLimitTest::startRefusesToSeedPastTheLimit()
     } else {
         QCOMPARE(panel.warnings, QStringList{refusal});
         QCOMPARE(Fingerprint(*panel.doc.GetList()), population);
-        QCOMPARE(GetSimRandomState(), randomState);
+        QCOMPARE(panel.doc.GetSimulation().Random().State(), randomState);
         QVERIFY(!panel.pView->IsStepTimerActive());
         QCOMPARE(panel.pView->IsRedrawTimerActive(), !firstStart.isEmpty());
         // The count to change first: the animals', unless that is 0.

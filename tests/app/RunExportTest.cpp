@@ -74,7 +74,8 @@ class RunExportTest : public QObject {
     // after its first Start, then after every step, whatever took it.
     QStringList m_astrFingerprints;
 
-    CLifeformList& List() { return *m_pFrame->GetDocument()->GetList(); }
+    Simulation& Run() { return m_pFrame->GetDocument()->GetSimulation(); }
+    CLifeformList& List() { return Run().List(); }
     QString Fingerprint() { return Hex(StateFingerprint(List())); }
     std::int64_t Steps() const { return m_pView->GetRunRecorder().Steps(); }
     QAction* Command(const char* pszId) const { return m_pFrame->GetCommand(QString::fromLatin1(pszId)); }
@@ -119,7 +120,7 @@ class RunExportTest : public QObject {
     bool ExportJournal(const QString& strPath)
     {
         QString strError;
-        return RunExport::WriteJournal(m_pView->GetRunRecorder(), List(), strPath, &strError);
+        return RunExport::WriteJournal(m_pView->GetRunRecorder(), Run().Fingerprint(), strPath, &strError);
     }
 
 private slots:
@@ -270,7 +271,7 @@ private slots:
     // "Populationsdaten exportieren...".
     void exportedCsvEqualsZolvaneSim()
     {
-        SetSimRandomState(4242);
+        Run().Random().SetState(4242);
         Start("0", "20", "30");
         for (int i = 0; i < 40; ++i)
             Key(Qt::Key_F10);
@@ -350,7 +351,7 @@ private slots:
         QVERIFY(ReadAll(Path("reset.txt")).contains("\nreset 5\nend 5 " + Fingerprint().toLatin1() + "\n"));
         QCOMPARE(RunSim({"--replay", Path("reset.txt")}).nStatus, 0);
 
-        const std::uint32_t nState = GetSimRandomState();
+        const std::uint32_t nState = Run().Random().State();
         Start("0", "3", "3");
         QCOMPARE(Steps(), 0);
         QCOMPARE(m_pView->GetRunRecorder().Journal().nRandomState, nState);

@@ -1,8 +1,9 @@
 // Ending the program in the middle of a run of 20,000 lifeforms: the main
-// window goes, its view frees every lifeform while the document still holds
-// the list, then the document frees the list record and the parameter
-// record. In the sanitizer build AddressSanitizer stops at a second free and
-// LeakSanitizer reports whatever was not freed when the process ends.
+// window goes, its view (with the step thread) first, leaving the population
+// alone, then the document, whose simulation frees every lifeform. In the
+// sanitizer build AddressSanitizer stops at a use after free (a step still
+// running on a freed population) or a second free, and LeakSanitizer reports
+// whatever was not freed when the process ends.
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -68,7 +69,7 @@ class ShutdownTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void closingTheWindowMidRunFreesThePopulationWithTheView()
+    void closingTheWindowMidRunLeavesThePopulationToTheDocument()
     {
         auto pFrame = std::make_unique<CMainFrame>();
         pFrame->show();
@@ -89,8 +90,8 @@ private slots:
         pFrame.reset();
 
         QVERIFY(end);
-        QCOMPARE(end->nCount, 0);
-        QCOMPARE(end->pHead, nullptr);
+        QVERIFY(end->nCount > 0);
+        QVERIFY(end->pHead != nullptr);
         QVERIFY(end->bDocumentAlive);
         QVERIFY(pDocument.isNull());
     }
@@ -123,8 +124,8 @@ ZOLVANE_TEST_PROGRAM(ShutdownTest)
     }
     // The application has gone, and its window with it.
     if (nStatus == 0 &&
-        (!g_appViewEnd || g_appViewEnd->nCount != 0 || g_appViewEnd->pHead || !g_appViewEnd->bDocumentAlive)) {
-        std::fprintf(stderr, "FAIL: when the application's window went, its view left lifeforms in the list "
+        (!g_appViewEnd || g_appViewEnd->nCount <= 0 || !g_appViewEnd->pHead || !g_appViewEnd->bDocumentAlive)) {
+        std::fprintf(stderr, "FAIL: when the application's window went, its view had touched the population "
                              "or went after the document\n");
         nStatus = 1;
     }

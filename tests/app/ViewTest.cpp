@@ -333,7 +333,8 @@ void ViewTest::worldRepaintsFromItsLastPictureUntilSomethingChanges()
     m_pPanel->SetTexts("0", "0", "30");
     view.OnStart();
     int nDraws = 0;
-    m_pPanel->doc.GetList()->PushFront(new LifeformNode{new CountingFood(m_pPanel->doc, &nDraws), nullptr});
+    CLifeformList& list = *m_pPanel->doc.GetList();
+    list.PushFront(new (list.Memory()) LifeformNode{new (list.Memory()) CountingFood(m_pPanel->doc, &nDraws), nullptr});
     view.OnTimer(CvivarixView::TIMER_STEP); // the step the new plant's first paint follows
     QCoreApplication::processEvents();
 
@@ -526,10 +527,11 @@ void ViewTest::reloadShowsRandomizeWithoutDrawing()
 
     SimParameters& record = *m_pPanel->doc.GetParams();
     record = MakeRecord(55, 310, 420, 530, 25, 25, 25, bRandomize);
-    const std::uint32_t randomState = GetSimRandomState();
+    const SimRandom& random = m_pPanel->doc.GetSimulation().Random();
+    const std::uint32_t randomState = random.State();
     m_pPanel->pView->OnUpdateControls();
 
-    QCOMPARE(GetSimRandomState(), randomState);
+    QCOMPARE(random.State(), randomState);
     QCOMPARE(record.bRandomize, bRandomize);
     QCOMPARE(m_pPanel->Check("IDC_RANDOMIZE")->isChecked(), checked);
     QCOMPARE(m_pPanel->Slider("IDC_FOOD_RAISE_SPEED")->value(), 55);
@@ -576,7 +578,8 @@ void ViewTest::refusedTextChangesNothing()
     QStringList texts{"25", "25", "25"};
     texts[field] = text;
     m_pPanel->SetTexts(texts[0], texts[1], texts[2]);
-    const std::uint32_t randomState = GetSimRandomState();
+    const SimRandom& random = m_pPanel->doc.GetSimulation().Random();
+    const std::uint32_t randomState = random.State();
     if (refresh)
         QTest::mouseClick(m_pPanel->Button("IDC_REFRESH"), Qt::LeftButton);
     else
@@ -588,7 +591,7 @@ void ViewTest::refusedTextChangesNothing()
     QVERIFY(!m_pPanel->pView->IsStepTimerActive());
     QVERIFY(!m_pPanel->pView->IsRedrawTimerActive());
     QCOMPARE(m_pPanel->pView->GetWorld().GetList(), nullptr);
-    QCOMPARE(GetSimRandomState(), randomState);
+    QCOMPARE(random.State(), randomState);
     QCOMPARE(m_pPanel->Texts(), texts);
 
     // The refused field has the focus and its whole text selected: typing replaces it.
@@ -672,31 +675,29 @@ void ViewTest::stepTickIsOneSimulationStep()
 {
     constexpr std::uint32_t START_STATE = 12345;
     m_pPanel->SetTexts("0", "6", "9");
-    SetSimRandomState(START_STATE);
+    Simulation& simulation = m_pPanel->doc.GetSimulation();
+    simulation.Random().SetState(START_STATE);
     m_pPanel->pView->OnStart();
 
     // The same population, stepped by the reference step.
-    SimParameters twinRecord = *m_pPanel->doc.GetParams();
-    CLifeformList twin;
-    SetSimRandomState(START_STATE);
-    SeedPopulation(twin, &twinRecord, 6, 9);
-    const CLifeformList& list = *m_pPanel->doc.GetList();
-    QCOMPARE(Fingerprint(list), Fingerprint(twin));
+    Simulation twin(StepKind::Reference);
+    twin.Record() = simulation.Record();
+    twin.Random().SetState(START_STATE);
+    twin.Start(6, 9);
+    const CLifeformList& list = simulation.List();
+    QCOMPARE(Fingerprint(list), Fingerprint(twin.List()));
 
     for (int i = 0; i < 3; ++i) {
-        const std::uint32_t before = GetSimRandomState();
+        const std::uint32_t before = simulation.Random().State();
         m_pPanel->pView->OnTimer(CvivarixView::TIMER_REDRAW);
         m_pPanel->pView->OnTimer(7); // no timer of the view: nothing happens
-        QCOMPARE(GetSimRandomState(), before);
+        QCOMPARE(simulation.Random().State(), before);
 
         m_pPanel->pView->OnTimer(CvivarixView::TIMER_STEP);
-        const std::uint32_t afterView = GetSimRandomState();
-        SetSimRandomState(before);
-        SimulateStep(twin);
-        QCOMPARE(GetSimRandomState(), afterView);
-        QCOMPARE(Fingerprint(list), Fingerprint(twin));
+        twin.Step();
+        QCOMPARE(simulation.Random().State(), twin.Random().State());
+        QCOMPARE(Fingerprint(list), Fingerprint(twin.List()));
     }
-    ClearPopulation(twin);
 }
 
 void ViewTest::timersDriveStepsAndSamples()
@@ -830,8 +831,9 @@ void ViewTest::longStepsAreDrawnOnTheStepThread()
 {
     CvivarixView& view = *m_pPanel->pView;
     std::atomic<int> nWindowDraws = 0, nOtherDraws = 0;
-    m_pPanel->doc.GetList()->PushFront(
-        new LifeformNode{new SlowLifeform(m_pPanel->doc, &nWindowDraws, &nOtherDraws), nullptr});
+    CLifeformList& list = *m_pPanel->doc.GetList();
+    list.PushFront(new (list.Memory()) LifeformNode{
+        new (list.Memory()) SlowLifeform(m_pPanel->doc, &nWindowDraws, &nOtherDraws), nullptr});
     m_pPanel->SetTexts("1000", "0", "0");
     view.OnStart();
     QTRY_VERIFY(nOtherDraws >= 2);
@@ -850,8 +852,9 @@ void ViewTest::largePopulationIsDrawnOnTheStepThread()
 {
     CvivarixView& view = *m_pPanel->pView;
     std::atomic<int> nWindowDraws = 0, nOtherDraws = 0;
-    m_pPanel->doc.GetList()->PushFront(
-        new LifeformNode{new SlowLifeform(m_pPanel->doc, &nWindowDraws, &nOtherDraws), nullptr});
+    CLifeformList& list = *m_pPanel->doc.GetList();
+    list.PushFront(new (list.Memory()) LifeformNode{
+        new (list.Memory()) SlowLifeform(m_pPanel->doc, &nWindowDraws, &nOtherDraws), nullptr});
     m_pPanel->SetTexts("0", "0", QString::number(CvivarixView::DRAW_ON_STEP_THREAD_FROM));
     view.OnStart();
     QVERIFY(!view.IsStepTimerActive());

@@ -18,13 +18,13 @@ constexpr std::int32_t MAX32 = std::numeric_limits<std::int32_t>::max();
 constexpr double LAST_X = 639.0;
 constexpr double LAST_Y = 479.0;
 
-std::int32_t DrawBelow(std::int32_t nLimit) { return SimRandom() % nLimit; }
+std::int32_t DrawBelow(CLifeformList& list, std::int32_t nLimit) { return list.Random().Next() % nLimit; }
 
 template <class T>
 T* Adopt(CLifeformList& list, SimParameters* pParams, T* pLifeform, std::int32_t nPosition = 0)
 {
     pLifeform->SetParams(pParams);
-    list.Insert(new LifeformNode{pLifeform, nullptr}, nPosition);
+    list.Insert(new (list.Memory()) LifeformNode{pLifeform, nullptr}, nPosition);
     return pLifeform;
 }
 
@@ -33,10 +33,11 @@ void BuildInterleaved(const DifferentialScenario& scenario, CLifeformList& list,
     std::uint32_t nAnimals = scenario.nAnimals;
     std::uint32_t nFood = scenario.nFood;
     while (nAnimals + nFood > 0) {
-        const bool bAnimal = nFood == 0 || (nAnimals > 0 && DrawBelow(2) == 0);
-        CLifeform* pLifeform = bAnimal ? static_cast<CLifeform*>(new CAnimal(&list)) : new CFood(&list);
+        const bool bAnimal = nFood == 0 || (nAnimals > 0 && DrawBelow(list, 2) == 0);
+        CLifeform* pLifeform =
+            bAnimal ? static_cast<CLifeform*>(new (list.Memory()) CAnimal(&list)) : new (list.Memory()) CFood(&list);
         (bAnimal ? nAnimals : nFood) -= 1;
-        Adopt(list, pParams, pLifeform, DrawBelow(list.m_nCount + 2));
+        Adopt(list, pParams, pLifeform, DrawBelow(list, list.m_nCount + 2));
     }
 }
 
@@ -57,7 +58,7 @@ constexpr std::array<Edge, 4> EDGES = {{
 
 void PlaceOnEdge(CLifeform& lifeform, const Edge& edge, double dFixed)
 {
-    const auto dAlong = static_cast<double>(DrawBelow(static_cast<std::int32_t>(edge.dLength) + 1));
+    const auto dAlong = static_cast<double>(DrawBelow(*lifeform.m_pList, static_cast<std::int32_t>(edge.dLength) + 1));
     lifeform.m_dX = edge.bVertical ? dFixed : dAlong;
     lifeform.m_dY = edge.bVertical ? dAlong : dFixed;
 }
@@ -65,19 +66,19 @@ void PlaceOnEdge(CLifeform& lifeform, const Edge& edge, double dFixed)
 void BuildEdgeCrowd(const DifferentialScenario& scenario, CLifeformList& list, SimParameters* pParams)
 {
     for (std::uint32_t i = 0; i < scenario.nAnimals; ++i) {
-        auto* pAnimal = Adopt(list, pParams, new CAnimal(&list));
-        const Edge& edge = EDGES[static_cast<std::size_t>(DrawBelow(4))];
+        auto* pAnimal = Adopt(list, pParams, new (list.Memory()) CAnimal(&list));
+        const Edge& edge = EDGES[static_cast<std::size_t>(DrawBelow(list, 4))];
         PlaceOnEdge(*pAnimal, edge, edge.dFixed);
         pAnimal->m_dHeading = edge.dHeading;
     }
     // Food on the lines where clamped animals end up, and on the field's
     // inclusive bounds 640 and 480, visible from a distance.
     for (std::uint32_t i = 0; i < scenario.nFood; ++i) {
-        auto* pFood = Adopt(list, pParams, new CFood(&list));
-        const Edge& edge = EDGES[static_cast<std::size_t>(DrawBelow(4))];
-        const double dOffset = edge.dFixed == 0.0 ? 0.0 : static_cast<double>(DrawBelow(2));
+        auto* pFood = Adopt(list, pParams, new (list.Memory()) CFood(&list));
+        const Edge& edge = EDGES[static_cast<std::size_t>(DrawBelow(list, 4))];
+        const double dOffset = edge.dFixed == 0.0 ? 0.0 : static_cast<double>(DrawBelow(list, 2));
         PlaceOnEdge(*pFood, edge, edge.dFixed + dOffset);
-        pFood->m_nEnergy = 5 + DrawBelow(300);
+        pFood->m_nEnergy = 5 + DrawBelow(list, 300);
     }
 }
 
@@ -103,7 +104,7 @@ void BuildCornered(const DifferentialScenario& scenario, CLifeformList& list, Si
     // Animals half a unit inside a corner, heading out across both edges:
     // their first Step clamps them onto the corner itself.
     for (std::uint32_t i = 0; i < scenario.nAnimals; ++i) {
-        auto* pAnimal = Adopt(list, pParams, new CAnimal(&list));
+        auto* pAnimal = Adopt(list, pParams, new (list.Memory()) CAnimal(&list));
         const Corner& corner = CORNERS[i % CORNERS.size()];
         pAnimal->m_dX = corner.dX + 0.5 * corner.dInwardX;
         pAnimal->m_dY = corner.dY + 0.5 * corner.dInwardY;
@@ -113,11 +114,11 @@ void BuildCornered(const DifferentialScenario& scenario, CLifeformList& list, Si
     // and (0, 5) lie at exactly the same distance from a corner, and the
     // points straight along an edge share the corner's x.
     for (std::uint32_t i = 0; i < scenario.nFood; ++i) {
-        auto* pFood = Adopt(list, pParams, new CFood(&list));
-        const Corner& corner = CORNERS[static_cast<std::size_t>(DrawBelow(4))];
-        pFood->m_dX = corner.dX + corner.dInwardX * DrawBelow(12);
-        pFood->m_dY = corner.dY + corner.dInwardY * DrawBelow(12);
-        pFood->m_nEnergy = 5 + DrawBelow(40);
+        auto* pFood = Adopt(list, pParams, new (list.Memory()) CFood(&list));
+        const Corner& corner = CORNERS[static_cast<std::size_t>(DrawBelow(list, 4))];
+        pFood->m_dX = corner.dX + corner.dInwardX * DrawBelow(list, 12);
+        pFood->m_dY = corner.dY + corner.dInwardY * DrawBelow(list, 12);
+        pFood->m_nEnergy = 5 + DrawBelow(list, 40);
     }
 }
 
@@ -150,9 +151,9 @@ public:
     {
         m_pList = pList;
         m_nKind = KIND_STRANGER;
-        m_nEnergy = 100 + DrawBelow(400);
-        m_dX = DrawBelow(640);
-        m_dY = DrawBelow(480);
+        m_nEnergy = 100 + DrawBelow(*pList, 400);
+        m_dX = DrawBelow(*pList, 640);
+        m_dY = DrawBelow(*pList, 480);
     }
 
     bool Step() override
@@ -166,7 +167,7 @@ void BuildWithStrangers(const DifferentialScenario& scenario, CLifeformList& lis
 {
     SeedPopulation(list, pParams, scenario.nAnimals / 2, scenario.nFood);
     for (std::uint32_t i = 0; i < scenario.nAnimals / 4; ++i)
-        Adopt(list, pParams, new CStranger(&list));
+        Adopt(list, pParams, new (list.Memory()) CStranger(&list));
     SeedPopulation(list, pParams, scenario.nAnimals - scenario.nAnimals / 2, 0);
 }
 

@@ -1,8 +1,8 @@
 // The fast step against the reference step: two lists built alike from the
-// same random state, one advanced by SimulateStep, the other by
-// SimulateStepFast, each with its own stretch of the random sequence. After
-// every step both must hold the same lifeforms, field for field, and both
-// random sources must have made the same draws.
+// same random state, one advanced by SimulateStep, the other by a FastStep,
+// each with its own random source. After every step both must hold the same
+// lifeforms, field for field, and both random sources must have made the
+// same draws.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "CLifeformList.h"
 #include "DifferentialScenario.h"
 #include "FastStep.h"
-#include "IndexedPass.h"
+#include "LifeformMemory.h"
 #include "PopulationComparison.h"
 #include "PopulationSeeding.h"
 #include "SimRandom.h"
@@ -24,60 +24,55 @@
 
 namespace {
 
-// A list with its own parameter record and its own random state, cleared
-// when the run ends.
+// A list with its own parameter record, random source and memory, and a
+// fast step of its own, cleared when the run ends.
 class ScenarioRun {
 public:
-    explicit ScenarioRun(const DifferentialScenario& scenario) : m_params(scenario.params)
+    explicit ScenarioRun(const DifferentialScenario& scenario, std::size_t nReadAheadBytes = FastStep::READ_AHEAD_BYTES)
+        : m_params(scenario.params), m_random(scenario.nRandomState), m_fastStep(nReadAheadBytes)
     {
-        SetSimRandomState(scenario.nRandomState);
         BuildPopulation(scenario, m_list, &m_params);
-        m_nRandomState = GetSimRandomState();
     }
     ScenarioRun(const ScenarioRun&) = delete;
     ScenarioRun& operator=(const ScenarioRun&) = delete;
     ~ScenarioRun() { ClearPopulation(m_list); }
 
-    template <class StepFunction>
-    void Advance(StepFunction step)
-    {
-        SetSimRandomState(m_nRandomState);
-        step(m_list);
-        m_nRandomState = GetSimRandomState();
-    }
+    void AdvanceByReference() { SimulateStep(m_list); }
+    void AdvanceFast() { m_fastStep.Step(m_list); }
 
     // Changes the population from outside a step, drawing from this run's
-    // own stretch of the random sequence.
+    // own random source.
     template <class Change>
     void Apply(Change change)
     {
-        SetSimRandomState(m_nRandomState);
-        change(m_list, &m_params);
-        m_nRandomState = GetSimRandomState();
+        change(m_list, &m_params, m_fastStep);
     }
 
     PopulationView View() const { return {&m_list, &m_params}; }
-    std::uint32_t RandomState() const { return m_nRandomState; }
+    std::uint32_t RandomState() const { return m_random.State(); }
     std::int32_t Count() const { return m_list.m_nCount; }
 
 private:
     SimParameters m_params;
-    CLifeformList m_list;
-    std::uint32_t m_nRandomState = 0;
+    SimRandom m_random;
+    LifeformMemory m_memory;
+    CLifeformList m_list{m_random, m_memory};
+    FastStep m_fastStep;
 };
 
-// Runs the scenario with the reference step and with fastStep side by side.
-void ExpectStepsAgree(const DifferentialScenario& scenario, const std::function<void(CLifeformList&)>& fastStep)
+// Runs the scenario with the reference step and with a fast step that reads
+// ahead beyond nReadAheadBytes side by side.
+void ExpectStepsAgree(const DifferentialScenario& scenario, std::size_t nReadAheadBytes = FastStep::READ_AHEAD_BYTES)
 {
     ScenarioRun reference(scenario);
-    ScenarioRun fast(scenario);
+    ScenarioRun fast(scenario, nReadAheadBytes);
     ASSERT_EQ(FirstDifference(reference.View(), fast.View()), "") << "before the first step";
     ASSERT_GT(reference.Count(), 0) << "the scenario builds nothing";
 
     std::int32_t nPeak = reference.Count();
     for (std::int32_t nStep = 1; nStep <= scenario.nSteps; ++nStep) {
-        reference.Advance(SimulateStep);
-        fast.Advance(fastStep);
+        reference.AdvanceByReference();
+        fast.AdvanceFast();
         ASSERT_EQ(fast.RandomState(), reference.RandomState()) << "random state after step " << nStep;
         ASSERT_EQ(FirstDifference(reference.View(), fast.View()), "") << "after step " << nStep;
         nPeak = std::max(nPeak, reference.Count());
@@ -88,10 +83,7 @@ void ExpectStepsAgree(const DifferentialScenario& scenario, const std::function<
 
 class DifferentialStepTest : public testing::TestWithParam<DifferentialScenario> {};
 
-TEST_P(DifferentialStepTest, FastStepMatchesReferenceStepAfterEveryStep)
-{
-    ExpectStepsAgree(GetParam(), SimulateStepFast);
-}
+TEST_P(DifferentialStepTest, FastStepMatchesReferenceStepAfterEveryStep) { ExpectStepsAgree(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, DifferentialStepTest, testing::ValuesIn(DifferentialScenarios()),
                          [](const testing::TestParamInfo<DifferentialScenario>& scenarioInfo) {
@@ -112,11 +104,7 @@ TEST_P(ReadAheadTest, ReadingAheadAtEverySizeChangesNothing)
         return std::string(scenario.pszName) == GetParam();
     });
     ASSERT_NE(it, scenarios.end()) << GetParam();
-    IndexedPass pass(0);
-    ExpectStepsAgree(*it, [&pass](CLifeformList& list) {
-        if (!pass.Run(list))
-            SimulateStep(list);
-    });
+    ExpectStepsAgree(*it, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, ReadAheadTest,
@@ -132,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, ReadAheadTest,
 // notice every such change before it answers a perception from it.
 struct BetweenSteps {
     const char* pszName;
-    std::function<void(CLifeformList&, SimParameters*)> change;
+    std::function<void(CLifeformList&, SimParameters*, FastStep&)> change;
 };
 
 void PrintTo(const BetweenSteps& between, std::ostream* pOut) { *pOut << between.pszName; }
@@ -153,8 +141,8 @@ TEST_P(BetweenStepsTest, FastStepSeesChangesMadeBetweenSteps)
     ScenarioRun reference(BUSY);
     ScenarioRun fast(BUSY);
     for (std::int32_t nStep = 1; nStep <= BUSY.nSteps; ++nStep) {
-        reference.Advance(SimulateStep);
-        fast.Advance(SimulateStepFast);
+        reference.AdvanceByReference();
+        fast.AdvanceFast();
         ASSERT_GT(reference.Count(), 0) << "the population died out at step " << nStep;
         reference.Apply(GetParam().change);
         fast.Apply(GetParam().change);
@@ -163,24 +151,24 @@ TEST_P(BetweenStepsTest, FastStepSeesChangesMadeBetweenSteps)
     }
 }
 
-// Steps an unrelated population with the fast step, leaving the random
-// source as it was: the index then describes that one.
-void StepAnotherList(CLifeformList&, SimParameters*)
+// Steps an unrelated population with the run's fast step: the index then
+// describes that one.
+void StepAnotherList(CLifeformList&, SimParameters*, FastStep& fastStep)
 {
-    const std::uint32_t nState = GetSimRandomState();
     SimParameters params;
-    CLifeformList other;
+    SimRandom random;
+    LifeformMemory memory;
+    CLifeformList other(random, memory);
     SeedPopulation(other, &params, 3, 20);
-    SimulateStepFast(other);
+    fastStep.Step(other);
     ClearPopulation(other);
-    SetSimRandomState(nState);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, BetweenStepsTest,
-    testing::Values(BetweenSteps{"NothingChanges", [](CLifeformList&, SimParameters*) {}},
+    testing::Values(BetweenSteps{"NothingChanges", [](CLifeformList&, SimParameters*, FastStep&) {}},
                     BetweenSteps{"LifeformsMove",
-                                 [](CLifeformList& list, SimParameters*) {
+                                 [](CLifeformList& list, SimParameters*, FastStep&) {
                                      for (std::int32_t i = 0; i < 5; ++i) {
                                          CLifeform& lifeform = LifeformAt(list, 7 * i + list.m_nCount / 3);
                                          lifeform.m_dX = (lifeform.m_dX + 137.0) - (i % 2) * 400.0;
@@ -188,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      }
                                  }},
                     BetweenSteps{"MovedAwayAndBackAgain",
-                                 [](CLifeformList& list, SimParameters*) {
+                                 [](CLifeformList& list, SimParameters*, FastStep&) {
                                      // Food plants stand on whole numbers: each moves off
                                      // by a half, and back to where it was the next time.
                                      for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext) {
@@ -198,30 +186,31 @@ INSTANTIATE_TEST_SUITE_P(
                                      }
                                  }},
                     BetweenSteps{"EnergiesRiseAndFall",
-                                 [](CLifeformList& list, SimParameters*) {
+                                 [](CLifeformList& list, SimParameters*, FastStep&) {
                                      for (std::int32_t i = 0; i < 6; ++i)
                                          LifeformAt(list, 11 * i).m_nEnergy = i % 2 == 0 ? 900 : 1;
                                  }},
                     BetweenSteps{"FoodTakesAnAnimalKind",
-                                 [](CLifeformList& list, SimParameters*) {
+                                 [](CLifeformList& list, SimParameters*, FastStep&) {
                                      for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; pNode = pNode->pNext)
                                          if (pNode->pLifeform->m_nKind == KIND_FOOD) {
                                              pNode->pLifeform->m_nKind = KIND_SEX_A;
                                              return;
                                          }
                                  }},
-                    BetweenSteps{"LifeformLinkedInMidList",
-                                 [](CLifeformList& list, SimParameters* pParams) {
-                                     auto* pFood = new CFood(&list);
-                                     pFood->SetParams(pParams);
-                                     pFood->m_nEnergy = 150;
-                                     list.Insert(new LifeformNode{pFood, nullptr}, list.m_nCount / 2 + 1);
-                                 }},
-                    BetweenSteps{"LifeformRemovedMidList",
-                                 [](CLifeformList& list, SimParameters*) { list.RemoveAt(list.m_nCount / 2); }},
+                    BetweenSteps{
+                        "LifeformLinkedInMidList",
+                        [](CLifeformList& list, SimParameters* pParams, FastStep&) {
+                            auto* pFood = new (list.Memory()) CFood(&list);
+                            pFood->SetParams(pParams);
+                            pFood->m_nEnergy = 150;
+                            list.Insert(new (list.Memory()) LifeformNode{pFood, nullptr}, list.m_nCount / 2 + 1);
+                        }},
+                    BetweenSteps{"LifeformRemovedMidList", [](CLifeformList& list, SimParameters*,
+                                                              FastStep&) { list.RemoveAt(list.m_nCount / 2); }},
                     // The new lifeforms may well take the addresses of the old ones.
                     BetweenSteps{"ClearedAndSeededAgain",
-                                 [](CLifeformList& list, SimParameters* pParams) {
+                                 [](CLifeformList& list, SimParameters* pParams, FastStep&) {
                                      const std::int32_t nCount = list.m_nCount;
                                      ClearPopulation(list);
                                      SeedPopulation(list, pParams, static_cast<std::uint32_t>(nCount / 10),

@@ -17,6 +17,7 @@
 #include "CAnimal.h"
 #include "CFood.h"
 #include "LifeformGrid.h"
+#include "OwnedList.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
     {
         const GridCase& gridCase = GetParam();
         for (int i = 0; i < gridCase.nCount; ++i) {
-            m_food.push_back(std::make_unique<CFood>(static_cast<CLifeformList*>(nullptr)));
+            m_food.emplace_back(new (m_scratch.Memory()) CFood(&m_scratch));
             Place(*m_food.back(), gridCase.positions);
             m_food.back()->m_nEnergy = DrawEnergy(gridCase.energies);
         }
@@ -155,7 +156,7 @@ protected:
     void ExpectAgreementFromObservers(int nObservers)
     {
         nObservers = std::min(nObservers, static_cast<int>(40'000'000 / (m_food.size() + 1)));
-        CAnimal observer(static_cast<CLifeformList*>(nullptr));
+        CAnimal observer(&m_scratch);
         const std::vector<const CFood*> list = InListOrder();
         for (int i = 0; i < nObservers; ++i) {
             if (i % 3 == 0) {
@@ -180,6 +181,9 @@ protected:
     }
 
     std::mt19937 m_random{12345};
+    // Where the plants are made: they belong to no run's list, but their
+    // constructors draw, and they live in a run's memory.
+    OwnedList m_scratch;
     std::vector<std::unique_ptr<CFood>> m_food;
     std::vector<std::int32_t> m_ranks;
     std::vector<bool> m_alive;
@@ -226,7 +230,7 @@ TEST_P(GridFixture, FollowsMovesEnergyChangesRemovalsAndBirths)
     }
     // Newborns go to the head of the list: ranks below every earlier one.
     for (int i = 0; i < gridCase.nCount / 4 + 1; ++i) {
-        m_food.push_back(std::make_unique<CFood>(static_cast<CLifeformList*>(nullptr)));
+        m_food.emplace_back(new (m_scratch.Memory()) CFood(&m_scratch));
         Place(*m_food.back(), gridCase.positions);
         m_food.back()->m_nEnergy = DrawEnergy(gridCase.energies);
         m_ranks.push_back(nNextRank--);
@@ -238,8 +242,9 @@ TEST_P(GridFixture, FollowsMovesEnergyChangesRemovalsAndBirths)
 
 TEST(LifeformGridTest, NeverAnswersWithTheObserverItself)
 {
-    CAnimal observer(static_cast<CLifeformList*>(nullptr));
-    CAnimal other(static_cast<CLifeformList*>(nullptr));
+    OwnedList scratch;
+    CAnimal observer(&scratch);
+    CAnimal other(&scratch);
     observer.m_dX = other.m_dX = 100.0;
     observer.m_dY = 100.0;
     other.m_dY = 104.0;
@@ -261,8 +266,9 @@ public:
 
 TEST(LifeformGridTest, AsksTheLifeformsOnceTold)
 {
-    CFood plain(static_cast<CLifeformList*>(nullptr));
-    CShyFood shy(static_cast<CLifeformList*>(nullptr));
+    OwnedList scratch;
+    CFood plain(&scratch);
+    CShyFood shy(&scratch);
     plain.m_dX = 103.0;
     shy.m_dX = 101.0;
     plain.m_dY = shy.m_dY = 100.0;

@@ -11,7 +11,9 @@
 #include "PainterCanvas.h"
 #include "PainterFonts.h"
 #include "TextSprites.h"
+#include "LifeformMemory.h"
 #include "QtTestRegistry.h"
+#include "SimRandom.h"
 #include "TestColours.h"
 
 using namespace ImageProbe;
@@ -334,7 +336,11 @@ private slots:
             QPainter painter(&target);
             const CRect area{0, 0, 640, 480};
             COffscreenDC dc(&painter, &area, FIELD);
-            CFood food(static_cast<CLifeformList*>(nullptr));
+            // Made to be drawn: the constructors draw from a random source.
+            SimRandom random;
+            LifeformMemory memory;
+            CLifeformList scratch(random, memory);
+            CFood food(&scratch);
             food.m_dX = 320.5;
             food.m_dY = 250.25;
             food.m_nEnergy = INT_MAX;

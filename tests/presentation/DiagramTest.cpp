@@ -94,7 +94,7 @@ private slots:
     {
         DiagramFixture fixture;
         for (std::int32_t nKind : {KIND_FOOD, KIND_SEX_A, KIND_SEX_B, 0, 7, KIND_FOOD})
-            Append(fixture.population.list, new TrackedLifeform(0, nKind, nullptr));
+            Append(fixture.population.list, new (fixture.population.memory) TrackedLifeform(0, nKind, nullptr));
         Paint(fixture.diagram);
         QCOMPARE(fixture.diagram.GetAnimalCounts(), std::vector<std::int32_t>{4});
         QCOMPARE(fixture.diagram.GetFoodCounts(), std::vector<std::int32_t>{2});

@@ -9,7 +9,7 @@
 #include "CoverageDC.h"
 #include "CLifeformList.h"
 #include "COffscreenDC.h"
-#include "FastStep.h"
+#include "Simulation.h"
 #include "ImageProbe.h"
 #include "PaintResources.h"
 #include "PopulationPainter.h"
@@ -17,7 +17,9 @@
 #include "SimParameters.h"
 #include "SimRandom.h"
 #include "SimulationStep.h"
+#include "LifeformMemory.h"
 #include "QtTestRegistry.h"
+#include "SimRandom.h"
 #include "TestColours.h"
 
 using namespace ImageProbe;
@@ -29,20 +31,17 @@ constexpr int AREA_HEIGHT = 515;
 
 // A population made by a real run of the engine.
 struct Run {
-    SimParameters params;
-    CLifeformList list;
+    Simulation simulation;
+    CLifeformList& list = simulation.List();
 
     Run(const SimParameters& record, std::uint32_t nAnimals, std::uint32_t nFood, int nSteps, std::int32_t nStopAt)
-        : params(record)
     {
-        SetSimRandomState(SIM_RANDOM_INITIAL_STATE);
-        SeedPopulation(list, &params, nAnimals, nFood);
-        for (int i = 0; i < nSteps && list.m_nCount > 0 && list.m_nCount < nStopAt; ++i)
-            SimulateStepFast(list);
+        simulation.Record() = record;
+        simulation.SetPopulationLimit(nStopAt);
+        simulation.Start(nAnimals, nFood);
+        for (int i = 0; i < nSteps && list.m_nCount > 0 && simulation.Step(); ++i)
+            ;
     }
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
-    ~Run() { ClearPopulation(list); }
 };
 
 // How the fast paint reaches the picture.
@@ -267,8 +266,12 @@ private slots:
         QFETCH(double, heading);
         QFETCH(double, size);
         CLifeform* pLifeform = nullptr;
-        CFood food(static_cast<CLifeformList*>(nullptr));
-        CAnimal animal(static_cast<CLifeformList*>(nullptr));
+        // Made to be drawn: the constructors draw from a random source.
+        SimRandom random;
+        LifeformMemory memory;
+        CLifeformList scratch(random, memory);
+        CFood food(&scratch);
+        CAnimal animal(&scratch);
         if (heading < 0) {
             pLifeform = &food;
         } else {

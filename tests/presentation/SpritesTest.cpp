@@ -5,7 +5,9 @@
 #include "ImageProbe.h"
 #include "PaintResources.h"
 #include "PainterCanvas.h"
+#include "LifeformMemory.h"
 #include "QtTestRegistry.h"
+#include "SimRandom.h"
 #include "TestColours.h"
 
 using namespace ImageProbe;
@@ -73,7 +75,11 @@ private slots:
         // Sizes 0 to 25 in tenths and positions with quarter and odd fractions,
         // all on one picture so that overlaps count too.
         const auto [sprite, direct] = DrawBothWays([](CPainterDC& dc) {
-            CFood food(static_cast<CLifeformList*>(nullptr));
+            // Made to be drawn: the constructors draw from a random source.
+            SimRandom random;
+            LifeformMemory memory;
+            CLifeformList scratch(random, memory);
+            CFood food(&scratch);
             const double fractions[] = {0.0, 0.1, 0.25, 0.5, 0.75, 0.9, 0.0001};
             int i = 0;
             for (int tenths = 0; tenths <= 250; tenths += 3) {

@@ -3,6 +3,8 @@
 
 #include "CLifeform.h"
 #include "CLifeformList.h"
+#include "LifeformMemory.h"
+#include "SimRandom.h"
 #include "SimulationStep.h"
 
 // A lifeform of a chosen kind that draws nothing and, when it is deleted,
@@ -26,12 +28,15 @@ private:
 // of calls. It walks the list: for short lists only.
 inline void Append(CLifeformList& list, CLifeform* pLifeform)
 {
-    list.Insert(new LifeformNode{pLifeform, nullptr}, list.m_nCount + 1);
+    list.Insert(new (list.Memory()) LifeformNode{pLifeform, nullptr}, list.m_nCount + 1);
 }
 
-// A population list that deletes what is left in it when the test ends.
+// A population list with the random source and memory of a run, that
+// deletes what is left in it when the test ends.
 struct OwnedList {
-    CLifeformList list;
+    SimRandom random;
+    LifeformMemory memory;
+    CLifeformList list{random, memory};
 
     OwnedList() = default;
     OwnedList(const OwnedList&) = delete;
@@ -43,10 +48,10 @@ struct OwnedList {
     {
         ClearPopulation(list);
         for (int i = 0; i < nFood; ++i)
-            list.PushFront(new LifeformNode{new TrackedLifeform(i, KIND_FOOD, nullptr), nullptr});
+            list.PushFront(new (memory) LifeformNode{new (memory) TrackedLifeform(i, KIND_FOOD, nullptr), nullptr});
         for (int i = 0; i < nAnimals; ++i) {
-            CLifeform* pAnimal = new TrackedLifeform(nFood + i, i % 2 == 0 ? KIND_SEX_A : KIND_SEX_B, nullptr);
-            list.PushFront(new LifeformNode{pAnimal, nullptr});
+            CLifeform* pAnimal = new (memory) TrackedLifeform(nFood + i, i % 2 == 0 ? KIND_SEX_A : KIND_SEX_B, nullptr);
+            list.PushFront(new (memory) LifeformNode{pAnimal, nullptr});
         }
     }
 };

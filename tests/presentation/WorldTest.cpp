@@ -26,9 +26,9 @@ QImage Paint(CWorld& world)
     return image;
 }
 
-CFood* MakeFood(double x, double y, double size)
+CFood* MakeFood(CLifeformList& list, double x, double y, double size)
 {
-    auto* pFood = new CFood(static_cast<CLifeformList*>(nullptr));
+    auto* pFood = new (list.Memory()) CFood(&list);
     pFood->m_dX = x;
     pFood->m_dY = y;
     pFood->m_dSize = size;
@@ -38,9 +38,10 @@ CFood* MakeFood(double x, double y, double size)
 // An animal heading left (pi): tip at (x - size, y - 1 by rounding), rear
 // corners to the right, so its left part lies clear of the energy number
 // printed from (x, y) rightwards and downwards.
-CAnimal* MakeAnimalHeadingLeft(double x, double y, double size, std::int32_t nKind, std::int32_t nEnergy)
+CAnimal* MakeAnimalHeadingLeft(CLifeformList& list, double x, double y, double size, std::int32_t nKind,
+                               std::int32_t nEnergy)
 {
-    auto* pAnimal = new CAnimal(static_cast<CLifeformList*>(nullptr));
+    auto* pAnimal = new (list.Memory()) CAnimal(&list);
     pAnimal->m_dX = x;
     pAnimal->m_dY = y;
     pAnimal->m_dSize = size;
@@ -103,7 +104,7 @@ private slots:
         QFETCH(double, size);
         QFETCH(QRect, pixels);
         OwnedList population;
-        Append(population.list, MakeFood(x, y, size));
+        Append(population.list, MakeFood(population.list, x, y, size));
         CWorld world;
         world.resize(640, 480);
         world.SetList(&population.list);
@@ -134,7 +135,7 @@ private slots:
         QFETCH(int, energy);
         QFETCH(COLORREF, fill);
         OwnedList population;
-        Append(population.list, MakeAnimalHeadingLeft(320.0, 240.0, 20.0, kind, energy));
+        Append(population.list, MakeAnimalHeadingLeft(population.list, 320.0, 240.0, 20.0, kind, energy));
         CWorld world;
         world.resize(640, 480);
         world.SetList(&population.list);
@@ -167,41 +168,14 @@ private slots:
         QFETCH(bool, foodFirst);
         QFETCH(COLORREF, visible);
         OwnedList population;
-        CLifeform* pFood = MakeFood(310.0, 239.0, 6.0);
-        CLifeform* pAnimal = MakeAnimalHeadingLeft(320.0, 240.0, 20.0, KIND_SEX_A, 300);
+        CLifeform* pFood = MakeFood(population.list, 310.0, 239.0, 6.0);
+        CLifeform* pAnimal = MakeAnimalHeadingLeft(population.list, 320.0, 240.0, 20.0, KIND_SEX_A, 300);
         Append(population.list, foodFirst ? pFood : pAnimal);
         Append(population.list, foodFirst ? pAnimal : pFood);
         CWorld world;
         world.resize(640, 480);
         world.SetList(&population.list);
         QCOMPARE(At(Paint(world), 310, 239), Rgb(visible));
-    }
-
-    void theDestructorFreesEveryLifeformOnceLastToFirst_data()
-    {
-        QTest::addColumn<int>("length");
-        for (int n : {0, 1, 2, 3, 1000, 100000})
-            QTest::addRow("%d", n) << n;
-    }
-
-    void theDestructorFreesEveryLifeformOnceLastToFirst()
-    {
-        QFETCH(int, length);
-        CLifeformList list;
-        std::vector<int> log;
-        for (int i = length - 1; i >= 0; --i) // pushed at the head: ids 0, 1, 2... in list order
-            list.PushFront(
-                new LifeformNode{new TrackedLifeform(i, i % 3 == 0 ? KIND_FOOD : KIND_SEX_A, &log), nullptr});
-        {
-            CWorld world;
-            world.SetList(&list);
-        }
-        std::vector<int> expected(static_cast<std::size_t>(length));
-        std::iota(expected.rbegin(), expected.rend(), 0);
-        QVERIFY(log == expected);
-        QCOMPARE(list.m_pHead, nullptr);
-        QCOMPARE(list.m_nCount, 0);
-        QCOMPARE(list.m_nFoodCount, 0); // a later Start counts its plants from nothing
     }
 
     // The picture drawn ahead is the paint's own, pixel for pixel; once it
@@ -211,7 +185,7 @@ private slots:
     {
         OwnedList population;
         SimParameters params{100, 200, 200, 50, 0, 0, 0, 0};
-        SetSimRandomState(7);
+        population.random.SetState(7);
         SeedPopulation(population.list, &params, 25, 400);
         for (int i = 0; i < 20; ++i)
             SimulateStep(population.list);
@@ -236,13 +210,25 @@ private slots:
         QCOMPARE(Paint(world), painted);
     }
 
-    void theDestructorLeavesAnUnsetListAlone()
+    // The display shows the population and owns none of it: the run that
+    // owns the population frees it.
+    void theDestructorLeavesThePopulationAlone_data()
     {
+        QTest::addColumn<bool>("withList");
+        QTest::addRow("list set") << true;
+        QTest::addRow("no list") << false;
+    }
+
+    void theDestructorLeavesThePopulationAlone()
+    {
+        QFETCH(bool, withList);
         std::vector<int> log;
         OwnedList population;
-        Append(population.list, new TrackedLifeform(0, KIND_FOOD, &log));
+        Append(population.list, new (population.memory) TrackedLifeform(0, KIND_FOOD, &log));
         {
             CWorld world;
+            if (withList)
+                world.SetList(&population.list);
         }
         QVERIFY(log.empty());
         QCOMPARE(population.list.m_nCount, 1);

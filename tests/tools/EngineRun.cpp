@@ -7,9 +7,8 @@
 #include "StateFingerprint.h"
 
 EngineRun::EngineRun(const SimParameters& record, std::uint32_t seed, std::uint32_t animals, std::uint32_t food)
-    : m_record(record)
+    : m_record(record), m_random(seed)
 {
-    SetSimRandomState(seed);
     SeedPopulation(m_list, &m_record, animals, food);
 }
 

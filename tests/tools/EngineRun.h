@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "CLifeformList.h"
+#include "LifeformMemory.h"
+#include "SimRandom.h"
 #include "DumpLine.h"
 #include "SimParameters.h"
 
@@ -32,5 +34,7 @@ public:
 
 private:
     SimParameters m_record; // read live by every lifeform of the run
-    CLifeformList m_list;
+    SimRandom m_random;
+    LifeformMemory m_memory;
+    CLifeformList m_list{m_random, m_memory};
 };

@@ -13,6 +13,7 @@
 #include "CAnimal.h"
 #include "CFood.h"
 #include "CLifeformList.h"
+#include "OwnedList.h"
 #include "PopulationCount.h"
 #include "CsvWriter.h"
 #include "JsonLinesDumper.h"
@@ -31,13 +32,13 @@ protected:
     template <class T>
     T* AddAtHead(T* pLifeform)
     {
-        list.PushFront(new LifeformNode{pLifeform, nullptr});
+        list.PushFront(new (list.Memory()) LifeformNode{pLifeform, nullptr});
         return pLifeform;
     }
 
     CFood* AddFood(double x, double y, std::int32_t energy, std::int32_t age, double size)
     {
-        CFood* pFood = AddAtHead(new CFood(&list));
+        CFood* pFood = AddAtHead(new (list.Memory()) CFood(&list));
         pFood->m_dX = x;
         pFood->m_dY = y;
         pFood->m_nEnergy = energy;
@@ -48,7 +49,7 @@ protected:
 
     CAnimal* AddAnimal(std::int32_t kind, double x, double heading, double speed)
     {
-        CAnimal* pAnimal = AddAtHead(new CAnimal(&list));
+        CAnimal* pAnimal = AddAtHead(new (list.Memory()) CAnimal(&list));
         pAnimal->m_nKind = kind;
         pAnimal->m_dX = x;
         pAnimal->m_dY = 2.0;
@@ -78,7 +79,7 @@ protected:
         return WrittenText([this, step](BufferedWriter& writer) { JsonLinesDumper(writer).WriteSnapshot(step, list); });
     }
 
-    CLifeformList list;
+    OwnedList list;
     ScratchFolder folder;
 };
 
@@ -153,7 +154,7 @@ TEST_F(CsvWriterTest, TheHashColumnIsTheFingerprintInSixteenLowercaseDigits)
     AddAnimal(KIND_SEX_B, 3, 0.5, 2);
     // A random state whose fingerprint starts with a zero digit, to see the padding.
     std::uint32_t state = 0;
-    while (SetSimRandomState(state), StateFingerprint(list) >> 60 != 0)
+    while (list.Random().SetState(state), StateFingerprint(list) >> 60 != 0)
         ++state;
     const std::uint64_t fingerprint = StateFingerprint(list);
     const std::string text = WrittenText([this](BufferedWriter& writer) {

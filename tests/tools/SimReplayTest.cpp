@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "CLifeformList.h"
-#include "FastStep.h"
+#include "Simulation.h"
 #include "PopulationSeeding.h"
 #include "TestedPrograms.h"
 #include "RunRecorder.h"
@@ -39,42 +39,40 @@ std::vector<std::string> Lines(const std::string& text)
 // A run driven as the window drives it, with the recorder told of everything.
 class RecordedRun {
 public:
-    RecordedRun() { SetSimRandomState(31); }
-    ~RecordedRun() { ClearPopulation(m_list); }
+    RecordedRun() { m_simulation.Random().SetState(31); }
 
     void Start(std::uint32_t animals, std::uint32_t food)
     {
         const bool newRun = !m_recorder.IsRunning();
-        const std::uint32_t state = GetSimRandomState();
-        SeedPopulation(m_list, &m_record, animals, food);
-        m_recorder.NoteStart(state, m_record, animals, food, m_list);
-        m_nPeak = std::max(m_nPeak, m_list.m_nCount);
+        const std::uint32_t state = m_simulation.Random().State();
+        m_simulation.Start(animals, food);
+        m_recorder.NoteStart(state, m_simulation.Record(), animals, food, m_simulation.Count());
+        m_nPeak = std::max(m_nPeak, Population());
         if (newRun)
-            m_expected.push_back("0," + Counts() + "," + Hex(StateFingerprint(m_list)));
+            m_expected.push_back("0," + Counts() + "," + Hex(m_simulation.Fingerprint()));
     }
     void Step(int count)
     {
         for (int i = 0; i < count; ++i) {
-            SimulateStepFast(m_list);
-            m_recorder.NoteStep(m_list);
-            m_nPeak = std::max(m_nPeak, m_list.m_nCount);
+            m_recorder.NoteStep(*m_simulation.Step());
+            m_nPeak = std::max(m_nPeak, Population());
             m_expected.push_back(std::to_string(m_recorder.Steps()) + "," + Counts() + "," +
-                                 Hex(StateFingerprint(m_list)));
+                                 Hex(m_simulation.Fingerprint()));
         }
     }
     void Change(RecordChange change, std::int32_t SimParameters::*field, std::int32_t value)
     {
-        m_record.*field = value;
-        m_recorder.NoteRecord(change, m_record);
+        m_simulation.Record().*field = value;
+        m_recorder.NoteRecord(change, m_simulation.Record());
     }
     void Reset()
     {
-        ClearPopulation(m_list);
+        m_simulation.Reset();
         m_recorder.NoteReset();
     }
-    std::int32_t Population() const { return m_list.m_nCount; }
+    std::int32_t Population() const { return m_simulation.List().m_nCount; }
     std::int32_t Peak() const { return m_nPeak; }
-    std::string Journal() const { return m_recorder.JournalText(m_list); }
+    std::string Journal() const { return m_recorder.JournalText(m_simulation.Fingerprint()); }
     std::string ExpectedCsv() const
     {
         std::string csv = "step,animals,food,hash\n";
@@ -90,8 +88,7 @@ private:
         return std::to_string(sample.animals) + "," + std::to_string(sample.food);
     }
 
-    SimParameters m_record; // read live by every lifeform, as the document's
-    CLifeformList m_list;
+    Simulation m_simulation;
     RunRecorder m_recorder;
     std::vector<std::string> m_expected;
     std::int32_t m_nPeak = 0;

@@ -20,13 +20,13 @@ class TwoLifeforms {
 public:
     TwoLifeforms()
     {
-        food = list.Adopt(new CFood(&list));
+        food = list.Make<CFood>(&list);
         food->m_dX = 10.5;
         food->m_dY = 20.25;
         food->m_nEnergy = 40;
         food->m_nAge = 3;
         food->m_dSize = 1.0;
-        animal = list.Adopt(new CAnimal(&list));
+        animal = list.Make<CAnimal>(&list);
         animal->m_nKind = KIND_SEX_A;
         animal->m_dX = 100.0;
         animal->m_dY = 200.0;
@@ -35,7 +35,7 @@ public:
         animal->m_dSize = 1.5;
         animal->m_dHeading = 0.75;
         animal->m_dSpeed = 2.0;
-        SetSimRandomState(12345);
+        list.Random().SetState(12345);
     }
 
     OwnedList list;
@@ -54,10 +54,10 @@ TEST(StateFingerprint, TheSameStateGivesTheSameFingerprint)
 
 TEST(StateFingerprint, AnEmptyPopulationStillDependsOnTheRandomState)
 {
-    const OwnedList empty;
-    SetSimRandomState(1);
+    OwnedList empty;
+    empty.Random().SetState(1);
     const std::uint64_t atOne = StateFingerprint(empty);
-    SetSimRandomState(2);
+    empty.Random().SetState(2);
     EXPECT_NE(StateFingerprint(empty), atOne);
 }
 
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChangeCase{"FoodEnergy", [](TwoLifeforms& s) { s.food->m_nEnergy = -40; }},
                     ChangeCase{"FoodAge", [](TwoLifeforms& s) { s.food->m_nAge = 4; }},
                     ChangeCase{"FoodSize", [](TwoLifeforms& s) { s.food->m_dSize = 2.0; }},
-                    ChangeCase{"RandomStateOneDraw", [](TwoLifeforms&) { SimRandom(); }},
+                    ChangeCase{"RandomStateOneDraw", [](TwoLifeforms& s) { s.list.Random().Next(); }},
                     ChangeCase{"OrderOfTheTwo",
                                [](TwoLifeforms& s) {
                                    // Relink the food at the head: the same lifeforms in the other order.
@@ -117,9 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                     ChangeCase{"OneMoreLifeform",
                                [](TwoLifeforms& s) {
-                                   const std::uint32_t state = GetSimRandomState();
-                                   s.list.Adopt(new CFood(&s.list));
-                                   SetSimRandomState(state);
+                                   const std::uint32_t state = s.list.Random().State();
+                                   s.list.Make<CFood>(&s.list);
+                                   s.list.Random().SetState(state);
                                }}),
     [](const testing::TestParamInfo<ChangeCase>& tested) { return tested.param.name; });
 
