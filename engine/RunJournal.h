@@ -38,26 +38,9 @@ struct JournalEvent {
 struct JournalParse;
 
 // The run journal: everything that determines a run of the desktop program,
-// so that zolvane-sim can make the same run bit for bit. A run is the random
-// source's state at its first Start, then, in order, every Start with its
-// counts, every change of the record and a Reset, each with the number of
-// steps taken before it; the end line holds the steps and the state's
-// fingerprint when the journal was written, so a replay can prove itself.
-//
-// The text is one entry per line, fields separated by one space, each line
-// ended by "\n":
-//
-//   zolvane-run 1                              format version
-//   random STATE                               random state before the first Start
-//   record 0 start F1 F2 F3 F4 F5 F6 F7 F8     the record at the first Start
-//   start 0 ANIMALS FOOD                       the first Start
-//   record STEP slider|refresh|randomize|file F1 ... F8
-//   start STEP ANIMALS FOOD
-//   reset STEP
-//   end STEPS FINGERPRINT                      16 lowercase hexadecimal digits
-//
-// F1 to F8 are the record's fields in file order. Steps never go back,
-// nothing but the end line follows a reset, and no step is taken after it.
+// so that zolvane-sim can make the same run bit for bit. It is kept as the
+// run goes, written by ToText and read back by Parse; the text format and
+// its rules are described in doc/run-journal.md.
 class RunJournal {
 public:
     static constexpr int FORMAT_VERSION = 1;
