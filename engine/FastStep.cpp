@@ -14,15 +14,11 @@ namespace {
 
 enum class LifeformClass { Food, Animal, Other };
 
-// The type_info objects of one program are unique in practice, so comparing
-// their addresses settles the common case without comparing names.
+// Exactly these classes, not classes derived from them, which may perceive
+// or be perceived otherwise.
 LifeformClass ClassOf(const CLifeform& lifeform)
 {
     const std::type_info& type = typeid(lifeform);
-    if (&type == &typeid(CFood))
-        return LifeformClass::Food;
-    if (&type == &typeid(CAnimal))
-        return LifeformClass::Animal;
     if (type == typeid(CFood))
         return LifeformClass::Food;
     if (type == typeid(CAnimal))
@@ -201,8 +197,8 @@ bool FastStep::Rebuild()
 
 std::int32_t FastStep::NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t nRank)
 {
-    const Entry entry{
-        pLifeform, pLifeform->m_dX, pLifeform->m_dY, pLifeform->m_nEnergy, pLifeform->IsKind(KIND_FOOD), turn};
+    const Entry entry{pLifeform, pLifeform->m_dX, pLifeform->m_dY, pLifeform->m_nEnergy, pLifeform->IsKind(KIND_FOOD),
+                      turn};
     const Filing filing{LifeformGrid::NO_ITEM, nRank};
     if (m_freeSlots.empty()) {
         m_slots.push_back(entry);
@@ -227,7 +223,8 @@ LifeformGrid& FastStep::GridOf(const Entry& entry) { return entry.bFoodGrid ? m_
 LifeformGrid::Member FastStep::MemberOf(std::int32_t nSlot) const
 {
     const Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
-    return {entry.pLifeform, entry.dX, entry.dY, entry.nEnergy, m_filings[static_cast<std::size_t>(nSlot)].nRank, nSlot};
+    return {
+        entry.pLifeform, entry.dX, entry.dY, entry.nEnergy, m_filings[static_cast<std::size_t>(nSlot)].nRank, nSlot};
 }
 
 void FastStep::Refresh(std::int32_t nSlot)
@@ -260,12 +257,10 @@ void FastStep::AdmitNewborns(LifeformNode*& pPredecessor)
     for (auto it = m_newbornNodes.rbegin(); it != m_newbornNodes.rend(); ++it) {
         CLifeform* pLifeform = (*it)->pLifeform;
         Turn turn = Turn::Food;
-        if (!TurnOf(*pLifeform, turn)) {
-            // Its DistanceTo may read other than the grids' copies would.
+        // Its DistanceTo may read other than the grids' copies would: the
+        // grids no longer stand for the list (see PerceiveAndAct).
+        if (!TurnOf(*pLifeform, turn))
             m_bForeignNewborn = true;
-            m_food.AskLifeforms();
-            m_animals.AskLifeforms();
-        }
         const std::int32_t nSlot = NewSlot(pLifeform, turn, m_nNextNewbornRank--);
         m_filings[static_cast<std::size_t>(nSlot)].nItem =
             GridOf(m_slots[static_cast<std::size_t>(nSlot)]).Insert(MemberOf(nSlot));
@@ -334,10 +329,12 @@ void FastStep::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_t n
 {
     const double x = animal.m_dX;
     const double y = animal.m_dY;
-    // Remembered lifeforms left over from elsewhere, or a position the grids
-    // cannot bound: perceive as the reference step does.
-    if (animal.m_pNearestFood != nullptr || animal.m_pNearestAnimal != nullptr || !m_food.Covers(x, y) ||
-        !m_animals.Covers(x, y)) {
+    // Remembered lifeforms left over from elsewhere, a position the grids
+    // cannot bound, or a newborn of a class the grids do not stand for (the
+    // rest of the pass is then the reference step's): perceive as the
+    // reference step does.
+    if (animal.m_pNearestFood != nullptr || animal.m_pNearestAnimal != nullptr || m_bForeignNewborn ||
+        !m_food.Covers(x, y) || !m_animals.Covers(x, y)) {
         PerceiveEveryLifeform(animal);
         return;
     }

@@ -64,14 +64,6 @@ double GapToSpan(double d, double dLow, double dHigh)
 
 } // namespace
 
-// A filed lifeform that may be nearer than the best one found so far: the
-// whole number its DistanceTo cannot read below, and its rank.
-struct LifeformGrid::Candidate {
-    std::int32_t nLeast;
-    std::int32_t nRank;
-    std::int32_t nItem;
-};
-
 struct LifeformGrid::Search {
     Search(double x, double y, std::int32_t nSelf, std::int32_t nObserverColumn, std::int32_t nObserverRow,
            double dStartReach)
@@ -89,25 +81,8 @@ struct LifeformGrid::Search {
     std::int32_t nBestRank = NO_RANK;
     std::int32_t nBestDistance = DISTANCE_FAR;
     std::int32_t nBestItem = NO_ITEM;
-    // While the lifeforms are asked, candidates wait here until their ring
-    // has been scanned, so that the likeliest winners are asked first and the
-    // others need not be asked.
-    // Filled from the front; the rest is never read, so it is left as it is.
-    std::array<Candidate, 32> candidates;
-    std::size_t nCandidates = 0;
 
     bool HasBest() const { return nBestRank != NO_RANK; }
-
-    bool CouldWin(const Candidate& candidate) const
-    {
-        return !HasBest() || candidate.nLeast < nBestDistance ||
-               (candidate.nLeast == nBestDistance && candidate.nRank < nBestRank);
-    }
-
-    bool CloserThan(const Candidate& a, const Candidate& b) const
-    {
-        return a.nLeast < b.nLeast || (a.nLeast == b.nLeast && a.nRank < b.nRank);
-    }
 };
 
 void LifeformGrid::ChooseCellSize(std::size_t nMembers)
@@ -155,7 +130,6 @@ void LifeformGrid::RaiseEnergyBound(std::int32_t nCell, std::int32_t nEnergy)
 void LifeformGrid::Build(std::span<const Member> members, std::vector<std::int32_t>& itemOfMember)
 {
     ChooseCellSize(members.size());
-    m_bAskLifeforms = false;
     const auto nCells = static_cast<std::size_t>(m_nTileColumns) *
                         ((static_cast<std::size_t>(m_nRows) + TILE - 1) / TILE) * TILE * TILE;
     m_cells.assign(nCells, {NO_ITEM, std::numeric_limits<std::int32_t>::min(), NO_RANK, 0, 0});
@@ -334,34 +308,11 @@ LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, std::int32_t n
         if (nRing > 0 && (nRing - 1) * m_dCell + dInner > search.dReach + 1.0 + MARGIN)
             break;
         ScanRing(search, nRing);
-        Resolve(search);
     }
     if (!search.HasBest())
         return {};
     const Item& best = m_items[static_cast<std::size_t>(search.nBestItem)];
     return {best.pLifeform, search.nBestRank, best.nTag, search.nBestItem};
-}
-
-void LifeformGrid::Resolve(Search& search) const
-{
-    // Asking a lifeform costs a virtual call and a read of its memory: ask
-    // the waiting candidates in order of their least distance and rank, as
-    // long as one of them could still win. Usually the first one asked
-    // settles it.
-    while (true) {
-        std::size_t nNext = search.nCandidates;
-        for (std::size_t i = 0; i < search.nCandidates; ++i)
-            if (search.CouldWin(search.candidates[i]) &&
-                (nNext == search.nCandidates || search.CloserThan(search.candidates[i], search.candidates[nNext])))
-                nNext = i;
-        if (nNext == search.nCandidates)
-            break;
-        const Candidate candidate = search.candidates[nNext];
-        search.candidates[nNext] = search.candidates[--search.nCandidates];
-        const CLifeform& lifeform = *m_items[static_cast<std::size_t>(candidate.nItem)].pLifeform;
-        Offer(search, lifeform.DistanceTo(search.dX, search.dY), candidate.nRank, candidate.nItem);
-    }
-    search.nCandidates = 0;
 }
 
 void LifeformGrid::Offer(Search& search, std::int32_t nDistance, std::int32_t nRank, std::int32_t nItem) const
@@ -486,7 +437,7 @@ void LifeformGrid::ScanCell(Search& search, std::int32_t nColumn, std::int32_t n
     const double dCap = std::min<double>(search.dReach, cell.nMaxEnergy);
     if (dCap < 0.0 || GapSquaredToCell(search, nColumn, nRow) > Square(dCap + 1.0 + MARGIN))
         return;
-    if (!m_bAskLifeforms && cell.nOffCorner == 0 && cell.nHeadRank != search.nSelfRank) {
+    if (cell.nOffCorner == 0 && cell.nHeadRank != search.nSelfRank) {
         // All at the corner, so the distance is computed as the items' own
         // copies would give it.
         const double dx = ColumnLeft(nColumn) - search.dX;
@@ -508,7 +459,7 @@ bool LifeformGrid::RanksOutOfReach(const Search& search, std::int32_t nRank) con
     // that ranks after it cannot win, and in a cell's rank order neither can
     // any after that. At a million plants about ten lie within distance 0 of
     // an observer, and this spares reading most of the cells around its own.
-    return !m_bAskLifeforms && search.nBestDistance == 0 && nRank > search.nBestRank;
+    return search.nBestDistance == 0 && nRank > search.nBestRank;
 }
 
 bool LifeformGrid::Consider(Search& search, std::int32_t nItem) const
@@ -526,22 +477,12 @@ bool LifeformGrid::Consider(Search& search, std::int32_t nItem) const
     const double dSquared = dx * dx + dy * dy;
     if (!(dSquared <= Square(dCap + 1.0 + MARGIN)))
         return true;
-    if (!m_bAskLifeforms) {
-        // The copy reads as the lifeform would, and dSquared is computed as
-        // DistanceTo computes it: the distance is settled here. One of larger
-        // rank at least as far as the best cannot win: sqrt is monotonic and
-        // exact at a whole square, so it would read no less than the best.
-        if (search.HasBest() && item.nRank > search.nBestRank && dSquared >= Square(search.nBestDistance))
-            return true;
-        Offer(search, CLifeform::DistanceOfSquare(dSquared, item.nEnergy), item.nRank, nItem);
+    // The copy reads as the lifeform would, and dSquared is computed as
+    // DistanceTo computes it: the distance is settled here. One of larger
+    // rank at least as far as the best cannot win: sqrt is monotonic and
+    // exact at a whole square, so it would read no less than the best.
+    if (search.HasBest() && item.nRank > search.nBestRank && dSquared >= Square(search.nBestDistance))
         return true;
-    }
-    // A whole number that DistanceTo cannot read below.
-    const Candidate candidate{static_cast<std::int32_t>(std::floor(std::sqrt(dSquared) - MARGIN)), item.nRank, nItem};
-    if (candidate.nLeast > dCap || !search.CouldWin(candidate))
-        return true;
-    if (search.nCandidates == search.candidates.size())
-        Resolve(search);
-    search.candidates[search.nCandidates++] = candidate;
+    Offer(search, CLifeform::DistanceOfSquare(dSquared, item.nEnergy), item.nRank, nItem);
     return true;
 }

@@ -17,9 +17,8 @@ class CLifeform;
 // one nearer the head of the list). It files a copy of each lifeform's
 // position and energy, which the owner updates whenever either changes, and
 // reads the distance of a candidate from that copy: a search touches no
-// lifeform, whose memory lies elsewhere. Once the owner has filed a lifeform
-// whose DistanceTo may read otherwise, it says so (AskLifeforms), and until
-// the next Build each candidate is asked its DistanceTo itself.
+// lifeform, whose memory lies elsewhere. So it stands only for lifeforms
+// whose DistanceTo is the base class's (food plants and animals).
 //
 // Each cell keeps its items in rank order, so that a search can leave a
 // cell as soon as the rest of it cannot win.
@@ -66,10 +65,6 @@ public:
     // Files the item's lifeform anew as the member describes it, under the
     // same item.
     void Update(std::int32_t nItem, const Member& member);
-
-    // From now until the next Build, asks each candidate its own DistanceTo
-    // instead of reading it from the copy.
-    void AskLifeforms() { m_bAskLifeforms = true; }
 
     // True when the item holds exactly this position and energy, read from
     // the grid's own memory, which a search has just brought near.
@@ -144,7 +139,6 @@ private:
         std::int32_t nOffCorner; // items not at the cell's top left corner
     };
 
-    struct Candidate;
     struct Search;
 
     void ChooseCellSize(std::size_t nMembers);
@@ -170,7 +164,6 @@ private:
     bool RanksOutOfReach(const Search& search, std::int32_t nRank) const;
     // False when no later item of the cell can win.
     bool Consider(Search& search, std::int32_t nItem) const;
-    void Resolve(Search& search) const;
     // Takes the item as the best found so far when its distance and rank beat
     // the best's.
     void Offer(Search& search, std::int32_t nDistance, std::int32_t nRank, std::int32_t nItem) const;
@@ -188,7 +181,6 @@ private:
     LargePageVector<std::int32_t> m_cellOfMember;
     LargePageVector<std::int32_t> m_cellStart;
     LargePageVector<std::size_t> m_buildOrder;
-    bool m_bAskLifeforms = false;
     // Where TouchCells and TouchItems leave what they read, so that the
     // reads are kept.
     mutable std::int32_t m_nTouched = 0;

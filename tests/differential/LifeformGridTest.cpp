@@ -257,31 +257,6 @@ TEST(LifeformGridTest, NeverAnswersWithTheObserverItself)
     EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, nullptr);
 }
 
-// A plant that reads farther away than it stands.
-class CShyFood : public CFood {
-public:
-    using CFood::CFood;
-    std::int32_t DistanceTo(double, double) const override { return 7; }
-};
-
-TEST(LifeformGridTest, AsksTheLifeformsOnceTold)
-{
-    OwnedList scratch;
-    CFood plain(&scratch);
-    CShyFood shy(&scratch);
-    plain.m_dX = 103.0;
-    shy.m_dX = 101.0;
-    plain.m_dY = shy.m_dY = 100.0;
-    plain.m_nEnergy = shy.m_nEnergy = 50;
-    LifeformGrid grid;
-    std::vector<std::int32_t> items;
-    const std::vector<LifeformGrid::Member> members{MemberOf(plain, 1), MemberOf(shy, 2)};
-    grid.Build(members, items);
-    EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, &shy);
-    grid.AskLifeforms();
-    EXPECT_EQ(grid.FindNearest(100.0, 100.0, 0).pLifeform, &plain);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Grids, GridFixture,
     testing::Values(GridCase{"Empty", 0, Positions::Field, Energies::Fresh},
