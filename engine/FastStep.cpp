@@ -95,7 +95,7 @@ bool FastStep::Run(CLifeformList& list)
 
 bool FastStep::Reconcile()
 {
-    if (IsWorn())
+    if (NeedsRebuild())
         return false;
     // The list as the last pass left it: that pass's newborns, newest first,
     // then the lifeforms that took their turns in it and survived. When none
@@ -143,7 +143,7 @@ bool FastStep::Reconcile()
     return true;
 }
 
-bool FastStep::IsWorn() const
+bool FastStep::NeedsRebuild() const
 {
     // Newborns take slots and grid items wherever some are free, and the grids
     // keep the cell size chosen for the population they were built for: after
@@ -156,7 +156,7 @@ bool FastStep::IsWorn() const
 bool FastStep::Rebuild()
 {
     m_slots.clear();
-    m_filings.clear();
+    m_gridPlaces.clear();
     m_freeSlots.clear();
     m_turns.clear();
     m_animalTurns.clear();
@@ -181,10 +181,10 @@ bool FastStep::Rebuild()
     }
     m_food.Build(m_foodMembers, m_items);
     for (std::size_t i = 0; i < m_foodMembers.size(); ++i)
-        m_filings[static_cast<std::size_t>(m_foodMembers[i].nTag)].nItem = m_items[i];
+        m_gridPlaces[static_cast<std::size_t>(m_foodMembers[i].nTag)].nItem = m_items[i];
     m_animals.Build(m_animalMembers, m_items);
     for (std::size_t i = 0; i < m_animalMembers.size(); ++i)
-        m_filings[static_cast<std::size_t>(m_animalMembers[i].nTag)].nItem = m_items[i];
+        m_gridPlaces[static_cast<std::size_t>(m_animalMembers[i].nTag)].nItem = m_items[i];
     m_nBuiltFor = m_turns.size();
     // The next pass checks the list into these: have them ready, their
     // memory mapped in, rather than grow them while it runs.
@@ -199,16 +199,16 @@ std::int32_t FastStep::NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t nRa
 {
     const Entry entry{pLifeform, pLifeform->m_dX, pLifeform->m_dY, pLifeform->m_nEnergy, pLifeform->IsKind(KIND_FOOD),
                       turn};
-    const Filing filing{LifeformGrid::NO_ITEM, nRank};
+    const GridPlace place{LifeformGrid::NO_ITEM, nRank};
     if (m_freeSlots.empty()) {
         m_slots.push_back(entry);
-        m_filings.push_back(filing);
+        m_gridPlaces.push_back(place);
         return static_cast<std::int32_t>(m_slots.size() - 1);
     }
     const std::int32_t nSlot = m_freeSlots.back();
     m_freeSlots.pop_back();
     m_slots[static_cast<std::size_t>(nSlot)] = entry;
-    m_filings[static_cast<std::size_t>(nSlot)] = filing;
+    m_gridPlaces[static_cast<std::size_t>(nSlot)] = place;
     return nSlot;
 }
 
@@ -224,7 +224,7 @@ LifeformGrid::Member FastStep::MemberOf(std::int32_t nSlot) const
 {
     const Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
     return {
-        entry.pLifeform, entry.dX, entry.dY, entry.nEnergy, m_filings[static_cast<std::size_t>(nSlot)].nRank, nSlot};
+        entry.pLifeform, entry.dX, entry.dY, entry.nEnergy, m_gridPlaces[static_cast<std::size_t>(nSlot)].nRank, nSlot};
 }
 
 void FastStep::Refresh(std::int32_t nSlot)
@@ -236,13 +236,13 @@ void FastStep::Refresh(std::int32_t nSlot)
     entry.dX = lifeform.m_dX;
     entry.dY = lifeform.m_dY;
     entry.nEnergy = lifeform.m_nEnergy;
-    GridOf(entry).Update(m_filings[static_cast<std::size_t>(nSlot)].nItem, MemberOf(nSlot));
+    GridOf(entry).Update(m_gridPlaces[static_cast<std::size_t>(nSlot)].nItem, MemberOf(nSlot));
 }
 
 void FastStep::RefreshAll()
 {
     for (std::size_t i = 0; i < m_slots.size(); ++i)
-        if (m_filings[i].nItem != LifeformGrid::NO_ITEM)
+        if (m_gridPlaces[i].nItem != LifeformGrid::NO_ITEM)
             Refresh(static_cast<std::int32_t>(i));
 }
 
@@ -262,7 +262,7 @@ void FastStep::AdmitNewborns(LifeformNode*& pPredecessor)
         if (!TurnOf(*pLifeform, turn))
             m_bForeignNewborn = true;
         const std::int32_t nSlot = NewSlot(pLifeform, turn, m_nNextNewbornRank--);
-        m_filings[static_cast<std::size_t>(nSlot)].nItem =
+        m_gridPlaces[static_cast<std::size_t>(nSlot)].nItem =
             GridOf(m_slots[static_cast<std::size_t>(nSlot)]).Insert(MemberOf(nSlot));
         m_newborns.push_back(nSlot);
         ++m_nAdmitted;
@@ -345,11 +345,11 @@ void FastStep::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_t n
     // 1,000,000).
     const bool bReadAhead = m_food.Bytes() > m_nReadAheadBytes;
     if (!bReadAhead) {
-        m_food.TouchCells(x, y);
-        m_food.TouchItems(x, y);
+        m_food.PreloadCells(x, y);
+        m_food.PreloadItems(x, y);
     }
-    m_animals.TouchCells(x, y);
-    m_animals.TouchItems(x, y);
+    m_animals.PreloadCells(x, y);
+    m_animals.PreloadItems(x, y);
     // The next animal's food search will start where its step takes it,
     // which the next draw settles unless a turn in between draws (a plant
     // that splits, or this animal eating or mating). Ask for its cells now,
@@ -361,7 +361,7 @@ void FastStep::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_t n
         next = pNext->MoveFor(m_pList->Random().Peek());
         m_food.HintCells(next.dX, next.dY);
     }
-    const std::int32_t nRank = m_filings[static_cast<std::size_t>(nSlot)].nRank;
+    const std::int32_t nRank = m_gridPlaces[static_cast<std::size_t>(nSlot)].nRank;
     // Act reads the lifeforms found: the partner's memory comes while the
     // food search runs. (Asking for each best as a search finds it cost more
     // than it saved.)
@@ -411,9 +411,9 @@ void FastStep::RemoveDead(std::size_t nTurn, LifeformNode* pPredecessor)
 {
     const std::int32_t nSlot = m_turns[nTurn];
     Entry& entry = m_slots[static_cast<std::size_t>(nSlot)];
-    Filing& filing = m_filings[static_cast<std::size_t>(nSlot)];
-    GridOf(entry).Remove(filing.nItem);
-    filing.nItem = LifeformGrid::NO_ITEM;
+    GridPlace& place = m_gridPlaces[static_cast<std::size_t>(nSlot)];
+    GridOf(entry).Remove(place.nItem);
+    place.nItem = LifeformGrid::NO_ITEM;
     entry.pLifeform = nullptr;
     m_freeSlots.push_back(nSlot);
     m_turns[nTurn] = NO_SLOT;

@@ -63,7 +63,7 @@ private:
     // energy leaves the grid untouched. Slots stay with their lifeform while
     // it is indexed; the grids name lifeforms by slot. An Entry is what the
     // check of the list at the start of a pass reads, 32 bytes; the rest of
-    // the slot is kept apart (Filing), so that the check streams through less
+    // the slot is kept apart (GridPlace), so that the check streams through less
     // memory.
     struct Entry {
         CLifeform* pLifeform;
@@ -73,7 +73,7 @@ private:
         bool bFoodGrid; // perceived as food (kind KIND_FOOD), else as an animal
         Turn turn;
     };
-    struct Filing {
+    struct GridPlace {
         std::int32_t nItem; // NO_ITEM while the slot is free
         std::int32_t nRank;
     };
@@ -84,7 +84,7 @@ private:
     // any other class.
     static bool TurnOf(const CLifeform& lifeform, Turn& turn);
     bool Reconcile();
-    bool IsWorn() const;
+    bool NeedsRebuild() const;
     bool Rebuild();
     std::int32_t NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t nRank);
     static void PrefetchLifeform(const LifeformGrid::Found& found);
@@ -112,7 +112,7 @@ private:
     CLifeformList* m_pIndexed = nullptr;
     CLifeformList* m_pList = nullptr;
     LargePageVector<Entry> m_slots;
-    LargePageVector<Filing> m_filings; // of each slot
+    LargePageVector<GridPlace> m_gridPlaces; // of each slot
     LargePageVector<std::int32_t> m_freeSlots;
     // The slots of the lifeforms that take a turn in this pass, in list
     // order; NO_SLOT once removed.

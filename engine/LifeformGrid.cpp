@@ -46,7 +46,7 @@ std::int32_t ClampedIndex(double dOffset, std::int32_t nCount)
 
 // Items of a cell read or asked for ahead of a search: Build lays a cell's
 // items side by side, and a cell holds a few of them.
-constexpr std::size_t ITEMS_TOUCHED = 3;
+constexpr std::size_t ITEMS_PRELOADED = 3;
 constexpr std::size_t ITEMS_HINTED = 6;
 
 double Square(double d) { return d * d; }
@@ -332,29 +332,29 @@ std::size_t LifeformGrid::Bytes() const { return m_items.size() * sizeof(Item) +
 
 bool LifeformGrid::OutgrowsCaches() const { return Bytes() > CACHED_BYTES; }
 
-void LifeformGrid::TouchCells(double x, double y) const
+void LifeformGrid::PreloadCells(double x, double y) const
 {
     if (!OutgrowsCaches())
         return;
-    std::int32_t nTouched = 0;
-    ForCellsAround(x, y, [this, &nTouched](std::size_t nCell) { nTouched ^= m_cells[nCell].nHead; });
-    m_nTouched = nTouched;
+    std::int32_t nPreloaded = 0;
+    ForCellsAround(x, y, [this, &nPreloaded](std::size_t nCell) { nPreloaded ^= m_cells[nCell].nHead; });
+    m_nPreloaded = nPreloaded;
 }
 
-void LifeformGrid::TouchItems(double x, double y) const
+void LifeformGrid::PreloadItems(double x, double y) const
 {
     if (!OutgrowsCaches())
         return;
-    std::int32_t nTouched = 0;
-    ForCellsAround(x, y, [this, &nTouched](std::size_t nCell) {
+    std::int32_t nPreloaded = 0;
+    ForCellsAround(x, y, [this, &nPreloaded](std::size_t nCell) {
         const std::int32_t nHead = m_cells[nCell].nHead;
         if (nHead == NO_ITEM)
             return;
-        const std::size_t nEnd = std::min(static_cast<std::size_t>(nHead) + ITEMS_TOUCHED, m_items.size());
+        const std::size_t nEnd = std::min(static_cast<std::size_t>(nHead) + ITEMS_PRELOADED, m_items.size());
         for (auto nItem = static_cast<std::size_t>(nHead); nItem < nEnd; ++nItem)
-            nTouched ^= m_items[nItem].nRank;
+            nPreloaded ^= m_items[nItem].nRank;
     });
-    m_nTouched = nTouched;
+    m_nPreloaded = nPreloaded;
 }
 
 void LifeformGrid::HintCells(double x, double y) const

@@ -87,8 +87,8 @@ public:
     // search runs without, only slower. (A prefetch hint would not wait on
     // memory either, but where its page is not at hand the processor may
     // drop it.) A grid small enough to stay in the caches is not read ahead.
-    void TouchCells(double x, double y) const;
-    void TouchItems(double x, double y) const;
+    void PreloadCells(double x, double y) const;
+    void PreloadItems(double x, double y) const;
     // True when the grid is too large to stay in the caches, where reading
     // ahead pays.
     bool OutgrowsCaches() const;
@@ -181,7 +181,7 @@ private:
     LargePageVector<std::int32_t> m_cellOfMember;
     LargePageVector<std::int32_t> m_cellStart;
     LargePageVector<std::size_t> m_buildOrder;
-    // Where TouchCells and TouchItems leave what they read, so that the
+    // Where PreloadCells and PreloadItems leave what they read, so that the
     // reads are kept.
-    mutable std::int32_t m_nTouched = 0;
+    mutable std::int32_t m_nPreloaded = 0;
 };
