@@ -26,7 +26,7 @@ QString Sentence(const std::string& text)
 template <class WriteContents>
 bool WriteAtomically(const QString& path, QString* pError, WriteContents write)
 {
-    ToolResultOf<std::unique_ptr<AtomicFile>> created = AtomicFile::Create(path.toStdString());
+    OutcomeOf<std::unique_ptr<AtomicFile>> created = AtomicFile::Create(path.toStdString());
     if (!created.Ok()) {
         *pError = Sentence("cannot create " + Quoted(path.toStdString()) + ": " + created.strError);
         return false;

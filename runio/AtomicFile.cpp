@@ -24,7 +24,7 @@ std::string TempPathFor(const std::string& path, unsigned number)
     return (target.parent_path() / name).string();
 }
 
-using Created = ToolResultOf<std::unique_ptr<AtomicFile>>;
+using Created = OutcomeOf<std::unique_ptr<AtomicFile>>;
 
 } // namespace
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "BufferedWriter.h"
-#include "ToolResult.h"
+#include "Outcome.h"
 
 // A file that appears whole or not at all: written under a hidden temporary
 // name in the same folder, then synced and renamed over the final name.
@@ -16,7 +16,7 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file; refused, saying why, when that fails.
-    static ToolResultOf<std::unique_ptr<AtomicFile>> Create(const std::string& path);
+    static OutcomeOf<std::unique_ptr<AtomicFile>> Create(const std::string& path);
 
     // The writer names the final path in its messages.
     BufferedWriter& Writer() { return *m_writer; }

@@ -21,9 +21,9 @@ BufferedWriter::~BufferedWriter()
     Close();
 }
 
-ToolResultOf<std::unique_ptr<BufferedWriter>> BufferedWriter::CreateFile(const std::string& path)
+OutcomeOf<std::unique_ptr<BufferedWriter>> BufferedWriter::CreateFile(const std::string& path)
 {
-    using Created = ToolResultOf<std::unique_ptr<BufferedWriter>>;
+    using Created = OutcomeOf<std::unique_ptr<BufferedWriter>>;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return Created::Refused(std::strerror(errno));
