@@ -95,4 +95,6 @@ void BufferedWriter::WriteAll(const char* data, std::size_t size)
     }
 }
 
-std::string BufferedWriter::ErrorText() const { return "cannot write to " + m_name + ": " + std::strerror(m_errno); }
+std::string BufferedWriter::ErrorText() const { return "cannot write to " + m_name + ": " + Reason(); }
+
+std::string BufferedWriter::Reason() const { return std::strerror(m_errno); }

@@ -38,6 +38,8 @@ public:
     bool Failed() const { return m_errno != 0; }
     // "cannot write to NAME: REASON", for the user.
     std::string ErrorText() const;
+    // REASON alone: the system's word for the first failed write.
+    std::string Reason() const;
 
 private:
     BufferedWriter(int fd, std::string name, bool ownsFd);
