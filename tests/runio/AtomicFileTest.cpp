@@ -142,8 +142,8 @@ TEST_F(AtomicFileTest, AFileTheUserMayNotWriteIsNotReplaced)
     OutcomeOf<std::unique_ptr<AtomicFile>> created;
     if (::geteuid() == 0) {
         const passwd* nobody = ::getpwnam("nobody");
-        ASSERT_NE(nobody, nullptr);
-        ASSERT_EQ(::seteuid(nobody->pw_uid), 0);
+        if (::seteuid(nobody ? nobody->pw_uid : 65534) != 0)
+            GTEST_SKIP() << "running as root, which may write any file, and no ordinary user to take on";
         created = AtomicFile::Create(path);
         ASSERT_EQ(::seteuid(0), 0);
     } else {
