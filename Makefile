@@ -10,6 +10,8 @@
 #                 window tests (CTest label check, less those labelled
 #                 display, which need an X server). Installs nothing and
 #                 needs no root: a missing package is named and it stops.
+#                 Under two minutes after a change to one source (times in
+#                 doc/building.md).
 # make test-asan  only the sanitizer build and its test run
 # make test-cluster  only the Slurm test
 # make package    builds the Debian package $(PACKAGE_DIR)/zolvane_VERSION_ARCH.deb
