@@ -6,6 +6,12 @@
 #                 runs a sweep as a Slurm job array on a one-node cluster
 #                 started on this machine (test-cluster; root). Each build
 #                 compiles while the tests of the one before run.
+# make check      the quick loop: builds and runs the unit, differential and
+#                 window tests (CTest label check, less those labelled
+#                 display, which need an X server). Installs nothing and
+#                 needs no root: a missing package is named and it stops.
+#                 Under two minutes after a change to one source (times in
+#                 doc/building.md).
 # make test-asan  only the sanitizer build and its test run
 # make test-cluster  only the Slurm test
 # make package    builds the Debian package $(PACKAGE_DIR)/zolvane_VERSION_ARCH.deb
@@ -30,7 +36,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_SHORT_SECONDS ?= 10
 FUZZ_TARGETS := zolvane-fuzz-record zolvane-fuzz-steps zolvane-fuzz-journal
 
-.PHONY: all deps configure build run test test-normal bench clean \
+.PHONY: all deps configure build run check test test-normal bench clean \
         asan-configure asan-build test-asan fuzz-configure fuzz-build fuzz fuzz-short \
         test-cluster package test-package
 
@@ -64,6 +70,15 @@ test:
 	  "$(MAKE) --no-print-directory fuzz-build" "$(MAKE) --no-print-directory test-asan"
 	@bash scripts/alongside.sh $(BUILD_DIR)/make-test-cluster.log \
 	  "$(MAKE) --no-print-directory test-cluster" "$(MAKE) --no-print-directory fuzz-short"
+
+# The build folder is configured once; later runs leave that to the build,
+# which configures again when a CMakeLists.txt changed.
+check:
+	@bash scripts/install-deps.sh --check packages.txt
+	@[ -f $(BUILD_DIR)/build.ninja ] || \
+	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -L check -LE display
 
 test-normal: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

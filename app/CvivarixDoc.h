@@ -29,7 +29,9 @@ public:
     // window to reload its controls from the record.
     bool OnOpenDocument(const QString& path, QString* pError);
     // Writes exactly the record's 32 bytes through a temporary file, so a
-    // failed save leaves the old file as it was; false with the reason.
+    // failed save leaves the old file as it was; false with the reason. A
+    // character device (/dev/null, /dev/full) is written in place, a pipe
+    // or socket refused.
     bool OnSaveDocument(const QString& path, QString* pError);
 
     QString GetPathName() const;

@@ -1,9 +1,11 @@
 #include "RunExport.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "AtomicFile.h"
 #include "CDiagram.h"
@@ -26,7 +28,7 @@ QString Sentence(const std::string& text)
 template <class WriteContents>
 bool WriteAtomically(const QString& path, QString* pError, WriteContents write)
 {
-    ToolResultOf<std::unique_ptr<AtomicFile>> created = AtomicFile::Create(path.toStdString());
+    OutcomeOf<std::unique_ptr<AtomicFile>> created = AtomicFile::Create(QFile::encodeName(path).toStdString());
     if (!created.Ok()) {
         *pError = Sentence("cannot create " + Quoted(path.toStdString()) + ": " + created.strError);
         return false;
@@ -54,13 +56,17 @@ bool RunExport::WriteJournal(const RunRecorder& recorder, std::uint64_t nFingerp
 
 bool RunExport::WritePicture(const QImage& picture, const QString& path, QString* pError)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
-        return true;
-    *pError = QStringLiteral("Cannot write \"%1\": %2.")
-                  .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
-                                                                  : QStringLiteral("the image could not be encoded"));
-    return false;
+    // Encoded whole before the file is made, so that it is written as the
+    // other exports are.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+        *pError = QStringLiteral("Cannot write \"%1\": the image could not be encoded.").arg(path);
+        return false;
+    }
+    return WriteAtomically(path, pError, [&](BufferedWriter& out) {
+        out.Write(std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    });
 }
 
 QImage RunExport::Picture(CWorld& world, CDiagram& diagram)

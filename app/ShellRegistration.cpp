@@ -5,12 +5,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <string_view>
 
 #include "AppNames.h"
 #include "AppResources.h"
+#include "AtomicFile.h"
 
 namespace {
 constexpr char APP_ICON[] = "zolvane";
@@ -216,8 +217,10 @@ bool ShellRegistration::WriteIfChanged(const FileToWrite& file)
     if (!QDir().mkpath(QFileInfo(file.strPath).absolutePath())) {
         return false;
     }
-    QSaveFile output(file.strPath);
-    return output.open(QIODevice::WriteOnly) && output.write(file.content) == file.content.size() && output.commit();
+    return AtomicFile::WriteWhole(
+               QFile::encodeName(file.strPath).toStdString(),
+               std::string_view(file.content.constData(), static_cast<std::size_t>(file.content.size())))
+        .Ok();
 }
 
 void ShellRegistration::RefreshCaches(const QStringList& astrWritten)

@@ -3,8 +3,15 @@
 # missing (default: packages.txt, what building and testing need; the
 # package and cluster tests have lists of their own).
 # Does nothing (and needs no network) when everything is there already.
+# With --check first it installs nothing: it names what is missing and fails,
+# for callers that must run without root or apt (make check).
 set -euo pipefail
 cd "$(dirname "$0")"
+check_only=false
+if [[ ${1:-} == --check ]]; then
+  check_only=true
+  shift
+fi
 (($# > 0)) || set -- packages.txt
 
 missing=()
@@ -19,6 +26,11 @@ done
 
 if ((${#missing[@]} == 0)); then
   exit 0
+fi
+if $check_only; then
+  echo "Missing packages: ${missing[*]}" >&2
+  echo "Install them (make deps, or apt-get install ${missing[*]}) and try again." >&2
+  exit 1
 fi
 
 echo "Installing missing packages: ${missing[*]}"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "Quoted.h"
-#include "ToolResult.h"
+#include "Outcome.h"
 
 // What a command line asked for: the options, the usage text, or nothing
 // because an argument was bad (then strError holds one sentence naming the
 // option).
 template <typename Settings>
-struct ParsedCommandLine : ToolResult {
+struct ParsedCommandLine : Outcome {
     Settings options;
     bool showHelp = false;
 };
@@ -33,11 +33,11 @@ public:
         std::string valueName;
         std::string accepts; // what the option takes, as the messages say it
         std::string help;
-        std::function<ToolResult(Settings&, std::string_view)> apply;
+        std::function<Outcome(Settings&, std::string_view)> apply;
 
-        ToolResult Refusal(std::string_view value) const
+        Outcome Refusal(std::string_view value) const
         {
-            return ToolResult::Refused(name + " takes " + accepts + ", not " + Quoted(value));
+            return Outcome::Refused(name + " takes " + accepts + ", not " + Quoted(value));
         }
     };
 
@@ -48,7 +48,7 @@ public:
         : m_program(std::move(program)), m_options(std::move(options))
     {
         m_options.push_back({std::string(HELP_OPTION), "", "no value", "print this help and exit",
-                             [](Settings&, std::string_view) { return ToolResult::Done(); }});
+                             [](Settings&, std::string_view) { return Outcome::Done(); }});
     }
 
     ParsedCommandLine<Settings> Parse(std::span<const std::string_view> args, Settings options = {}) const
@@ -56,7 +56,7 @@ public:
         ParsedCommandLine<Settings> parsed;
         parsed.options = std::move(options);
         for (std::size_t i = 0; i < args.size() && parsed.Ok() && !parsed.showHelp; ++i) {
-            static_cast<ToolResult&>(parsed) = ParseOne(args, i, parsed);
+            static_cast<Outcome&>(parsed) = ParseOne(args, i, parsed);
         }
         return parsed;
     }
@@ -88,28 +88,26 @@ private:
     static constexpr std::size_t USAGE_OPTION_COLUMN = 30;
 
     // Reads the argument at i, and its value if it takes one (moving i on).
-    ToolResult ParseOne(std::span<const std::string_view> args, std::size_t& i,
-                        ParsedCommandLine<Settings>& parsed) const
+    Outcome ParseOne(std::span<const std::string_view> args, std::size_t& i, ParsedCommandLine<Settings>& parsed) const
     {
         const std::string_view arg = args[i];
         if (!arg.starts_with("--"))
-            return ToolResult::Refused("unexpected argument " + Quoted(arg) + "; " + m_program +
-                                       " --help lists the options");
+            return Outcome::Refused("unexpected argument " + Quoted(arg) + "; " + m_program +
+                                    " --help lists the options");
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         const Option* option = Find(name);
         if (option == nullptr)
-            return ToolResult::Refused("unknown option " + Quoted(name) + "; " + m_program +
-                                       " --help lists the options");
+            return Outcome::Refused("unknown option " + Quoted(name) + "; " + m_program + " --help lists the options");
         const bool isFlag = option->valueName.empty();
         std::string_view value;
         if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
             if (isFlag)
-                return ToolResult::Refused(option->name + " takes no value, not " + Quoted(value));
+                return Outcome::Refused(option->name + " takes no value, not " + Quoted(value));
         } else if (!isFlag) {
             if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
-                return ToolResult::Refused(option->name + " takes " + option->accepts + ", but no value was given");
+                return Outcome::Refused(option->name + " takes " + option->accepts + ", but no value was given");
             value = args[++i];
         }
         parsed.showHelp = name == HELP_OPTION;

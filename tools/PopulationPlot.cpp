@@ -319,8 +319,8 @@ QFont PopulationPlot::TextFont()
     return font;
 }
 
-ToolResultOf<std::string> PopulationPlot::RenderPng(const PopulationHistory& history, const std::string& title,
-                                                    PlotScale scale)
+OutcomeOf<std::string> PopulationPlot::RenderPng(const PopulationHistory& history, const std::string& title,
+                                                 PlotScale scale)
 {
     // Qt's own remarks (fonts, platform) are not the user's concern here.
     const QtMessageHandler previous = qInstallMessageHandler(QuietMessages);
@@ -332,6 +332,6 @@ ToolResultOf<std::string> PopulationPlot::RenderPng(const PopulationHistory& his
     const bool saved = image.save(&buffer, "PNG");
     qInstallMessageHandler(previous);
     if (!saved)
-        return ToolResultOf<std::string>::Refused("the image could not be encoded as PNG");
-    return ToolResultOf<std::string>::Done(bytes.toStdString());
+        return OutcomeOf<std::string>::Refused("the image could not be encoded as PNG");
+    return OutcomeOf<std::string>::Done(bytes.toStdString());
 }

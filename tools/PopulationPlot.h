@@ -3,7 +3,7 @@
 #include <string>
 
 #include "SimOptions.h"
-#include "ToolResult.h"
+#include "Outcome.h"
 
 class PopulationHistory;
 
@@ -18,8 +18,8 @@ public:
     static constexpr int HEIGHT = 500;
 
     // The encoded PNG file; refused, saying why, when encoding failed.
-    static ToolResultOf<std::string> RenderPng(const PopulationHistory& history, const std::string& title,
-                                               PlotScale scale);
+    static OutcomeOf<std::string> RenderPng(const PopulationHistory& history, const std::string& title,
+                                            PlotScale scale);
     // The font of every text in the plot; needs a GUI application.
     static QFont TextFont();
 };

@@ -16,26 +16,26 @@ void Override(T& field, const std::optional<T>& value)
 
 // A count from the command line, or else the record's field, which a file
 // may have set to anything a 32-bit integer holds.
-ToolResult ResolveCount(std::uint32_t& count, const std::optional<std::uint32_t>& given, std::int32_t recordValue,
-                        const char* fieldName, const char* optionName, const std::optional<std::string>& path)
+Outcome ResolveCount(std::uint32_t& count, const std::optional<std::uint32_t>& given, std::int32_t recordValue,
+                     const char* fieldName, const char* optionName, const std::optional<std::string>& path)
 {
     if (given) {
         count = *given;
-        return ToolResult::Done();
+        return Outcome::Done();
     }
     if (recordValue < 0 || static_cast<std::uint32_t>(recordValue) > MAX_SEED_COUNT) {
-        return ToolResult::Refused(std::string(fieldName) + " in " + Quoted(path.value_or("the record")) + " is " +
-                                   std::to_string(recordValue) + ", but " + optionName +
-                                   " takes a whole number from 0 to " + std::to_string(MAX_SEED_COUNT) + " (give " +
-                                   optionName + " to override it)");
+        return Outcome::Refused(std::string(fieldName) + " in " + Quoted(path.value_or("the record")) + " is " +
+                                std::to_string(recordValue) + ", but " + optionName +
+                                " takes a whole number from 0 to " + std::to_string(MAX_SEED_COUNT) + " (give " +
+                                optionName + " to override it)");
     }
     count = static_cast<std::uint32_t>(recordValue);
-    return ToolResult::Done();
+    return Outcome::Done();
 }
 
 } // namespace
 
-ToolResult RunSettings::Resolve(const SimOptions& options)
+Outcome RunSettings::Resolve(const SimOptions& options)
 {
     record = SimParameters{};
     journal.reset();
@@ -45,7 +45,7 @@ ToolResult RunSettings::Resolve(const SimOptions& options)
     if (options.replayPath)
         return LoadJournal(*options.replayPath);
     if (options.paramsPath) {
-        ToolResult loaded = LoadParamsFile(*options.paramsPath);
+        Outcome loaded = LoadParamsFile(*options.paramsPath);
         if (!loaded.Ok())
             return loaded;
     }
@@ -55,24 +55,23 @@ ToolResult RunSettings::Resolve(const SimOptions& options)
     return ResolveCounts(options);
 }
 
-ToolResult RunSettings::LoadParamsFile(const std::string& path)
+Outcome RunSettings::LoadParamsFile(const std::string& path)
 {
     const DecodeResult result = RecordCodec::ReadFile(path, record);
     if (result.Ok())
-        return ToolResult::Done();
-    return ToolResult::Refused("--params takes a readable \".sim\" parameter file, not " + Quoted(path) + ": " +
-                               result.strError);
+        return Outcome::Done();
+    return Outcome::Refused("--params takes a readable \".sim\" parameter file, not " + Quoted(path) + ": " +
+                            result.strError);
 }
 
 // The first two entries of a journal are the record at the first Start and
 // that Start; they stand where --params, --animals and --food would.
-ToolResult RunSettings::LoadJournal(const std::string& path)
+Outcome RunSettings::LoadJournal(const std::string& path)
 {
     JournalParse parsed = RunJournal::ReadFile(path);
     if (!parsed.Ok()) {
         std::string where = parsed.nLine > 0 ? "line " + std::to_string(parsed.nLine) + ": " : std::string();
-        return ToolResult::Refused("--replay takes a run journal, not " + Quoted(path) + ": " + where +
-                                   parsed.strError);
+        return Outcome::Refused("--replay takes a run journal, not " + Quoted(path) + ": " + where + parsed.strError);
     }
     journal = std::move(parsed.journal);
     record = journal->events[0].record;
@@ -80,7 +79,7 @@ ToolResult RunSettings::LoadJournal(const std::string& path)
     food = journal->events[1].nFood;
     seed = journal->nRandomState;
     steps = journal->nEndSteps;
-    return ToolResult::Done();
+    return Outcome::Done();
 }
 
 void RunSettings::ApplyOverrides(const SimOptions& options)
@@ -92,10 +91,10 @@ void RunSettings::ApplyOverrides(const SimOptions& options)
     Override(record.bRandomize, options.randomize);
 }
 
-ToolResult RunSettings::ResolveCounts(const SimOptions& options)
+Outcome RunSettings::ResolveCounts(const SimOptions& options)
 {
-    ToolResult result = ResolveCount(animals, options.animals, record.nAnimalPopulation, "nAnimalPopulation",
-                                     "--animals", options.paramsPath);
+    Outcome result = ResolveCount(animals, options.animals, record.nAnimalPopulation, "nAnimalPopulation", "--animals",
+                                  options.paramsPath);
     if (result.Ok())
         result =
             ResolveCount(food, options.food, record.nFoodPopulation, "nFoodPopulation", "--food", options.paramsPath);

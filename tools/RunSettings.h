@@ -6,7 +6,7 @@
 #include "RunJournal.h"
 #include "SimOptions.h"
 #include "SimParameters.h"
-#include "ToolResult.h"
+#include "Outcome.h"
 
 // Everything a run needs, resolved from the options: the record read from
 // the parameter file (or the defaults) with the command-line overrides, and
@@ -26,11 +26,11 @@ public:
     std::optional<RunJournal> journal;
 
     // Reads the parameter file if one was given and applies the overrides.
-    ToolResult Resolve(const SimOptions& options);
+    Outcome Resolve(const SimOptions& options);
 
 private:
-    ToolResult LoadParamsFile(const std::string& path);
-    ToolResult LoadJournal(const std::string& path);
+    Outcome LoadParamsFile(const std::string& path);
+    Outcome LoadJournal(const std::string& path);
     void ApplyOverrides(const SimOptions& options);
-    ToolResult ResolveCounts(const SimOptions& options);
+    Outcome ResolveCounts(const SimOptions& options);
 };

@@ -29,28 +29,28 @@ bool ReadRow(std::string_view line, std::array<std::int64_t, 3>& numbers)
 
 } // namespace
 
-ToolResultOf<RunStatistics> RunStatistics::FromCsv(std::string_view text)
+OutcomeOf<RunStatistics> RunStatistics::FromCsv(std::string_view text)
 {
     if (!text.starts_with(HEADER))
-        return ToolResultOf<RunStatistics>::Refused("it does not start with the line \"step,animals,food\"");
+        return OutcomeOf<RunStatistics>::Refused("it does not start with the line \"step,animals,food\"");
     text.remove_prefix(HEADER.size());
     RunStatistics statistics;
     std::int64_t expectedStep = 0;
     while (!text.empty()) {
         const std::size_t newline = text.find('\n');
         if (newline == std::string_view::npos)
-            return ToolResultOf<RunStatistics>::Refused("its last line is cut short");
+            return OutcomeOf<RunStatistics>::Refused("its last line is cut short");
         std::array<std::int64_t, 3> row{};
         if (!ReadRow(text.substr(0, newline), row) || row[0] != expectedStep)
-            return ToolResultOf<RunStatistics>::Refused("the line for step " + std::to_string(expectedStep) +
-                                                        " is missing or malformed");
+            return OutcomeOf<RunStatistics>::Refused("the line for step " + std::to_string(expectedStep) +
+                                                     " is missing or malformed");
         statistics.Add(row[0], row[1], row[2]);
         text.remove_prefix(newline + 1);
         ++expectedStep;
     }
     if (expectedStep == 0)
-        return ToolResultOf<RunStatistics>::Refused("it has no line for step 0");
-    return ToolResultOf<RunStatistics>::Done(statistics);
+        return OutcomeOf<RunStatistics>::Refused("it has no line for step 0");
+    return OutcomeOf<RunStatistics>::Done(statistics);
 }
 
 void RunStatistics::Add(std::int64_t step, std::int64_t animals, std::int64_t food)

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ToolResult.h"
+#include "Outcome.h"
 
 // What a sweep's summary says of one run, read back from the run's CSV.
 struct RunStatistics {
@@ -22,7 +22,7 @@ struct RunStatistics {
 
     // Reads a CSV of zolvane-sim ("step,animals,food", one line per step from
     // 0, each ending with "\n"); refused, saying why, for anything else.
-    static ToolResultOf<RunStatistics> FromCsv(std::string_view text);
+    static OutcomeOf<RunStatistics> FromCsv(std::string_view text);
 
 private:
     void Add(std::int64_t step, std::int64_t animals, std::int64_t food);

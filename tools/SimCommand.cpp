@@ -31,17 +31,17 @@ constexpr std::string_view REPLAY_CONFLICTS[] = {
 };
 
 // A value never starts with "--", so every such argument names an option.
-ToolResult ReplayConflict(std::span<const std::string_view> args)
+Outcome ReplayConflict(std::span<const std::string_view> args)
 {
     for (const std::string_view arg : args) {
         const std::string_view name = arg.substr(0, arg.find('='));
         for (const std::string_view conflict : REPLAY_CONFLICTS) {
             if (name == conflict)
-                return ToolResult::Refused("--replay takes the run's values from the journal, so " +
-                                           std::string(conflict) + " cannot be given with it");
+                return Outcome::Refused("--replay takes the run's values from the journal, so " +
+                                        std::string(conflict) + " cannot be given with it");
         }
     }
-    return ToolResult::Done();
+    return Outcome::Done();
 }
 
 std::string Hex16(std::uint64_t value)
@@ -51,10 +51,9 @@ std::string Hex16(std::uint64_t value)
     return text;
 }
 
-ToolResult CannotCreate(const char* option, const std::string& path, const std::string& reason)
+Outcome CannotCreate(const char* option, const std::string& path, const std::string& reason)
 {
-    return ToolResult::Refused(std::string(option) + " takes a file name to write, not " + Quoted(path) + ": " +
-                               reason);
+    return Outcome::Refused(std::string(option) + " takes a file name to write, not " + Quoted(path) + ": " + reason);
 }
 
 } // namespace
@@ -72,7 +71,7 @@ int SimCommand::Execute(std::span<const std::string_view> args)
     if (parsed.showHelp)
         return m_messages.ShowHelp(parser.Usage());
     if (parsed.options.replayPath) {
-        const ToolResult conflict = ReplayConflict(args);
+        const Outcome conflict = ReplayConflict(args);
         if (!conflict.Ok())
             return m_messages.BadInput(conflict.strError);
     }
@@ -80,10 +79,10 @@ int SimCommand::Execute(std::span<const std::string_view> args)
         return m_messages.BadInput("--plot is not available: this zolvane-sim was built without Qt");
 
     RunSettings settings;
-    const ToolResult resolved = settings.Resolve(parsed.options);
+    const Outcome resolved = settings.Resolve(parsed.options);
     if (!resolved.Ok())
         return m_messages.BadInput(resolved.strError);
-    const ToolResult opened = OpenOutputs(parsed.options);
+    const Outcome opened = OpenOutputs(parsed.options);
     if (!opened.Ok())
         return m_messages.BadInput(opened.strError);
     return Run(parsed.options, settings);
@@ -91,7 +90,7 @@ int SimCommand::Execute(std::span<const std::string_view> args)
 
 // The files that vanish on failure come first, so that a later refusal
 // leaves nothing behind but, at most, nothing at all.
-ToolResult SimCommand::OpenOutputs(const SimOptions& options)
+Outcome SimCommand::OpenOutputs(const SimOptions& options)
 {
     if (options.outputPath) {
         auto created = AtomicFile::Create(*options.outputPath);
@@ -111,7 +110,7 @@ ToolResult SimCommand::OpenOutputs(const SimOptions& options)
             return CannotCreate("--dump", *options.dumpPath, created.strError);
         m_dumpFile = std::move(created.value);
     }
-    return ToolResult::Done();
+    return Outcome::Done();
 }
 
 int SimCommand::Run(const SimOptions& options, const RunSettings& settings)
@@ -185,7 +184,7 @@ bool SimCommand::WritePlot(const PopulationHistory& history, const SimOptions& o
     if (outcome.reachedLimit)
         title += "\nstopped at step " + std::to_string(outcome.lastStep) + ": the population reached the limit of " +
                  std::to_string(settings.maxPopulation);
-    const ToolResultOf<std::string> png = m_renderPlot(history, title, options.plotScale);
+    const OutcomeOf<std::string> png = m_renderPlot(history, title, options.plotScale);
     if (!png.Ok()) {
         m_plotFile->Discard();
         m_messages.Error("cannot draw the plot: " + png.strError);

@@ -8,7 +8,7 @@
 #include "BufferedWriter.h"
 #include "CommandMessages.h"
 #include "SimOptions.h"
-#include "ToolResult.h"
+#include "Outcome.h"
 
 class AtomicFile;
 class PopulationHistory;
@@ -27,8 +27,8 @@ public:
     static constexpr int EXIT_REPLAY_DIFFERS = 4;
 
     // Draws a whole run as PNG bytes; refused, saying why, on failure.
-    using PlotRenderer = std::function<ToolResultOf<std::string>(const PopulationHistory& history,
-                                                                 const std::string& title, PlotScale scale)>;
+    using PlotRenderer = std::function<OutcomeOf<std::string>(const PopulationHistory& history,
+                                                              const std::string& title, PlotScale scale)>;
 
     // Without a renderer (a build without Qt) --plot is refused as bad input.
     explicit SimCommand(PlotRenderer renderPlot = nullptr);
@@ -42,7 +42,7 @@ public:
     static std::string PlotTitle(const RunSettings& settings);
 
 private:
-    ToolResult OpenOutputs(const SimOptions& options);
+    Outcome OpenOutputs(const SimOptions& options);
     int Run(const SimOptions& options, const RunSettings& settings);
     bool WritePlot(const PopulationHistory& history, const SimOptions& options, const RunSettings& settings,
                    const RunOutcome& outcome);

@@ -33,7 +33,7 @@ Option CheckedOption(std::string name, std::string valueName, std::string accept
 {
     Option option{std::move(name), std::move(valueName), std::move(accepts), std::move(help), nullptr};
     option.apply = [take, refusal = option](SimOptions& options, std::string_view text) {
-        return take(options, text) ? ToolResult::Done() : refusal.Refusal(text);
+        return take(options, text) ? Outcome::Done() : refusal.Refusal(text);
     };
     return option;
 }
@@ -91,7 +91,7 @@ Option FlagOption(std::string name, std::string help, bool SimOptions::*field)
 {
     return {std::move(name), "", "no value", std::move(help), [field](SimOptions& o, std::string_view) {
                 o.*field = true;
-                return ToolResult::Done();
+                return Outcome::Done();
             }};
 }
 

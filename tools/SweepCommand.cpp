@@ -31,15 +31,15 @@ std::string AbsoluteFolder(const std::string& dir)
 }
 
 // Creates the folder if missing.
-ToolResult CreateFolder(const std::string& given, const std::string& absolute)
+Outcome CreateFolder(const std::string& given, const std::string& absolute)
 {
     std::error_code error;
     std::filesystem::create_directories(absolute, error);
     if (!error && !std::filesystem::is_directory(absolute, error) && !error)
         error = std::make_error_code(std::errc::not_a_directory);
     if (!error)
-        return ToolResult::Done();
-    return ToolResult::Refused("--out takes a folder to write into, not " + Quoted(given) + ": " + error.message());
+        return Outcome::Done();
+    return Outcome::Refused("--out takes a folder to write into, not " + Quoted(given) + ": " + error.message());
 }
 
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
@@ -62,11 +62,11 @@ int SweepCommand::Execute(std::span<const std::string_view> args)
                                    (count == 0 ? std::string("too many") : std::to_string(count)) +
                                    " runs; it may make at most " + std::to_string(SweepOptionParser::MAX_RUNS));
     const std::string outDir = AbsoluteFolder(options.outDir);
-    const ToolResultOf<std::vector<SweepRun>> built = SweepGrid::Build(options, outDir);
+    const OutcomeOf<std::vector<SweepRun>> built = SweepGrid::Build(options, outDir);
     if (!built.Ok())
         return m_messages.BadInput(built.strError);
     const std::vector<SweepRun>& runs = built.value;
-    const ToolResult created = CreateFolder(options.outDir, outDir);
+    const Outcome created = CreateFolder(options.outDir, outDir);
     if (!created.Ok())
         return m_messages.BadInput(created.strError);
 
@@ -116,7 +116,7 @@ int SweepCommand::RunAndSummarise(const SweepOptions& options, const std::vector
     std::string summary = SweepSummary::Header();
     bool whole = true;
     for (const SweepRun& run : runs) {
-        const ToolResultOf<std::string> line = SweepSummary::LineFromFile(run);
+        const OutcomeOf<std::string> line = SweepSummary::LineFromFile(run);
         if (!line.Ok())
             m_messages.Error(line.strError);
         whole = whole && line.Ok();
@@ -125,7 +125,7 @@ int SweepCommand::RunAndSummarise(const SweepOptions& options, const std::vector
     if (!whole)
         return EXIT_FAILED;
     const std::string summaryPath = outDir + "/" + SUMMARY_NAME;
-    const ToolResultOf<std::unique_ptr<AtomicFile>> created = AtomicFile::Create(summaryPath);
+    const OutcomeOf<std::unique_ptr<AtomicFile>> created = AtomicFile::Create(summaryPath);
     if (!created.Ok()) {
         m_messages.Error("cannot write to " + Quoted(summaryPath) + ": " + created.strError);
         return EXIT_FAILED;

@@ -30,7 +30,7 @@ public:
         return index < m_runs.size() ? m_runs[index] : nullptr;
     }
 
-    void Finished(const ToolResult& result)
+    void Finished(const Outcome& result)
     {
         std::lock_guard lock(m_mutex);
         if (!result.Ok()) {
@@ -76,11 +76,11 @@ private:
 void Work(SharedProgress& shared)
 {
     while (const SweepRun* pRun = shared.Take()) {
-        ToolResult result;
+        Outcome result;
         try {
             result = SweepExecutor::RunOne(*pRun);
         } catch (const std::exception& e) {
-            result = ToolResult::Refused("the run for " + Quoted(pRun->csvPath) + " failed: " + e.what());
+            result = Outcome::Refused("the run for " + Quoted(pRun->csvPath) + " failed: " + e.what());
         }
         shared.Finished(result);
     }
@@ -103,16 +103,16 @@ std::vector<std::string> SweepExecutor::RunAll(const std::vector<const SweepRun*
     return errors;
 }
 
-ToolResult SweepExecutor::RunOne(const SweepRun& run)
+Outcome SweepExecutor::RunOne(const SweepRun& run)
 {
-    const ToolResultOf<std::unique_ptr<AtomicFile>> created = AtomicFile::Create(run.csvPath);
+    const OutcomeOf<std::unique_ptr<AtomicFile>> created = AtomicFile::Create(run.csvPath);
     if (!created.Ok())
-        return ToolResult::Refused("cannot write to " + Quoted(run.csvPath) + ": " + created.strError);
+        return Outcome::Refused("cannot write to " + Quoted(run.csvPath) + ": " + created.strError);
     const std::unique_ptr<AtomicFile>& file = created.value;
     CsvWriter csv(file->Writer());
     csv.WriteHeader();
     SimRunner(run.settings, csv, nullptr).Run();
     if (!file->Commit())
-        return ToolResult::Refused(file->ErrorText());
-    return ToolResult::Done();
+        return Outcome::Refused(file->ErrorText());
+    return Outcome::Done();
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "SweepRun.h"
-#include "ToolResult.h"
+#include "Outcome.h"
 
 class ProgressMeter;
 
@@ -19,5 +19,5 @@ public:
                                            ProgressMeter& progress);
 
     // One run on the calling thread, its CSV written whole or not at all.
-    static ToolResult RunOne(const SweepRun& run);
+    static Outcome RunOne(const SweepRun& run);
 };

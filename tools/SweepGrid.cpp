@@ -17,7 +17,7 @@ std::string Absolute(const std::string& path)
     return absolute.empty() ? path : absolute.lexically_normal().string();
 }
 
-using Runs = ToolResultOf<std::vector<SweepRun>>;
+using Runs = OutcomeOf<std::vector<SweepRun>>;
 
 } // namespace
 
@@ -70,7 +70,7 @@ Runs SweepGrid::Build(const SweepOptions& options, const std::string& absoluteOu
 
         const std::vector<std::string_view> views(run.simArgs.begin(), run.simArgs.end());
         const ParseOutcome parsed = simParser.Parse(views);
-        const ToolResult resolved = parsed.Ok() ? run.settings.Resolve(parsed.options) : ToolResult(parsed);
+        const Outcome resolved = parsed.Ok() ? run.settings.Resolve(parsed.options) : Outcome(parsed);
         if (!resolved.Ok())
             return Runs::Refused(resolved.strError);
         runs.push_back(std::move(run));

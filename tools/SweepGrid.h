@@ -4,7 +4,7 @@
 
 #include "SweepOptions.h"
 #include "SweepRun.h"
-#include "ToolResult.h"
+#include "Outcome.h"
 
 // Every combination of the swept values with every seed, in grid order: the
 // first option of zolvane-sim's table varies slowest, the seed fastest. Each
@@ -17,7 +17,7 @@ public:
     // Builds the runs into an absolute folder; refused, saying why, when a
     // run's settings cannot be resolved (a parameter file that cannot be
     // read) or two runs would share a file name.
-    static ToolResultOf<std::vector<SweepRun>> Build(const SweepOptions& options, const std::string& absoluteOutDir);
+    static OutcomeOf<std::vector<SweepRun>> Build(const SweepOptions& options, const std::string& absoluteOutDir);
 
     // The number of runs, without building them (0 when it would overflow).
     static std::size_t Count(const SweepOptions& options);

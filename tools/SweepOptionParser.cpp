@@ -16,7 +16,7 @@ std::string SweptAccepts(const SimOptionParser::Option& simOption)
     return simOption.accepts + (numeric ? " (one, a list a,b,c or a range from:to[:step])" : " (one or a list a,b,c)");
 }
 
-using SweptValues = ToolResultOf<std::vector<std::string>>;
+using SweptValues = OutcomeOf<std::vector<std::string>>;
 
 // The values of one option from its text, each checked by zolvane-sim's own
 // option.
@@ -40,7 +40,7 @@ SweepOptionParser::Option FlagOption(std::string name, std::string help, bool Sw
 {
     return {std::move(name), "", "no value", std::move(help), [field](SweepOptions& o, std::string_view) {
                 o.*field = true;
-                return ToolResult::Done();
+                return Outcome::Done();
             }};
 }
 
@@ -75,14 +75,14 @@ std::vector<SweepOptionParser::Option> SweepOptionParser::TableOfOptions() const
                        [&seed](SweepOptions& o, std::string_view text) {
                            SweptValues seeds = ExpandChecked(seed, text);
                            if (!seeds.Ok())
-                               return ToolResult::Refused(seeds.strError.replace(0, seed.name.size(), "--seeds"));
+                               return Outcome::Refused(seeds.strError.replace(0, seed.name.size(), "--seeds"));
                            o.seeds = std::move(seeds.value);
-                           return ToolResult::Done();
+                           return Outcome::Done();
                        }});
     options.push_back({"--steps", "N", steps.accepts, "steps of every run (default 1000)",
                        [&steps](SweepOptions& o, std::string_view text) {
                            SimOptions scratch;
-                           ToolResult result = steps.apply(scratch, text);
+                           Outcome result = steps.apply(scratch, text);
                            if (result.Ok())
                                o.steps = std::to_string(scratch.steps);
                            return result;
@@ -90,9 +90,9 @@ std::vector<SweepOptionParser::Option> SweepOptionParser::TableOfOptions() const
     options.push_back({"--out", "DIR", "a folder", "the folder of the run CSVs and summary.csv (created if missing)",
                        [](SweepOptions& o, std::string_view text) {
                            if (text.empty())
-                               return ToolResult::Refused("--out takes a folder, not \"\"");
+                               return Outcome::Refused("--out takes a folder, not \"\"");
                            o.outDir = std::string(text);
-                           return ToolResult::Done();
+                           return Outcome::Done();
                        }});
     options.push_back({"--jobs", "N", "a whole number from 1 to " + std::to_string(MAX_JOBS),
                        "runs at the same time (default: one per processor)",
@@ -101,10 +101,10 @@ std::vector<SweepOptionParser::Option> SweepOptionParser::TableOfOptions() const
                            const char* end = text.data() + text.size();
                            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
                            if (text.empty() || ec != std::errc() || ptr != end || value < 1 || value > MAX_JOBS)
-                               return ToolResult::Refused("--jobs takes a whole number from 1 to " +
-                                                          std::to_string(MAX_JOBS) + ", not " + Quoted(text));
+                               return Outcome::Refused("--jobs takes a whole number from 1 to " +
+                                                       std::to_string(MAX_JOBS) + ", not " + Quoted(text));
                            o.jobs = value;
-                           return ToolResult::Done();
+                           return Outcome::Done();
                        }});
     options.push_back(FlagOption("--list", "print one zolvane-sim command per run still to do, and run nothing",
                                  &SweepOptions::list));
@@ -119,7 +119,7 @@ SweepOptionParser::Option SweepOptionParser::AxisOption(const SimOptionParser::O
             [&simOption](SweepOptions& o, std::string_view text) {
                 SweptValues values = ExpandChecked(simOption, text);
                 if (!values.Ok())
-                    return ToolResult::Refused(values.strError);
+                    return Outcome::Refused(values.strError);
                 const auto& order = SweptOptions();
                 const auto rank = [&order](const SweepAxis& axis) {
                     return std::find(order.begin(), order.end(), axis.option) - order.begin();
@@ -128,7 +128,7 @@ SweepOptionParser::Option SweepOptionParser::AxisOption(const SimOptionParser::O
                 o.axes.push_back({simOption.name, std::move(values.value)});
                 std::stable_sort(o.axes.begin(), o.axes.end(),
                                  [&rank](const SweepAxis& a, const SweepAxis& b) { return rank(a) < rank(b); });
-                return ToolResult::Done();
+                return Outcome::Done();
             }};
 }
 

@@ -11,14 +11,14 @@ namespace {
 
 std::string Optional(const std::optional<std::int64_t>& value) { return value ? std::to_string(*value) : ""; }
 
-ToolResultOf<std::string> ReadWholeFile(const std::string& path)
+OutcomeOf<std::string> ReadWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return ToolResultOf<std::string>::Refused("it cannot be read");
+        return OutcomeOf<std::string>::Refused("it cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
-    return ToolResultOf<std::string>::Done(text.str());
+    return OutcomeOf<std::string>::Done(text.str());
 }
 
 } // namespace
@@ -30,34 +30,34 @@ std::string SweepSummary::Header()
            "mean_animals,peak_animals,mean_food,peak_food,stopped_at_limit\n";
 }
 
-ToolResultOf<std::string> SweepSummary::Line(const SweepRun& run, std::string_view csv)
+OutcomeOf<std::string> SweepSummary::Line(const SweepRun& run, std::string_view csv)
 {
-    const ToolResultOf<RunStatistics> read = RunStatistics::FromCsv(csv);
+    const OutcomeOf<RunStatistics> read = RunStatistics::FromCsv(csv);
     if (!read.Ok())
-        return ToolResultOf<std::string>::Refused(read.strError);
+        return OutcomeOf<std::string>::Refused(read.strError);
     const RunStatistics& statistics = read.value;
     const RunSettings& settings = run.settings;
     const std::int64_t finalTotal = statistics.finalAnimals + statistics.finalFood;
     const bool stoppedAtLimit = statistics.finalStep < settings.steps && finalTotal >= settings.maxPopulation;
     if (statistics.finalStep > settings.steps)
-        return ToolResultOf<std::string>::Refused("it runs to step " + std::to_string(statistics.finalStep) +
-                                                  ", beyond the " + std::to_string(settings.steps) +
-                                                  " steps of this sweep");
+        return OutcomeOf<std::string>::Refused("it runs to step " + std::to_string(statistics.finalStep) +
+                                               ", beyond the " + std::to_string(settings.steps) +
+                                               " steps of this sweep");
     if (statistics.finalStep < settings.steps && !stoppedAtLimit)
-        return ToolResultOf<std::string>::Refused("it ends at step " + std::to_string(statistics.finalStep) + " of " +
-                                                  std::to_string(settings.steps) + " below the population limit of " +
-                                                  std::to_string(settings.maxPopulation));
-    return ToolResultOf<std::string>::Done(Settings(run) + Results(statistics, stoppedAtLimit));
+        return OutcomeOf<std::string>::Refused("it ends at step " + std::to_string(statistics.finalStep) + " of " +
+                                               std::to_string(settings.steps) + " below the population limit of " +
+                                               std::to_string(settings.maxPopulation));
+    return OutcomeOf<std::string>::Done(Settings(run) + Results(statistics, stoppedAtLimit));
 }
 
-ToolResultOf<std::string> SweepSummary::LineFromFile(const SweepRun& run)
+OutcomeOf<std::string> SweepSummary::LineFromFile(const SweepRun& run)
 {
-    const ToolResultOf<std::string> csv = ReadWholeFile(run.csvPath);
-    const ToolResultOf<std::string> line = csv.Ok() ? Line(run, csv.value) : csv;
+    const OutcomeOf<std::string> csv = ReadWholeFile(run.csvPath);
+    const OutcomeOf<std::string> line = csv.Ok() ? Line(run, csv.value) : csv;
     if (line.Ok())
         return line;
-    return ToolResultOf<std::string>::Refused(Quoted(run.csvPath) + " is not a whole run: " + line.strError +
-                                              " (remove it to have it run again)");
+    return OutcomeOf<std::string>::Refused(Quoted(run.csvPath) + " is not a whole run: " + line.strError +
+                                           " (remove it to have it run again)");
 }
 
 std::string SweepSummary::Settings(const SweepRun& run)

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SweepRun.h"
-#include "ToolResult.h"
+#include "Outcome.h"
 
 struct RunStatistics;
 
@@ -23,13 +23,13 @@ public:
 
     // The line of one run from its CSV; refused, saying why, when the CSV is
     // not a whole run of these settings.
-    static ToolResultOf<std::string> Line(const SweepRun& run, std::string_view csv);
+    static OutcomeOf<std::string> Line(const SweepRun& run, std::string_view csv);
 
     // The line of one run from its CSV file; refused with a sentence naming
     // the file when it cannot be read or is not a whole run. The summary is
     // the header and these lines in grid order, and is not written while
     // any run's line is refused.
-    static ToolResultOf<std::string> LineFromFile(const SweepRun& run);
+    static OutcomeOf<std::string> LineFromFile(const SweepRun& run);
 
 private:
     static std::string Settings(const SweepRun& run);

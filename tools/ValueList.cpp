@@ -23,7 +23,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
 
 std::string MoreThan(std::size_t maxValues) { return "more than " + std::to_string(maxValues) + " values"; }
 
-using Values = ToolResultOf<std::vector<std::string>>;
+using Values = OutcomeOf<std::vector<std::string>>;
 
 } // namespace
 
@@ -34,7 +34,7 @@ Values ValueList::Expand(std::string_view text, bool numeric, std::size_t maxVal
         if (item.empty())
             return Values::Refused("an empty item");
         if (numeric && item.find(':') != std::string_view::npos) {
-            const ToolResult range = ExpandRange(item, maxValues, values);
+            const Outcome range = ExpandRange(item, maxValues, values);
             if (!range.Ok())
                 return Values::Refused(range.strError);
         } else if (const auto whole = numeric ? Whole(item) : std::nullopt) {
@@ -55,25 +55,25 @@ Values ValueList::Expand(std::string_view text, bool numeric, std::size_t maxVal
     return Values::Done(std::move(values));
 }
 
-ToolResult ValueList::ExpandRange(std::string_view item, std::size_t maxValues, std::vector<std::string>& values)
+Outcome ValueList::ExpandRange(std::string_view item, std::size_t maxValues, std::vector<std::string>& values)
 {
     const std::vector<std::string_view> parts = Split(item, ':');
     const auto from = Whole(parts[0]);
     const auto to = parts.size() > 1 ? Whole(parts[1]) : std::nullopt;
     const auto step = parts.size() == 3 ? Whole(parts[2]) : std::optional<std::int64_t>(1);
     if (parts.size() > 3 || !from || !to || !step)
-        return ToolResult::Refused("the range " + Quoted(item) +
-                                   ", which is not from:to or from:to:step in whole numbers");
+        return Outcome::Refused("the range " + Quoted(item) +
+                                ", which is not from:to or from:to:step in whole numbers");
     if (*step < 1 || *from > *to)
-        return ToolResult::Refused("the range " + Quoted(item) + ", which needs from <= to and a step of 1 or more");
+        return Outcome::Refused("the range " + Quoted(item) + ", which needs from <= to and a step of 1 or more");
     // Counted before expanding, so that 0:9000000000000000000 is refused at once.
     const std::uint64_t stepsBetween =
         (static_cast<std::uint64_t>(*to) - static_cast<std::uint64_t>(*from)) / static_cast<std::uint64_t>(*step);
     if (stepsBetween >= maxValues || values.size() + stepsBetween + 1 > maxValues)
-        return ToolResult::Refused(MoreThan(maxValues));
+        return Outcome::Refused(MoreThan(maxValues));
     for (std::uint64_t i = 0; i <= stepsBetween; ++i)
         values.push_back(std::to_string(*from + static_cast<std::int64_t>(i) * *step));
-    return ToolResult::Done();
+    return Outcome::Done();
 }
 
 std::optional<std::int64_t> ValueList::Whole(std::string_view text)

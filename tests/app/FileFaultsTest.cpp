@@ -221,6 +221,10 @@ private slots:
         QTest::newRow("onto a named pipe") << "pipe.sim"
                                            << "fifo"
                                            << "it is not a regular file.";
+        // The folder would let a new file take its name; the file's own bits say no.
+        QTest::newRow("onto a read-only file") << "read-only.sim"
+                                               << "read-only"
+                                               << "Permission denied.";
     }
 
     void saveFaults()
@@ -237,6 +241,11 @@ private slots:
                                           QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         } else if (kind == "size limit") {
             QVERIFY(WriteRecord(strPath, OLD_RECORD));
+        } else if (kind == "read-only") {
+            QVERIFY(WriteRecord(strPath, OLD_RECORD));
+            QVERIFY(QFile::setPermissions(strPath, QFile::ReadOwner | QFile::ReadOther));
+            QVERIFY(QFile::setPermissions(m_pDir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
         } else if (kind == "fifo") {
             QCOMPARE(::mkfifo(QFile::encodeName(strPath).constData(), 0644), 0);
         } else if (kind == "device") {
@@ -248,7 +257,7 @@ private slots:
 
         MessageBoxCatcher message;
         bool bSaved = true;
-        if (kind == "locked") {
+        if (kind == "locked" || kind == "read-only") {
             UnprivilegedScope user;
             if (!user.IsUnprivileged())
                 QSKIP("running as root, which writes into any folder, and no ordinary user to take on");
@@ -265,7 +274,7 @@ private slots:
         QVERIFY(message.WasShown());
         QCOMPARE(message.Text(), QStringLiteral("Cannot save \"%1\": %2").arg(strPath, why));
         QCOMPARE(FrameState::Of(*m_pFrame), before);
-        if (kind == "locked" || kind == "size limit")
+        if (kind == "locked" || kind == "size limit" || kind == "read-only")
             QCOMPARE(ReadAll(strPath), oldBytes);
         if (kind == "device")
             QVERIFY(IsCharDevice(strPath));

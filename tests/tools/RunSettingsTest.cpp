@@ -6,17 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordCodec.h"
 #include "RunSettings.h"
 #include "ScratchFolder.h"
+#include "StoredRecord.h"
 
 namespace {
-
-std::vector<std::uint8_t> Stored(const SimParameters& record)
-{
-    const auto bytes = RecordCodec::Encode(record);
-    return {bytes.begin(), bytes.end()};
-}
 
 class RunSettingsTest : public testing::Test {
 protected:
@@ -43,7 +37,7 @@ TEST_F(RunSettingsTest, AWholeFileSetsEveryFieldAndTheCounts)
 {
     const SimParameters stored{-3, 150, 400, 90, 7, 3, 1000000, 5};
     SimOptions options;
-    options.paramsPath = folder.WriteFile("full.sim", Stored(stored));
+    options.paramsPath = folder.WriteFile("full.sim", StoredRecord(stored));
     ASSERT_EQ(Resolve(options), "");
     EXPECT_EQ(settings.record, stored);
     EXPECT_EQ(settings.animals, 3u);
@@ -72,7 +66,7 @@ TEST_F(RunSettingsTest, CommandLineValuesOverrideTheFile)
 {
     const SimParameters stored{11, 22, 33, 44, 55, 6, 7, 0};
     SimOptions options;
-    options.paramsPath = folder.WriteFile("base.sim", Stored(stored));
+    options.paramsPath = folder.WriteFile("base.sim", StoredRecord(stored));
     options.foodRaiseSpeed = -1;
     options.hungryLevel = 2;
     options.reproductionLevel = 3;
@@ -110,7 +104,7 @@ std::vector<std::uint8_t> WithCounts(std::int32_t animals, std::int32_t food)
     SimParameters record;
     record.nAnimalPopulation = animals;
     record.nFoodPopulation = food;
-    return Stored(record);
+    return StoredRecord(record);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,16 +17,10 @@
 #include "DumpLine.h"
 #include "EngineRun.h"
 #include "TestedPrograms.h"
-#include "RecordCodec.h"
 #include "ScratchFolder.h"
+#include "StoredRecord.h"
 
 namespace {
-
-std::vector<std::uint8_t> Stored(const SimParameters& record)
-{
-    const auto bytes = RecordCodec::Encode(record);
-    return {bytes.begin(), bytes.end()};
-}
 
 TEST(SimProgram, TheSameCommandPrintsTheSameBytesTwice)
 {
@@ -146,7 +140,7 @@ TEST(SimProgram, AParameterFileGivesTheCountsAndTheCommandLineOverridesIt)
 {
     ScratchFolder folder;
     const SimParameters stored{30, 150, 180, 120, 25, 9, 31, 0};
-    const std::string path = folder.WriteFile("run.sim", Stored(stored));
+    const std::string path = folder.WriteFile("run.sim", StoredRecord(stored));
     const ProcessResult result = SIM.Run({"--steps", "200", "--hungry-level", "400", "--params", path});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     SimParameters expected = stored;
@@ -184,7 +178,7 @@ TEST_P(SimProgramBadInput, ExitsWithStatusTwoAndOneLineNamingTheOption)
     folder.WriteFile("three.sim", {1, 2, 3});
     SimParameters tooMany;
     tooMany.nFoodPopulation = 1000001;
-    folder.WriteFile("toomany.sim", Stored(tooMany));
+    folder.WriteFile("toomany.sim", StoredRecord(tooMany));
     std::filesystem::create_directory(folder.PathOf("folder.sim"));
 
     std::vector<std::string> args;

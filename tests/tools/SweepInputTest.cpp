@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordCodec.h"
 #include "ScratchFolder.h"
+#include "StoredRecord.h"
 #include "SweepGrid.h"
 #include "SweepOptionParser.h"
 #include "ValueList.h"
@@ -252,8 +252,7 @@ TEST_F(SweepGridTest, AParameterFileIsPassedByItsAbsolutePathAndNamedByItsStem)
 {
     SimParameters record;
     record.nHungryLevel = 321;
-    const auto bytes = RecordCodec::Encode(record);
-    folder.WriteFile("slow.sim", {bytes.begin(), bytes.end()});
+    folder.WriteFile("slow.sim", StoredRecord(record));
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.PathOf(""));
     std::string reason;

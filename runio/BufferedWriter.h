@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ToolResult.h"
+#include "Outcome.h"
 
 // Collects output in a large buffer and hands it to the file descriptor in
 // big writes, so that printing a line per step costs next to nothing. The
@@ -21,7 +21,7 @@ public:
     BufferedWriter& operator=(const BufferedWriter&) = delete;
 
     // Creates or truncates the file; refused, saying why, when that fails.
-    static ToolResultOf<std::unique_ptr<BufferedWriter>> CreateFile(const std::string& path);
+    static OutcomeOf<std::unique_ptr<BufferedWriter>> CreateFile(const std::string& path);
 
     void Write(std::string_view text);
     void Put(char c);
@@ -38,6 +38,8 @@ public:
     bool Failed() const { return m_errno != 0; }
     // "cannot write to NAME: REASON", for the user.
     std::string ErrorText() const;
+    // REASON alone: the system's word for the first failed write.
+    std::string Reason() const;
 
 private:
     BufferedWriter(int fd, std::string name, bool ownsFd);

@@ -21,9 +21,9 @@ BufferedWriter::~BufferedWriter()
     Close();
 }
 
-ToolResultOf<std::unique_ptr<BufferedWriter>> BufferedWriter::CreateFile(const std::string& path)
+OutcomeOf<std::unique_ptr<BufferedWriter>> BufferedWriter::CreateFile(const std::string& path)
 {
-    using Created = ToolResultOf<std::unique_ptr<BufferedWriter>>;
+    using Created = OutcomeOf<std::unique_ptr<BufferedWriter>>;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return Created::Refused(std::strerror(errno));
@@ -95,4 +95,6 @@ void BufferedWriter::WriteAll(const char* data, std::size_t size)
     }
 }
 
-std::string BufferedWriter::ErrorText() const { return "cannot write to " + m_name + ": " + std::strerror(m_errno); }
+std::string BufferedWriter::ErrorText() const { return "cannot write to " + m_name + ": " + Reason(); }
+
+std::string BufferedWriter::Reason() const { return std::strerror(m_errno); }
