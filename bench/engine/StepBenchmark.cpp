@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ class SteadyPopulation {
 public:
     SteadyPopulation(std::int64_t nLifeforms, StepKind stepKind) : m_simulation(stepKind)
     {
+        // The steady population of the largest size is the window's limit itself.
+        m_simulation.SetPopulationLimit(std::numeric_limits<std::int64_t>::max());
         m_simulation.Record().nReproductionLevel = 1000;
         m_simulation.Random().SetState(SEED_STATE);
         const auto nAnimals = static_cast<std::uint32_t>(nLifeforms / 100);
