@@ -132,7 +132,7 @@ void LifeformGrid::Build(std::span<const Member> members, std::vector<std::int32
     ChooseCellSize(members.size());
     const auto nCells = static_cast<std::size_t>(m_nTileColumns) *
                         ((static_cast<std::size_t>(m_nRows) + TILE - 1) / TILE) * TILE * TILE;
-    m_cells.assign(nCells, {NO_ITEM, std::numeric_limits<std::int32_t>::min(), NO_RANK, 0, 0});
+    m_cells.assign(nCells, {NO_ITEM, std::numeric_limits<std::int32_t>::min(), NO_RANK});
     m_nMaxEnergy = std::numeric_limits<std::int32_t>::min();
 
     // Sort the items by cell, so that a cell's items lie side by side.
@@ -177,7 +177,6 @@ void LifeformGrid::Build(std::span<const Member> members, std::vector<std::int32
         for (; nSlot < nEnd; ++nSlot) {
             Item& item = m_items[static_cast<std::size_t>(nSlot)];
             item.nNext = nSlot + 1 < nEnd ? nSlot + 1 : NO_ITEM;
-            cell.nOffCorner += IsAtCorner(item.dX, item.dY) ? 0 : 1;
             RaiseEnergyBound(static_cast<std::int32_t>(c), item.nEnergy);
         }
     }
@@ -217,23 +216,18 @@ void LifeformGrid::Update(std::int32_t nItem, const Member& member)
     const bool bRelink = nCell != nOldCell || member.nRank != item.nRank;
     if (bRelink)
         UnlinkFromCell(nItem, nOldCell);
-    Cell& cell = m_cells[static_cast<std::size_t>(nCell)];
-    // Mostly only the energy changes: a plant grows or is eaten.
-    if (!bRelink && (member.dX != item.dX || member.dY != item.dY))
-        cell.nOffCorner += (IsAtCorner(item.dX, item.dY) ? 1 : 0) - (IsAtCorner(member.dX, member.dY) ? 1 : 0);
     item.dX = member.dX;
     item.dY = member.dY;
     item.pLifeform = member.pLifeform;
     item.nEnergy = member.nEnergy;
     item.nRank = member.nRank;
     item.nTag = member.nTag;
-    if (bRelink) {
+    // Mostly only the energy changes (a plant grows or is eaten): the item
+    // keeps its place in its cell.
+    if (bRelink)
         LinkIntoCell(nItem, nCell);
-    } else {
-        if (cell.nHead == nItem)
-            NoteHead(cell);
+    else
         RaiseEnergyBound(nCell, member.nEnergy);
-    }
 }
 
 void LifeformGrid::LinkIntoCell(std::int32_t nItem, std::int32_t nCell)
@@ -250,7 +244,6 @@ void LifeformGrid::LinkIntoCell(std::int32_t nItem, std::int32_t nCell)
     }
     item.nNext = *pLink;
     *pLink = nItem;
-    cell.nOffCorner += IsAtCorner(item.dX, item.dY) ? 0 : 1;
     if (cell.nHead == nItem)
         NoteHead(cell);
     RaiseEnergyBound(nCell, item.nEnergy);
@@ -266,7 +259,6 @@ void LifeformGrid::UnlinkFromCell(std::int32_t nItem, std::int32_t nCell)
         pLink = &m_items[static_cast<std::size_t>(*pLink)].nNext;
     const Item& item = m_items[static_cast<std::size_t>(nItem)];
     *pLink = item.nNext;
-    cell.nOffCorner -= IsAtCorner(item.dX, item.dY) ? 0 : 1;
     if (pLink == &cell.nHead)
         NoteHead(cell);
 }
@@ -279,12 +271,6 @@ void LifeformGrid::NoteHead(Cell& cell) const
     }
     const Item& head = m_items[static_cast<std::size_t>(cell.nHead)];
     cell.nHeadRank = head.nRank;
-    cell.nHeadEnergy = head.nEnergy;
-}
-
-bool LifeformGrid::IsAtCorner(double x, double y) const
-{
-    return x == ColumnLeft(ColumnOf(x)) && y == RowTop(RowOf(y));
 }
 
 bool LifeformGrid::Covers(double x, double y) const
@@ -437,17 +423,6 @@ void LifeformGrid::ScanCell(Search& search, std::int32_t nColumn, std::int32_t n
     const double dCap = std::min<double>(search.dReach, cell.nMaxEnergy);
     if (dCap < 0.0 || GapSquaredToCell(search, nColumn, nRow) > Square(dCap + 1.0 + MARGIN))
         return;
-    if (cell.nOffCorner == 0 && cell.nHeadRank != search.nSelfRank) {
-        // All at the corner, so the distance is computed as the items' own
-        // copies would give it.
-        const double dx = ColumnLeft(nColumn) - search.dX;
-        const double dy = RowTop(nRow) - search.dY;
-        const std::int32_t nDistance = CLifeform::DistanceOfSquare(dx * dx + dy * dy, cell.nHeadEnergy);
-        if (nDistance < DISTANCE_FAR) {
-            Offer(search, nDistance, cell.nHeadRank, cell.nHead);
-            return;
-        }
-    }
     for (std::int32_t nItem = cell.nHead; nItem != NO_ITEM; nItem = m_items[static_cast<std::size_t>(nItem)].nNext)
         if (!Consider(search, nItem))
             return;

@@ -124,19 +124,13 @@ private:
     // cell order, mostly share the same pages of memory.
     static constexpr std::uint32_t TILE = 8;
 
-    // A cell also knows its first item's rank and energy, and how many of
-    // its items stand elsewhere than at its top left corner. Where none
-    // does (plants stand at whole-numbered places, so at a million of them
-    // in cells of one unit nearly every cell), every item of the cell lies
-    // at the same distance from an observer, and the first item that reads
-    // a distance at all beats the rest: the cell is searched without reading
-    // its items.
+    // A cell also knows its first item's rank, the smallest of its items,
+    // so that a search can pass a cell over, and a newborn (the smallest
+    // rank yet) go first, without reading an item.
     struct Cell {
         std::int32_t nHead;      // first item
         std::int32_t nMaxEnergy; // upper bound of the energies of its items
         std::int32_t nHeadRank;  // the first item's, the smallest; NO_RANK when empty
-        std::int32_t nHeadEnergy;
-        std::int32_t nOffCorner; // items not at the cell's top left corner
     };
 
     struct Search;
@@ -151,7 +145,6 @@ private:
     // Both before the item's position changes and after it is filed.
     void UnlinkFromCell(std::int32_t nItem, std::int32_t nCell);
     void NoteHead(Cell& cell) const;
-    bool IsAtCorner(double x, double y) const;
     double ColumnLeft(std::int32_t nColumn) const;
     double RowTop(std::int32_t nRow) const;
     double GapSquaredToCell(const Search& search, std::int32_t nColumn, std::int32_t nRow) const;

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, SimulationLimit,
                                            LimitCase{"OneBeyond", 5, 5, 5, 6, false},
                                            LimitCase{"OpeningBeyondTheLimit", 15, 15, 0, 0, false},
                                            LimitCase{"NothingAtTheLimit", 10, 10, 0, 0, true}),
-                         [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.szName; });
+                         [](const ::testing::TestParamInfo<LimitCase>& limitCase) { return limitCase.param.szName; });
 
 // Once the population has reached the limit no step is taken: the state,
 // the random source and the step count stay as they are.
