@@ -99,6 +99,8 @@ void RunController::StopAtPopulationLimit()
 
 void RunController::ChangePace(bool bStepping, bool bPaused, bool bShown, Restart restart)
 {
+    if (restart == Restart::None && bStepping == m_bStepping && bPaused == m_bPaused && bShown == m_bShown)
+        return;
     m_bStepping = bStepping;
     m_bPaused = bPaused;
     m_bShown = bShown;
