@@ -72,8 +72,8 @@ CMainFrame::CMainFrame(QWidget* pParent)
 
 CMainFrame::~CMainFrame()
 {
-    // The view goes first: its world display frees the population, whose
-    // list record the document frees after it.
+    // The view goes first: its step thread, which may be stepping the
+    // population or drawing it, ends before the document frees it.
     delete takeCentralWidget();
     m_pView = nullptr;
 }

@@ -182,6 +182,7 @@ bool CvivarixView::UpdateData(bool bSaveAndValidate)
         m_bRandomize = m_pRandomizeCheck->isChecked() ? 1 : 0;
         m_bDisableView = m_pDisableViewCheck->isChecked() ? 1 : 0;
         m_strFoodPopulation = m_pFoodPopulationEdit->text();
+        // The timer's repaints follow the box as this exchange leaves it.
         m_pScheduler->SetViewDisabled(m_bDisableView != 0);
     } else {
         m_pStepsPerSecondEdit->setText(m_strStepsPerSecond);
