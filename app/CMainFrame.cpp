@@ -342,7 +342,8 @@ void CMainFrame::OnExportRun()
     QString strError;
     m_pView->FinishStep(); // the journal ends with the population's fingerprint
     if (!strPath.isEmpty() &&
-        !RunExport::WriteJournal(m_pView->GetRunRecorder(), m_pDocument->GetSimulation().Fingerprint(), strPath, &strError)) {
+        !RunExport::WriteJournal(m_pView->GetRunRecorder(), m_pDocument->GetSimulation().Fingerprint(), strPath,
+                                 &strError)) {
         ReportError(strError);
     }
 }
