@@ -72,8 +72,8 @@ CMainFrame::CMainFrame(QWidget* pParent)
 
 CMainFrame::~CMainFrame()
 {
-    // The view goes first: its world display frees the population, whose
-    // list record the document frees after it.
+    // The view goes first: its step thread, which may be stepping the
+    // population or drawing it, ends before the document frees it.
     delete takeCentralWidget();
     m_pView = nullptr;
 }
@@ -342,7 +342,8 @@ void CMainFrame::OnExportRun()
     QString strError;
     m_pView->FinishStep(); // the journal ends with the population's fingerprint
     if (!strPath.isEmpty() &&
-        !RunExport::WriteJournal(m_pView->GetRunRecorder(), m_pDocument->GetSimulation().Fingerprint(), strPath, &strError)) {
+        !RunExport::WriteJournal(m_pView->GetRunRecorder(), m_pDocument->GetSimulation().Fingerprint(), strPath,
+                                 &strError)) {
         ReportError(strError);
     }
 }

@@ -1,9 +1,6 @@
 #include "CvivarixView.h"
 
 #include <QCheckBox>
-#include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,16 +9,16 @@
 #include <QSlider>
 #include <QStringList>
 #include <utility>
-#include <vector>
 
 #include "AppNames.h"
 #include "CLifeformList.h"
 #include "CvivarixDoc.h"
 #include "EditNumber.h"
-#include "FormCheckBox.h"
 #include "FieldSize.h"
+#include "FormBuilder.h"
 #include "FormScrollArea.h"
 #include "FormTemplate.h"
+#include "PopulationLimit.h"
 #include "SimParameters.h"
 
 namespace {
@@ -30,20 +27,6 @@ namespace {
 // far as its minimum size: their client areas are at least that large.
 constexpr QSize WORLD_MIN_CLIENT(FIELD_WIDTH, FIELD_HEIGHT);
 constexpr QSize DIAGRAM_MIN_CLIENT(CDiagram::MIN_WIDTH, CDiagram::MIN_HEIGHT);
-
-// A trackbar's default range, 0 to 100, and its default page, a fifth of it.
-constexpr int SLIDER_MIN = 0;
-constexpr int SLIDER_MAX = 100;
-constexpr int SLIDER_PAGE = 20;
-
-QSlider* CreateSlider(QWidget* pParent)
-{
-    auto* pSlider = new QSlider(Qt::Horizontal, pParent);
-    pSlider->setRange(SLIDER_MIN, SLIDER_MAX);
-    pSlider->setPageStep(SLIDER_PAGE);
-    pSlider->setTickPosition(QSlider::NoTicks);
-    return pSlider;
-}
 
 // An edit text as a number for one field, or the sentence that says what the
 // field accepts.
@@ -63,17 +46,19 @@ CvivarixView::CvivarixView(CvivarixDoc* pDoc, QWidget* pParent)
     : QWidget(pParent), m_pDocument(pDoc),
       m_layout(FormTemplate::FORM_RECT, FormTemplate::Control(FormTemplate::IDC_WORLD).rect,
                FormTemplate::Control(FormTemplate::IDC_DIAGRAM).rect, WORLD_MIN_CLIENT, DIAGRAM_MIN_CLIENT),
-      m_world(this), m_diagram(this)
+      m_world(this), m_diagram(this), m_run(pDoc->GetSimulation())
 {
     CreateControls();
-    StackAndTabInTemplateOrder();
+    m_pScheduler = std::make_unique<StepScheduler>(m_run, m_world, m_diagram);
     ConnectControls();
+    ConnectRun();
     resize(sizeHint());
 }
 
-// The world display's destructor, as a member, deletes the population still
-// in the list; the timers stop with their objects.
-CvivarixView::~CvivarixView() = default;
+// The step thread ends before anything its work uses can go: the world
+// display it draws on and, with the document after the view, the population
+// it steps.
+CvivarixView::~CvivarixView() { m_pScheduler.reset(); }
 
 CvivarixDoc* CvivarixView::GetDocument() const { return m_pDocument; }
 
@@ -83,52 +68,38 @@ CWorld& CvivarixView::GetWorld() { return m_world; }
 
 CDiagram& CvivarixView::GetDiagram() { return m_diagram; }
 
-bool CvivarixView::IsStepTimerActive() const { return m_stepTimer.isActive(); }
+bool CvivarixView::IsStepTimerActive() const { return m_pScheduler->IsStepTimerActive(); }
 
-int CvivarixView::GetStepInterval() const { return m_stepTimer.interval(); }
+int CvivarixView::GetStepInterval() const { return m_pScheduler->GetStepInterval(); }
 
-bool CvivarixView::IsRedrawTimerActive() const { return m_redrawTimer.isActive(); }
+bool CvivarixView::IsRedrawTimerActive() const { return m_pScheduler->IsRedrawTimerActive(); }
 
-int CvivarixView::GetRedrawInterval() const { return m_redrawTimer.interval(); }
+int CvivarixView::GetRedrawInterval() const { return m_pScheduler->GetRedrawInterval(); }
 
 void CvivarixView::SetWarningHandler(WarningHandler handler) { m_warningHandler = std::move(handler); }
 
-void CvivarixView::SetPopulationLimit(std::int32_t nLimit) { GetDocument()->GetSimulation().SetPopulationLimit(nLimit); }
+void CvivarixView::SetPopulationLimit(std::int32_t nLimit) { m_run.GetSimulation().SetPopulationLimit(nLimit); }
 
 std::int32_t CvivarixView::GetPopulationLimit() const
 {
-    return static_cast<std::int32_t>(GetDocument()->GetSimulation().PopulationLimit());
+    return static_cast<std::int32_t>(m_run.GetSimulation().PopulationLimit());
 }
 
-bool CvivarixView::IsPaused() const { return m_bPaused; }
+void CvivarixView::FinishStep() { m_pScheduler->FinishStep(); }
 
-bool CvivarixView::CanPause() const { return m_bPaused || m_stepTimer.isActive(); }
+bool CvivarixView::IsStepRunning() const { return m_pScheduler->IsStepRunning(); }
 
-bool CvivarixView::CanSingleStep() const { return !m_stepTimer.isActive(); }
+bool CvivarixView::IsPaused() const { return m_run.IsPaused(); }
 
-const RunRecorder& CvivarixView::GetRunRecorder() const { return m_runRecorder; }
+bool CvivarixView::CanPause() const { return m_run.CanPause(); }
+
+bool CvivarixView::CanSingleStep() const { return m_run.CanSingleStep(); }
+
+const RunRecorder& CvivarixView::GetRunRecorder() const { return m_run.GetRunRecorder(); }
 
 void CvivarixView::CreateControls()
 {
-    const QFont dialogFont = FormLayout::DialogFont();
-    std::vector<std::pair<QLabel*, int>> captions;
-    for (const FormControl& control : FormTemplate::Controls()) {
-        QWidget* pWidget = CreateControl(control);
-        if (control.nId != -1)
-            pWidget->setObjectName(QString::fromLatin1(control.pszName));
-        if (control.nBuddyId != 0)
-            captions.emplace_back(static_cast<QLabel*>(pWidget), control.nBuddyId);
-        if (pWidget == &m_world) {
-            PlaceBorder(pWidget, m_layout.WorldRect());
-        } else if (pWidget == &m_diagram) {
-            PlaceBorder(pWidget, m_layout.DiagramRect());
-            // The static text's caption, replaced on screen by the diagram's painting.
-            pWidget->setAccessibleName(QString::fromUtf8(control.pszCaption));
-        } else {
-            pWidget->setFont(dialogFont);
-            pWidget->setGeometry(m_layout.Place(control.rect));
-        }
-    }
+    FormBuilder(*this, m_layout, m_world, m_diagram).Build();
     m_pStepsPerSecondEdit = Control<QLineEdit>(FormTemplate::IDC_STEPS_PER_SECOND);
     m_pAnimalPopulationEdit = Control<QLineEdit>(FormTemplate::IDC_ANIMAL_POPULATION);
     m_pFoodPopulationEdit = Control<QLineEdit>(FormTemplate::IDC_FOOD_POPULATION);
@@ -138,85 +109,11 @@ void CvivarixView::CreateControls()
     m_pSegmentationLevelSlider = Control<QSlider>(FormTemplate::IDC_SEGMENTATION_LEVEL);
     m_pRandomizeCheck = Control<QCheckBox>(FormTemplate::IDC_RANDOMIZE);
     m_pDisableViewCheck = Control<QCheckBox>(FormTemplate::IDC_DISABLE_VIEW);
-    // A caption may come before the control it names, so they meet once all exist.
-    for (const auto& [pCaption, nBuddyId] : captions)
-        NameByCaption(pCaption, nBuddyId);
-}
-
-// A screen reader announces an edit box or a slider by the static text that
-// labels it on the form.
-void CvivarixView::NameByCaption(QLabel* pCaption, int nBuddyId)
-{
-    QWidget* pBuddy = Control<QWidget>(nBuddyId);
-    pCaption->setBuddy(pBuddy);
-    pBuddy->setAccessibleName(pCaption->text());
-}
-
-QWidget* CvivarixView::CreateControl(const FormControl& control)
-{
-    const QString caption = QString::fromUtf8(control.pszCaption);
-    switch (control.kind) {
-    case FormControl::Kind::World:
-        return &m_world;
-    case FormControl::Kind::Diagram:
-        return &m_diagram;
-    case FormControl::Kind::PushButton:
-        return new QPushButton(caption, this);
-    case FormControl::Kind::Edit:
-        return new QLineEdit(this);
-    case FormControl::Kind::Static:
-        return new QLabel(caption, this);
-    case FormControl::Kind::Slider:
-        return CreateSlider(this);
-    case FormControl::Kind::CheckBox:
-        return new FormCheckBox(caption, this);
-    case FormControl::Kind::GroupBox:
-        return new QGroupBox(caption, this);
-    }
-    return nullptr;
-}
-
-// A display's client area is its widget; the one-pixel border is a frame
-// just behind it.
-void CvivarixView::PlaceBorder(QWidget* pDisplay, const QRect& outer)
-{
-    auto* pBorder = new QFrame(this);
-    pBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
-    pBorder->setLineWidth(FormLayout::BORDER);
-    QPalette palette = pBorder->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    pBorder->setPalette(palette);
-    pBorder->setGeometry(outer);
-    pDisplay->setGeometry(FormLayout::ClientArea(outer));
-    pBorder->stackUnder(pDisplay);
-}
-
-// The first control of the template lies on top and comes first in the tab
-// chain; a group box, late in the template, lies behind its controls.
-void CvivarixView::StackAndTabInTemplateOrder()
-{
-    QWidget* pPreviousFocusable = nullptr;
-    for (const FormControl& control : FormTemplate::Controls()) {
-        if (control.nId == -1)
-            continue;
-        QWidget* pWidget = Control<QWidget>(control.nId);
-        if (!(pWidget->focusPolicy() & Qt::TabFocus))
-            continue;
-        if (pPreviousFocusable)
-            QWidget::setTabOrder(pPreviousFocusable, pWidget);
-        pPreviousFocusable = pWidget;
-    }
-    for (QGroupBox* pGroup : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
-        pGroup->lower();
 }
 
 void CvivarixView::ConnectControls()
 {
     connect(Control<QPushButton>(FormTemplate::IDC_START), &QPushButton::clicked, this, &CvivarixView::OnStart);
-    connect(&m_stepTimer, &QTimer::timeout, this, [this] { NoteTickDue(TIMER_STEP); });
-    m_world.installEventFilter(this);
-    m_diagram.installEventFilter(this);
-    connect(&m_redrawTimer, &QTimer::timeout, this, [this] { NoteTickDue(TIMER_REDRAW); });
     ConnectSlider(m_pFoodRaiseSpeedSlider, &CvivarixView::OnReleasedCaptureFoodRaiseSpeed);
     ConnectSlider(m_pHungryLevelSlider, &CvivarixView::OnReleasedCaptureHungryLevel);
     ConnectSlider(m_pReproductionLevelSlider, &CvivarixView::OnReleasedCaptureReproductionLevel);
@@ -236,14 +133,17 @@ void CvivarixView::ConnectSlider(QSlider* pSlider, void (CvivarixView::*handler)
     pSlider->installEventFilter(this);
 }
 
+// The run reports through the view's own signals, which the main frame hears.
+void CvivarixView::ConnectRun()
+{
+    connect(&m_run, &RunController::StatusMessage, this, &CvivarixView::StatusMessage);
+    connect(&m_run, &RunController::RunStateChanged, this, &CvivarixView::RunStateChanged);
+    connect(&m_run, &RunController::StepTaken, this, &CvivarixView::StepTaken);
+    connect(&m_run, &RunController::Notice, this, &CvivarixView::Notify);
+}
+
 bool CvivarixView::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    // A display uncovered or grabbed while a step runs shows the population
-    // once the step is over; the step is noted when its own turn comes.
-    if (pEvent->type() == QEvent::Paint && (pWatched == &m_world || pWatched == &m_diagram)) {
-        m_stepThread.Wait();
-        return QWidget::eventFilter(pWatched, pEvent);
-    }
     if (pEvent->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(pEvent)->button() != Qt::LeftButton)
         return QWidget::eventFilter(pWatched, pEvent);
 
@@ -265,8 +165,7 @@ bool CvivarixView::eventFilter(QObject* pWatched, QEvent* pEvent)
 template <class Widget>
 Widget* CvivarixView::Control(int nId) const
 {
-    const QString name = QString::fromLatin1(FormTemplate::Control(nId).pszName);
-    return findChild<Widget*>(name, Qt::FindDirectChildrenOnly);
+    return FormBuilder::Control<Widget>(*this, nId);
 }
 
 bool CvivarixView::UpdateData(bool bSaveAndValidate)
@@ -283,6 +182,8 @@ bool CvivarixView::UpdateData(bool bSaveAndValidate)
         m_bRandomize = m_pRandomizeCheck->isChecked() ? 1 : 0;
         m_bDisableView = m_pDisableViewCheck->isChecked() ? 1 : 0;
         m_strFoodPopulation = m_pFoodPopulationEdit->text();
+        // The timer's repaints follow the box as this exchange leaves it.
+        m_pScheduler->SetViewDisabled(m_bDisableView != 0);
     } else {
         m_pStepsPerSecondEdit->setText(m_strStepsPerSecond);
         m_pAnimalPopulationEdit->setText(m_strAnimalPopulation);
@@ -315,21 +216,6 @@ std::optional<CvivarixView::InitialValues> CvivarixView::ReadInitialValues()
     return InitialValues{*rate, *animals, *food};
 }
 
-// Seeding past the limit would only make a run that cannot take a step, and
-// two counts of a million each would be the largest allocation of all.
-bool CvivarixView::FitsPopulationLimit(const InitialValues& values)
-{
-    const Simulation& simulation = GetDocument()->GetSimulation();
-    if (simulation.FitsLimit(values.nAnimals, values.nFood))
-        return true;
-    Warn(QStringLiteral("Start would bring the population to %1 lifeforms, above the limit of %2: "
-                        "enter smaller counts, or press Reset first.")
-             .arg(simulation.CountAfterStart(values.nAnimals, values.nFood))
-             .arg(simulation.PopulationLimit()));
-    SelectForRetyping(values.nAnimals != 0 ? m_pAnimalPopulationEdit : m_pFoodPopulationEdit);
-    return false;
-}
-
 // Called once the refusal has been read (the box is modal): typing then
 // replaces the refused text.
 void CvivarixView::SelectForRetyping(QLineEdit* pEdit)
@@ -345,30 +231,18 @@ void CvivarixView::OnStart()
     // The step in progress counts towards the limit, and draws from the
     // random source that the seeding goes on from.
     FinishStep();
-    if (!values || !FitsPopulationLimit(*values))
+    if (!values)
         return;
-
-    m_bPopulationLimitReported = false;
-    Simulation& simulation = GetDocument()->GetSimulation();
-    CLifeformList* pList = &simulation.List();
-    // The journal needs the random state the seeding starts from.
-    const std::uint32_t nRandomStateBefore = simulation.Random().State();
-    simulation.Start(values->nAnimals, values->nFood);
-    m_runRecorder.NoteStart(nRandomStateBefore, simulation.Record(), values->nAnimals, values->nFood,
-                            simulation.Count());
+    QString refusal;
+    if (!m_run.Start(values->nStepsPerSecond, values->nAnimals, values->nFood, &refusal)) {
+        Warn(refusal);
+        SelectForRetyping(values->nAnimals != 0 ? m_pAnimalPopulationEdit : m_pFoodPopulationEdit);
+        return;
+    }
+    CLifeformList* pList = GetDocument()->GetList();
     m_diagram.SetList(pList);
     m_world.SetList(pList);
-    m_bWorldPictureCurrent = false;
-
-    // A period of 0 ms ticks whenever the event loop is otherwise idle;
-    // each tick is one step, so repaints and input still get their turn.
-    if (values->nStepsPerSecond != 0)
-        m_stepTimer.start(static_cast<int>(1000u / values->nStepsPerSecond));
-    else if (m_bPaused)
-        m_stepTimer.start(); // Start ends a pause; a rate of 0 keeps the held period
-    m_bPaused = false;
-    m_redrawTimer.start(REDRAW_PERIOD_MS);
-    emit RunStateChanged();
+    m_pScheduler->ForgetWorldPicture();
 }
 
 void CvivarixView::OnRefresh()
@@ -377,14 +251,12 @@ void CvivarixView::OnRefresh()
     const std::optional<InitialValues> values = ReadInitialValues();
     if (!values)
         return;
-
-    FinishStep();
-    SimParameters* pParams = GetDocument()->GetParams();
     // The 32 bits go in unchanged: a rate above 2147483647 is stored negative.
-    pParams->nStepsPerSecond = static_cast<std::int32_t>(values->nStepsPerSecond);
-    pParams->nAnimalPopulation = static_cast<std::int32_t>(values->nAnimals);
-    pParams->nFoodPopulation = static_cast<std::int32_t>(values->nFood);
-    NoteRecordChange(RecordChange::Refresh);
+    ChangeRecord(RecordChange::Refresh, [&values](SimParameters& record) {
+        record.nStepsPerSecond = static_cast<std::int32_t>(values->nStepsPerSecond);
+        record.nAnimalPopulation = static_cast<std::int32_t>(values->nAnimals);
+        record.nFoodPopulation = static_cast<std::int32_t>(values->nFood);
+    });
 }
 
 // Both displays repaint at once, so that Reset shows it worked: the field
@@ -393,19 +265,10 @@ void CvivarixView::OnRefresh()
 void CvivarixView::OnReset()
 {
     FinishStep();
-    GetDocument()->GetSimulation().Reset();
-    m_stepTimer.stop();
-    m_redrawTimer.stop();
+    m_run.Reset();
     m_diagram.ResetHistory();
-    if (m_bPopulationLimitReported) {
-        m_bPopulationLimitReported = false;
-        emit StatusMessage(QString()); // the notice no longer holds
-    }
-    m_runRecorder.NoteReset();
-    m_bPaused = false;
-    emit RunStateChanged();
     m_world.PopulationChanged();
-    m_bWorldPictureCurrent = false;
+    m_pScheduler->ForgetWorldPicture();
     m_world.repaint();
     m_diagram.repaint();
 }
@@ -413,25 +276,21 @@ void CvivarixView::OnReset()
 void CvivarixView::OnReleasedCaptureFoodRaiseSpeed()
 {
     UpdateData(true);
-    FinishStep();
-    GetDocument()->GetParams()->nFoodRaiseSpeed = m_nFoodRaiseSpeedPos;
-    NoteRecordChange(RecordChange::Slider);
+    ChangeRecord(RecordChange::Slider,
+                 [this](SimParameters& record) { record.nFoodRaiseSpeed = m_nFoodRaiseSpeedPos; });
 }
 
 void CvivarixView::OnReleasedCaptureHungryLevel()
 {
     UpdateData(true);
-    FinishStep();
-    GetDocument()->GetParams()->nHungryLevel = m_nHungryLevelPos * 10;
-    NoteRecordChange(RecordChange::Slider);
+    ChangeRecord(RecordChange::Slider, [this](SimParameters& record) { record.nHungryLevel = m_nHungryLevelPos * 10; });
 }
 
 void CvivarixView::OnReleasedCaptureReproductionLevel()
 {
     UpdateData(true);
-    FinishStep();
-    GetDocument()->GetParams()->nReproductionLevel = m_nReproductionLevelPos * 10;
-    NoteRecordChange(RecordChange::Slider);
+    ChangeRecord(RecordChange::Slider,
+                 [this](SimParameters& record) { record.nReproductionLevel = m_nReproductionLevelPos * 10; });
 }
 
 // The reload does not take the 50 off again, so releasing this slider
@@ -439,220 +298,35 @@ void CvivarixView::OnReleasedCaptureReproductionLevel()
 void CvivarixView::OnReleasedCaptureSegmentationLevel()
 {
     UpdateData(true);
-    FinishStep();
-    GetDocument()->GetParams()->nSegmentationLevel = (m_nSegmentationLevelPos + 5) * 10;
-    NoteRecordChange(RecordChange::Slider);
+    ChangeRecord(RecordChange::Slider,
+                 [this](SimParameters& record) { record.nSegmentationLevel = (m_nSegmentationLevelPos + 5) * 10; });
 }
 
 void CvivarixView::OnRandomize()
 {
     UpdateData(true);
+    ChangeRecord(RecordChange::Randomize, [this](SimParameters& record) { record.bRandomize = m_bRandomize; });
+}
+
+// The step in progress reads the record, so a change comes after it, as it
+// would had the step run on the window's thread; the journal keeps it.
+void CvivarixView::ChangeRecord(RecordChange change, const std::function<void(SimParameters&)>& write)
+{
     FinishStep();
-    GetDocument()->GetParams()->bRandomize = m_bRandomize;
-    NoteRecordChange(RecordChange::Randomize);
+    write(*GetDocument()->GetParams());
+    m_run.NoteRecordChange(change);
 }
 
 void CvivarixView::OnDisableView() { UpdateData(true); }
 
-void CvivarixView::OnTimer(int nIDEvent)
-{
-    // A reload posted before this tick comes first, as posted messages come
-    // before timer ticks: otherwise, at a large population, a new or opened
-    // document would wait for a step and a repaint before its controls show.
-    while (m_nPostedReloads > 0)
-        RunPostedReload();
-    switch (nIDEvent) {
-    case TIMER_REDRAW:
-        FinishStep(); // the displays show the population between two steps
-        if (m_bDisableView == 0) {
-            m_world.repaint();
-            m_bWorldPictureCurrent = true;
-        }
-        m_diagram.repaint(); // the diagram samples the population as it paints
-        break;
-    case TIMER_STEP:
-        if (!m_bPaused) // a tick already due when the pause began
-            StepBelowPopulationLimit();
-        break;
-    default:
-        break;
-    }
-}
-
-// A tick waits behind whatever was posted before it, as a timer message
-// waits behind posted messages and input, and the ticks due are handled one
-// at a time, each behind what came while the one before ran: at a large
-// population a key press waits for one repaint at most. A step tick only
-// begins its step, on the step thread; the window answers meanwhile, and
-// the ticks due wait until the step has been taken, so that a step never
-// overlaps a repaint or the step after it. As with the platform's timers,
-// each timer has at most one tick pending.
-void CvivarixView::NoteTickDue(int nIDEvent)
-{
-    (nIDEvent == TIMER_STEP ? m_bStepTickDue : m_bRedrawTickDue) = true;
-    PostDueTick();
-}
-
-void CvivarixView::PostDueTick()
-{
-    if (m_bDueTickPosted)
-        return;
-    m_bDueTickPosted = true;
-    QMetaObject::invokeMethod(this, &CvivarixView::RunDueTick, Qt::QueuedConnection);
-}
-
-// When both are due they take turns. A timer stopped meanwhile (Reset, a
-// pause, the limit) loses its pending tick.
-void CvivarixView::RunDueTick()
-{
-    m_bDueTickPosted = false;
-    if (IsStepRunning())
-        return; // the end of the step posts the ticks due again
-    m_bStepTickDue = m_bStepTickDue && m_stepTimer.isActive();
-    m_bRedrawTickDue = m_bRedrawTickDue && m_redrawTimer.isActive();
-    if (!m_bStepTickDue && !m_bRedrawTickDue)
-        return;
-    const bool bStep = m_bStepTickDue && (!m_bRedrawTickDue || m_nLastTick == TIMER_REDRAW);
-    if (bStep) {
-        m_nLastTick = TIMER_STEP;
-        m_bStepTickDue = false;
-        while (m_nPostedReloads > 0)
-            RunPostedReload();
-        if (!m_bPaused)
-            BeginStepBelowPopulationLimit();
-    } else if (IsWorldDrawnOnStepThread()) {
-        BeginDrawingWorld(); // the repaint stays due, and shows the picture once drawn
-    } else {
-        m_nLastTick = TIMER_REDRAW;
-        m_bRedrawTickDue = false;
-        OnTimer(TIMER_REDRAW);
-    }
-    if (m_bStepTickDue || m_bRedrawTickDue)
-        PostDueTick();
-}
-
-// A step is taken only below the limit, so a tick still queued when the
-// timer stopped, or a direct call, cannot grow the population further.
-// Every step of the view is taken on the step thread.
-void CvivarixView::StepBelowPopulationLimit()
-{
-    BeginStepBelowPopulationLimit();
-    FinishStep();
-}
-
-void CvivarixView::BeginStepBelowPopulationLimit()
-{
-    FinishStep();
-    Simulation& simulation = GetDocument()->GetSimulation();
-    if (simulation.AtLimit()) {
-        StopAtPopulationLimit();
-        return;
-    }
-    m_stepThreadWork = StepThreadWork::Step;
-    if (!IsRepaintDueAfterStep()) {
-        m_stepThread.Begin(simulation);
-        return;
-    }
-    m_drawnAheadSize = m_world.size();
-    m_stepThread.Begin(simulation, [this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
-}
-
-// A repaint of the world display will follow the step: the step thread
-// then draws the population as it leaves it, so that the repaint on the
-// window's thread is a copy of that picture, however large the population.
-// A step that takes longer than the repaint period, as a large one does,
-// is always followed by a repaint; a quick one only when the repaint is
-// about due, so that a small population is not drawn after every step.
-bool CvivarixView::IsRepaintDueAfterStep()
-{
-    if (m_bDisableView != 0 || !m_redrawTimer.isActive() || !m_world.isVisible())
-        return false;
-    return m_bRedrawTickDue || std::chrono::milliseconds(m_redrawTimer.remainingTime()) <= m_stepThread.LastStepTime();
-}
-
-// A population left by a step that was not drawn ahead, or new: its
-// repaint would hold the window's thread.
-bool CvivarixView::IsWorldDrawnOnStepThread() const
-{
-    return m_bDisableView == 0 && !m_bWorldPictureCurrent && m_world.isVisible() &&
-           GetDocument()->GetList()->m_nCount >= DRAW_ON_STEP_THREAD_FROM;
-}
-
-void CvivarixView::BeginDrawingWorld()
-{
-    m_stepThreadWork = StepThreadWork::Drawing;
-    m_drawnAheadSize = m_world.size();
-    m_stepThread.BeginWithoutStep([this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
-}
-
-bool CvivarixView::IsStepRunning() const { return m_stepThreadWork != StepThreadWork::None; }
-
-void CvivarixView::FinishStep()
-{
-    if (!IsStepRunning())
-        return;
-    m_stepThread.Wait();
-    if (std::exchange(m_stepThreadWork, StepThreadWork::None) == StepThreadWork::Step) {
-        NoteStepTaken();
-        return;
-    }
-    m_world.ShowDrawnAhead(std::exchange(m_drawnAhead, QImage()), m_drawnAheadSize);
-    m_bWorldPictureCurrent = true;
-}
-
-// Every step of the view is noted here, and tells the world display.
-void CvivarixView::NoteStepTaken()
-{
-    m_bWorldPictureCurrent = !m_drawnAhead.isNull();
-    m_world.ShowDrawnAhead(std::exchange(m_drawnAhead, QImage()), m_drawnAheadSize); // none: drawn at the next paint
-    if (const std::optional<PopulationCount> count = m_stepThread.LastStepResult())
-        m_runRecorder.NoteStep(*count);
-    emit StepTaken();
-    if (GetDocument()->GetSimulation().AtLimit())
-        StopAtPopulationLimit();
-}
-
-// Posted by the step thread after each step. A step already waited for
-// leaves nothing to note; one begun after it is still running.
-void CvivarixView::OnStepThreadFinished()
-{
-    if (IsStepRunning() && !m_stepThread.IsBusy())
-        FinishStep();
-    PostDueTick();
-}
-
-// The redraw timer keeps running: the population stays on screen and the
-// diagram goes on sampling it.
-void CvivarixView::StopAtPopulationLimit()
-{
-    // Stepping is over until Reset, so a pause has nothing left to continue.
-    const bool bWasStepping = m_stepTimer.isActive() || m_bPaused;
-    m_stepTimer.stop();
-    m_bPaused = false;
-    if (bWasStepping)
-        emit RunStateChanged();
-    if (m_bPopulationLimitReported)
-        return;
-    m_bPopulationLimitReported = true;
-    const std::int32_t nCount = GetDocument()->GetList()->m_nCount;
-    const QString text = QStringLiteral("Population limit reached: %1 lifeforms (the limit is %2). "
-                                        "Stepping has stopped; the population stays on screen until Reset.")
-                             .arg(nCount)
-                             .arg(GetPopulationLimit());
-    // The status bar's message pane holds a short form; the box says it all.
-    emit StatusMessage(QStringLiteral("Population limit reached: %1 lifeforms, stepping stopped").arg(nCount));
-    if (m_warningHandler)
-        m_warningHandler(text);
-    else
-        ShowNoticeBox(this, text);
-}
+void CvivarixView::OnTimer(int nIDEvent) { m_pScheduler->HandleTick(nIDEvent); }
 
 void CvivarixView::OnUpdateControls()
 {
     SimParameters& params = *GetDocument()->GetParams();
     // Only a file read into the record changes it before a reload; the
     // other reloads find it as the journal last gave it.
-    NoteRecordChange(RecordChange::File);
+    m_run.NoteRecordChange(RecordChange::File);
 
     // The levels as stored, without noise: the reload must not draw from
     // the random source, which a step in progress may be drawing from.
@@ -668,21 +342,12 @@ void CvivarixView::OnUpdateControls()
     UpdateData(false);
 }
 
-// The step timer stops and later resumes with the period it had; the redraw
-// timer goes on, so the field and the diagram stay live.
+// The steps wait and later go on at the rate they had; the repaints go on,
+// so the field and the diagram stay live.
 void CvivarixView::OnPauseContinue()
 {
     FinishStep(); // the step in progress is the last one before the pause
-    if (m_bPaused) {
-        m_bPaused = false;
-        m_stepTimer.start();
-    } else if (m_stepTimer.isActive()) {
-        m_stepTimer.stop();
-        m_bPaused = true;
-    } else {
-        return;
-    }
-    emit RunStateChanged();
+    m_run.PauseContinue();
 }
 
 // A step as a tick would take it, then both displays at once: the user
@@ -692,34 +357,21 @@ void CvivarixView::OnSingleStep()
 {
     if (!CanSingleStep())
         return;
-    StepBelowPopulationLimit();
+    m_pScheduler->StepNow();
     m_world.repaint();
     m_diagram.repaint(); // the diagram samples the population as it paints
 }
 
-void CvivarixView::NoteRecordChange(RecordChange change)
-{
-    m_runRecorder.NoteRecord(change, *GetDocument()->GetParams());
-}
-
+// The reload runs after what is being handled now and before the next
+// tick, and once only however it comes to run first.
 void CvivarixView::OnInitialUpdate()
 {
     m_world.PopulationChanged(); // a new or opened document: paint afresh
-    m_bWorldPictureCurrent = false;
+    m_pScheduler->ForgetWorldPicture();
     UpdateData(false);
     ShrinkFrameToFit();
-    ++m_nPostedReloads;
-    QMetaObject::invokeMethod(this, &CvivarixView::RunPostedReload, Qt::QueuedConnection);
+    m_pScheduler->Post([this] { OnUpdateControls(); });
     connect(GetDocument(), &CvivarixDoc::RecordLoaded, this, &CvivarixView::OnUpdateControls, Qt::UniqueConnection);
-}
-
-// A reload already run ahead of a timer tick leaves nothing for its posted call.
-void CvivarixView::RunPostedReload()
-{
-    if (m_nPostedReloads == 0)
-        return;
-    --m_nPostedReloads;
-    OnUpdateControls();
 }
 
 // The frame loses what it has beyond the form, in either direction; a frame
@@ -753,6 +405,14 @@ void CvivarixView::Warn(const QString& text)
         m_warningHandler(text);
     else
         ShowWarningBox(this, text);
+}
+
+void CvivarixView::Notify(const QString& text)
+{
+    if (m_warningHandler)
+        m_warningHandler(text);
+    else
+        ShowNoticeBox(this, text);
 }
 
 void CvivarixView::ShowWarningBox(QWidget* pParent, const QString& text)

@@ -1,36 +1,38 @@
 #pragma once
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "CDiagram.h"
 #include "CWorld.h"
 #include "FormLayout.h"
-#include "PopulationLimit.h"
+#include "RunController.h"
 #include "RunRecorder.h"
-#include "StepThread.h"
+#include "StepScheduler.h"
 
 class CvivarixDoc;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QSlider;
-struct FormControl;
+struct SimParameters;
 
 // The control panel, form 101: the world display and the diagram, the
-// initial values of a run, the four tuning sliders, and the two timers that
-// drive the simulation and its repainting. It owns no simulation data: the
-// list and the record are the document's.
+// initial values of a run, the four tuning sliders and the buttons. It
+// reads the controls and hands over: the run's states and journal to its
+// RunController, the timers, the step thread and the drawing ahead to its
+// StepScheduler. It owns no simulation data: the list and the record are
+// the document's.
 class CvivarixView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int TIMER_REDRAW = 1;
-    static constexpr int TIMER_STEP = 2;
-    static constexpr int REDRAW_PERIOD_MS = 50;
+    static constexpr int TIMER_REDRAW = StepScheduler::TIMER_REDRAW;
+    static constexpr int TIMER_STEP = StepScheduler::TIMER_STEP;
+    static constexpr int REDRAW_PERIOD_MS = StepScheduler::REDRAW_PERIOD_MS;
+    static constexpr std::int32_t DRAW_ON_STEP_THREAD_FROM = StepScheduler::DRAW_ON_STEP_THREAD_FROM;
     // Receives the sentence explaining why Start or Refresh refused the texts.
     using WarningHandler = std::function<void(const QString& text)>;
 
@@ -72,10 +74,6 @@ public:
     void FinishStep();
     // A step, or a drawing of the population, runs on the step thread.
     bool IsStepRunning() const;
-    // From this population on, a repaint of the world display that finds
-    // its picture out of date has the step thread draw it: a paint takes
-    // tens of milliseconds there.
-    static constexpr std::int32_t DRAW_ON_STEP_THREAD_FROM = 100000;
 
     // A paused run keeps its step timer's period and its repaints; only the
     // steps wait. A pause is possible while the step timer runs.
@@ -120,31 +118,16 @@ private:
     };
 
     void CreateControls();
-    QWidget* CreateControl(const FormControl& control);
-    void PlaceBorder(QWidget* pDisplay, const QRect& outer);
-    void StackAndTabInTemplateOrder();
-    void NameByCaption(QLabel* pCaption, int nBuddyId);
     void ConnectControls();
     void ConnectSlider(QSlider* pSlider, void (CvivarixView::*handler)());
+    void ConnectRun();
     template <class Widget>
     Widget* Control(int nId) const;
 
     std::optional<InitialValues> ReadInitialValues();
-    bool FitsPopulationLimit(const InitialValues& values);
-    void StepBelowPopulationLimit();
-    void BeginStepBelowPopulationLimit();
-    void NoteStepTaken();
-    bool IsRepaintDueAfterStep();
-    bool IsWorldDrawnOnStepThread() const;
-    void BeginDrawingWorld();
-    void OnStepThreadFinished();
-    void StopAtPopulationLimit();
-    void NoteRecordChange(RecordChange change);
-    void RunPostedReload();
-    void NoteTickDue(int nIDEvent);
-    void PostDueTick();
-    void RunDueTick();
+    void ChangeRecord(RecordChange change, const std::function<void(SimParameters&)>& write);
     void Warn(const QString& text);
+    void Notify(const QString& text);
     void SelectForRetyping(QLineEdit* pEdit);
     void ShrinkFrameToFit();
     QSize ExcessOfClientArea() const;
@@ -167,9 +150,6 @@ private:
     std::int32_t m_bDisableView = 0;
     QString m_strFoodPopulation;
 
-    QTimer m_redrawTimer;
-    QTimer m_stepTimer;
-
     QLineEdit* m_pStepsPerSecondEdit = nullptr;
     QLineEdit* m_pAnimalPopulationEdit = nullptr;
     QLineEdit* m_pFoodPopulationEdit = nullptr;
@@ -181,28 +161,8 @@ private:
     QCheckBox* m_pDisableViewCheck = nullptr;
 
     WarningHandler m_warningHandler;
-    // The limit is told once per run: a Start that seeds, or a Reset, re-arms it.
-    bool m_bPopulationLimitReported = false;
-    bool m_bPaused = false;
-    // Reloads posted by initial updates and not yet run.
-    int m_nPostedReloads = 0;
-    // Timer ticks due and not yet handled, and the one handled last.
-    bool m_bStepTickDue = false;
-    bool m_bRedrawTickDue = false;
-    bool m_bDueTickPosted = false;
-    int m_nLastTick = TIMER_REDRAW;
-    RunRecorder m_runRecorder;
-    // What runs on the step thread and is not yet noted.
-    enum class StepThreadWork { None, Step, Drawing } m_stepThreadWork = StepThreadWork::None;
-    // The world display's picture shows the population as it stands, as
-    // far as the view knows.
-    bool m_bWorldPictureCurrent = false;
-    // The world display's picture of the population after the step, drawn
-    // on the step thread, and the size it was drawn at.
-    QImage m_drawnAhead;
-    QSize m_drawnAheadSize;
-    // Last, so that it is gone, its step waited for, before the world display
-    // deletes the population.
-    StepThread m_stepThread{
-        [this] { QMetaObject::invokeMethod(this, &CvivarixView::OnStepThreadFinished, Qt::QueuedConnection); }};
+    RunController m_run;
+    // Made in the constructor, once the displays and the run exist, and
+    // ended first in the destructor.
+    std::unique_ptr<StepScheduler> m_pScheduler;
 };

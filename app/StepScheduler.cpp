@@ -1,0 +1,242 @@
+#include "StepScheduler.h"
+
+#include <QEvent>
+#include <chrono>
+#include <utility>
+
+#include "CDiagram.h"
+#include "CWorld.h"
+#include "Simulation.h"
+#include "StepThread.h"
+
+namespace {
+
+// A rate above 1000 gives 0 ms: the timer then ticks whenever the event loop
+// is otherwise idle, and each tick is one step, so repaints and input still
+// get their turn.
+int StepPeriodMs(std::uint32_t nStepsPerSecond) { return static_cast<int>(1000u / nStepsPerSecond); }
+
+} // namespace
+
+StepScheduler::StepScheduler(RunController& run, CWorld& world, CDiagram& diagram, QObject* pParent)
+    : QObject(pParent), m_run(run), m_world(world), m_diagram(diagram)
+{
+    connect(&m_run, &RunController::PaceChanged, this, &StepScheduler::FollowPace);
+    connect(&m_stepTimer, &QTimer::timeout, this, [this] { NoteTickDue(TIMER_STEP); });
+    connect(&m_redrawTimer, &QTimer::timeout, this, [this] { NoteTickDue(TIMER_REDRAW); });
+    m_world.installEventFilter(this);
+    m_diagram.installEventFilter(this);
+    m_pStepThread = std::make_unique<StepThread>(
+        [this] { QMetaObject::invokeMethod(this, &StepScheduler::OnStepThreadFinished, Qt::QueuedConnection); });
+}
+
+StepScheduler::~StepScheduler() { m_pStepThread.reset(); }
+
+// Setting a timer that runs begins its period anew, so a timer is set again
+// only when the run begins its pace afresh; otherwise it is only started or
+// stopped, and a paused run continues at the period it had.
+void StepScheduler::FollowPace(RunController::Restart restart)
+{
+    if (!m_run.IsStepping())
+        m_stepTimer.stop();
+    else if (restart == RunController::Restart::StepAndRedraw || !m_stepTimer.isActive())
+        m_stepTimer.start(StepPeriodMs(m_run.StepsPerSecond()));
+    if (!m_run.IsShown())
+        m_redrawTimer.stop();
+    else if (restart != RunController::Restart::None || !m_redrawTimer.isActive())
+        m_redrawTimer.start(REDRAW_PERIOD_MS);
+}
+
+// A display uncovered or grabbed while a step runs shows the population once
+// the step is over; the step is noted when its own turn comes.
+bool StepScheduler::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::Paint && (pWatched == &m_world || pWatched == &m_diagram))
+        m_pStepThread->Wait();
+    return QObject::eventFilter(pWatched, pEvent);
+}
+
+void StepScheduler::Post(std::function<void()> work)
+{
+    m_posted.push_back(std::move(work));
+    QMetaObject::invokeMethod(this, &StepScheduler::RunFirstPosted, Qt::QueuedConnection);
+}
+
+void StepScheduler::RunPosted()
+{
+    while (!m_posted.empty())
+        RunFirstPosted();
+}
+
+// Work already run ahead of a tick leaves nothing for its own posted call.
+void StepScheduler::RunFirstPosted()
+{
+    if (m_posted.empty())
+        return;
+    const std::function<void()> work = std::move(m_posted.front());
+    m_posted.pop_front();
+    work();
+}
+
+// Work posted before this tick comes first: otherwise, at a large
+// population, a new or opened document would wait for a step and a repaint
+// before its controls show.
+void StepScheduler::HandleTick(int nIDEvent)
+{
+    RunPosted();
+    switch (nIDEvent) {
+    case TIMER_REDRAW:
+        Redraw();
+        break;
+    case TIMER_STEP:
+        if (!m_run.IsPaused()) // a tick already due when the pause began
+            StepNow();
+        break;
+    default:
+        break;
+    }
+}
+
+void StepScheduler::Redraw()
+{
+    FinishStep(); // the displays show the population between two steps
+    if (!m_bViewDisabled) {
+        m_world.repaint();
+        m_bWorldPictureCurrent = true;
+    }
+    m_diagram.repaint(); // the diagram samples the population as it paints
+}
+
+// Every step of the window is taken on the step thread.
+void StepScheduler::StepNow()
+{
+    BeginStep();
+    FinishStep();
+}
+
+// A tick waits behind whatever was posted before it, and the ticks due are
+// handled one at a time, each behind what came while the one before ran:
+// at a large population a key press waits for one repaint at most. A step
+// tick only begins its step, on the step thread; the window answers
+// meanwhile, and the ticks due wait until the step has been taken.
+void StepScheduler::NoteTickDue(int nIDEvent)
+{
+    (nIDEvent == TIMER_STEP ? m_bStepTickDue : m_bRedrawTickDue) = true;
+    PostDueTick();
+}
+
+void StepScheduler::PostDueTick()
+{
+    if (m_bDueTickPosted)
+        return;
+    m_bDueTickPosted = true;
+    QMetaObject::invokeMethod(this, &StepScheduler::RunDueTick, Qt::QueuedConnection);
+}
+
+// When both are due they take turns. A timer stopped meanwhile (Reset, a
+// pause, the limit) loses its pending tick.
+void StepScheduler::RunDueTick()
+{
+    m_bDueTickPosted = false;
+    if (IsStepRunning())
+        return; // the end of the step posts the ticks due again
+    m_bStepTickDue = m_bStepTickDue && m_stepTimer.isActive();
+    m_bRedrawTickDue = m_bRedrawTickDue && m_redrawTimer.isActive();
+    if (!m_bStepTickDue && !m_bRedrawTickDue)
+        return;
+    const bool bStep = m_bStepTickDue && (!m_bRedrawTickDue || m_nLastTick == TIMER_REDRAW);
+    if (bStep) {
+        m_nLastTick = TIMER_STEP;
+        m_bStepTickDue = false;
+        RunPosted();
+        if (!m_run.IsPaused())
+            BeginStep();
+    } else if (IsWorldDrawnOnStepThread()) {
+        BeginDrawingWorld(); // the repaint stays due, and shows the picture once drawn
+    } else {
+        m_nLastTick = TIMER_REDRAW;
+        m_bRedrawTickDue = false;
+        HandleTick(TIMER_REDRAW);
+    }
+    if (m_bStepTickDue || m_bRedrawTickDue)
+        PostDueTick();
+}
+
+void StepScheduler::BeginStep()
+{
+    FinishStep();
+    if (m_run.StopIfAtLimit())
+        return;
+    Simulation& simulation = m_run.GetSimulation();
+    m_stepThreadWork = StepThreadWork::Step;
+    if (!IsRepaintDueAfterStep()) {
+        m_pStepThread->Begin(simulation);
+        return;
+    }
+    m_drawnAheadSize = m_world.size();
+    m_pStepThread->Begin(simulation, [this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
+}
+
+// A repaint of the world display will follow the step: the step thread
+// then draws the population as it leaves it, so that the repaint on the
+// window's thread is a copy of that picture, however large the population.
+// A step that takes longer than the repaint period, as a large one does,
+// is always followed by a repaint; a quick one only when the repaint is
+// about due, so that a small population is not drawn after every step.
+bool StepScheduler::IsRepaintDueAfterStep() const
+{
+    if (m_bViewDisabled || !m_redrawTimer.isActive() || !m_world.isVisible())
+        return false;
+    return m_bRedrawTickDue ||
+           std::chrono::milliseconds(m_redrawTimer.remainingTime()) <= m_pStepThread->LastStepTime();
+}
+
+// A population left by a step that was not drawn ahead, or new: its
+// repaint would hold the window's thread.
+bool StepScheduler::IsWorldDrawnOnStepThread() const
+{
+    return !m_bViewDisabled && !m_bWorldPictureCurrent && m_world.isVisible() &&
+           m_run.GetSimulation().List().m_nCount >= DRAW_ON_STEP_THREAD_FROM;
+}
+
+void StepScheduler::BeginDrawingWorld()
+{
+    m_stepThreadWork = StepThreadWork::Drawing;
+    m_drawnAheadSize = m_world.size();
+    m_pStepThread->BeginWithoutStep([this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
+}
+
+void StepScheduler::FinishStep()
+{
+    if (!IsStepRunning())
+        return;
+    m_pStepThread->Wait();
+    if (std::exchange(m_stepThreadWork, StepThreadWork::None) == StepThreadWork::Step) {
+        NoteStepTaken();
+        return;
+    }
+    ShowDrawnAhead();
+    m_bWorldPictureCurrent = true;
+}
+
+// Every step of the window is noted here, and tells the world display.
+void StepScheduler::NoteStepTaken()
+{
+    m_bWorldPictureCurrent = !m_drawnAhead.isNull();
+    ShowDrawnAhead(); // none: drawn at the next paint
+    m_run.NoteStep(m_pStepThread->LastStepResult());
+}
+
+void StepScheduler::ShowDrawnAhead()
+{
+    m_world.ShowDrawnAhead(std::exchange(m_drawnAhead, QImage()), m_drawnAheadSize);
+}
+
+// Posted by the step thread after each step. A step already waited for
+// leaves nothing to note; one begun after it is still running.
+void StepScheduler::OnStepThreadFinished()
+{
+    if (IsStepRunning() && !m_pStepThread->IsBusy())
+        FinishStep();
+    PostDueTick();
+}

@@ -1,0 +1,123 @@
+#pragma once
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QTimer>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "RunController.h"
+
+class CDiagram;
+class CWorld;
+class StepThread;
+
+// When the window steps its run and repaints it: the two timers, the ticks
+// they make due, the step thread the steps run on, and the pictures of the
+// world display drawn there ahead of a repaint. The run decides whether
+// steps are due (RunController); this class decides when each is taken.
+//
+// Its ordering rules, which stand in for the message queue the two timers
+// would otherwise share:
+// - work posted before a tick runs before it, as posted messages come before
+//   timer ticks;
+// - each timer has at most one tick pending, and a timer stopped meanwhile
+//   loses it;
+// - when both are due, step and repaint take turns;
+// - ticks wait until the step in progress has been taken, so that a step
+//   never overlaps a repaint, the step after it, or anything that reads or
+//   changes the run (each such caller calls FinishStep first).
+class StepScheduler : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int TIMER_REDRAW = 1;
+    static constexpr int TIMER_STEP = 2;
+    static constexpr int REDRAW_PERIOD_MS = 50;
+    // From this population on, a repaint of the world display that finds
+    // its picture out of date has the step thread draw it: a paint takes
+    // tens of milliseconds there.
+    static constexpr std::int32_t DRAW_ON_STEP_THREAD_FROM = 100000;
+
+    // Follows the run's pace from now on, and waits for the step thread
+    // whenever either display is about to paint.
+    StepScheduler(RunController& run, CWorld& world, CDiagram& diagram, QObject* pParent = nullptr);
+    // Ends the step thread first: its step and its drawing use the
+    // population, the world display and the pictures kept here.
+    ~StepScheduler() override;
+
+    bool IsStepTimerActive() const { return m_stepTimer.isActive(); }
+    int GetStepInterval() const { return m_stepTimer.interval(); }
+    bool IsRedrawTimerActive() const { return m_redrawTimer.isActive(); }
+    int GetRedrawInterval() const { return m_redrawTimer.interval(); }
+
+    // "Disable view": the timer's repaints leave the world display alone.
+    void SetViewDisabled(bool bDisabled) { m_bViewDisabled = bDisabled; }
+    // The world display's picture no longer shows the population (a new
+    // list, a new document, a Reset).
+    void ForgetWorldPicture() { m_bWorldPictureCurrent = false; }
+
+    // Runs work after what is being handled now, and before any tick
+    // handled after this call.
+    void Post(std::function<void()> work);
+    // A tick handled at once, as the timer with that id would have it
+    // handled; ids of no timer here do nothing. A step tick waits for its step.
+    void HandleTick(int nIDEvent);
+    // One step now, waited for, whatever the pace (but not past the limit).
+    void StepNow();
+
+    // Waits for the step the step timer began, and takes note of it, or for
+    // a drawing of the population on the step thread.
+    void FinishStep();
+    // A step, or a drawing of the population, runs on the step thread.
+    bool IsStepRunning() const { return m_stepThreadWork != StepThreadWork::None; }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    enum class StepThreadWork { None, Step, Drawing };
+
+    void FollowPace(RunController::Restart restart);
+    void RunPosted();
+    void RunFirstPosted();
+    void NoteTickDue(int nIDEvent);
+    void PostDueTick();
+    void RunDueTick();
+    void Redraw();
+    void BeginStep();
+    bool IsRepaintDueAfterStep() const;
+    bool IsWorldDrawnOnStepThread() const;
+    void BeginDrawingWorld();
+    void NoteStepTaken();
+    void ShowDrawnAhead();
+    void OnStepThreadFinished();
+
+    RunController& m_run;
+    CWorld& m_world;
+    CDiagram& m_diagram;
+    QTimer m_redrawTimer;
+    QTimer m_stepTimer;
+    bool m_bViewDisabled = false;
+    // Work posted and not yet run.
+    std::deque<std::function<void()>> m_posted;
+    // Timer ticks due and not yet handled, and the one handled last.
+    bool m_bStepTickDue = false;
+    bool m_bRedrawTickDue = false;
+    bool m_bDueTickPosted = false;
+    int m_nLastTick = TIMER_REDRAW;
+    // What runs on the step thread and is not yet noted.
+    StepThreadWork m_stepThreadWork = StepThreadWork::None;
+    // The world display's picture shows the population as it stands, as
+    // far as the scheduler knows.
+    bool m_bWorldPictureCurrent = false;
+    // The world display's picture of the population after the step, drawn
+    // on the step thread, and the size it was drawn at.
+    QImage m_drawnAhead;
+    QSize m_drawnAheadSize;
+    // Made once everything its work uses exists, and ended explicitly
+    // before any of it goes (see the destructor).
+    std::unique_ptr<StepThread> m_pStepThread;
+};
