@@ -13,6 +13,7 @@
 #include "CMainFrame.h"
 #include "SimRandom.h"
 #include "ViewPanel.h"
+#include "LimitTexts.h"
 #include "QtTestRegistry.h"
 
 namespace {
@@ -38,20 +39,6 @@ int TickUntilSteppingStops(CvivarixView& view, int nMaxTicks)
         ++nTicks;
     }
     return nTicks;
-}
-
-QString LimitNotice(std::int32_t nCount, std::int32_t nLimit)
-{
-    return QStringLiteral("Population limit reached: %1 lifeforms (the limit is %2). "
-                          "Stepping has stopped; the population stays on screen until Reset.")
-        .arg(nCount)
-        .arg(nLimit);
-}
-
-// The short form the status bar shows.
-QString LimitStatus(std::int32_t nCount)
-{
-    return QStringLiteral("Population limit reached: %1 lifeforms, stepping stopped").arg(nCount);
 }
 
 // The first and last columns of an image region that hold dark (text) pixels;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PopulationLimit.h"
+#include "LimitTexts.h"
 #include "QtTestRegistry.h"
 #include "RunController.h"
 #include "Simulation.h"
@@ -24,19 +25,6 @@ const char* RestartName(RunController::Restart restart)
         return "StepAndRedraw";
     }
     return "?";
-}
-
-QString LimitNotice(std::int32_t nCount, std::int32_t nLimit)
-{
-    return QStringLiteral("notice Population limit reached: %1 lifeforms (the limit is %2). "
-                          "Stepping has stopped; the population stays on screen until Reset.")
-        .arg(nCount)
-        .arg(nLimit);
-}
-
-QString LimitStatus(std::int32_t nCount)
-{
-    return QStringLiteral("status Population limit reached: %1 lifeforms, stepping stopped").arg(nCount);
 }
 
 QString Refusal(std::int64_t nCount, std::int64_t nLimit)
@@ -290,7 +278,7 @@ void RunControllerTest::limitStopsTheRunAndTellsOnce()
     if (stateChanges)
         told << "pace None"
              << "state";
-    told << LimitStatus(nCount) << LimitNotice(nCount, SMALL_LIMIT);
+    told << "status " + LimitStatus(nCount) << "notice " + LimitNotice(nCount, SMALL_LIMIT);
     QCOMPARE(fixture.signalLog, told);
     QVERIFY(!fixture.run.IsStepping());
     QVERIFY(!fixture.run.IsPaused());
@@ -319,7 +307,7 @@ void RunControllerTest::limitStopsTheRunAndTellsOnce()
     while (fixture.Step()) {
     }
     QCOMPARE(fixture.signalLog.filter(QStringLiteral("notice ")),
-             QStringList{LimitNotice(fixture.Count(), SMALL_LIMIT)});
+             QStringList{"notice " + LimitNotice(fixture.Count(), SMALL_LIMIT)});
 }
 
 // The journal holds the record as each run begins, every Start, every change
