@@ -9,6 +9,7 @@
 #include "CLifeform.h"
 #include "CLifeformList.h"
 #include "CoverageDC.h"
+#include "PlantBox.h"
 #include "ScanlineDC.h"
 
 namespace {
@@ -162,10 +163,10 @@ void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, 
             planned.nIndex = static_cast<std::uint32_t>(nIndex);
             planned.bPlant = IsPlainPlant(lifeform);
             if (planned.bPlant) {
-                const auto& plant = static_cast<const CFood&>(lifeform);
-                if (plant.DrawnBoxEndsBy(nFirstOpenRow))
+                const PlantBox box(static_cast<const CFood&>(lifeform));
+                if (box.EndsBy(nFirstOpenRow))
                     continue;
-                planned.box = plant.DrawnBox();
+                planned.box = box.Floored();
             }
             ++nPlanned;
         }

@@ -96,7 +96,7 @@ private:
     void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
                        COLORREF crBackground, PaintResources& resources);
     // Whether the top-first paint takes the lifeform's ellipse straight
-    // from its box (CFood::DrawnBox) rather than through its own Draw.
+    // from its box (PlantBox) rather than through its own Draw.
     static bool IsPlainPlant(const CLifeform& lifeform);
     // What the top-first paint draws of a lifeform of the block that may
     // show: a plain plant's ellipse box, or whatever its own Draw draws.
