@@ -7,15 +7,10 @@
 #include "CPainterDC.h"
 #include "EllipseShape.h"
 #include "EllipseSprites.h"
-#include "CoverageWords.h"
 #include "PaintResources.h"
 
 CoverageDC::CoverageDC(const PixelBox& area, COLORREF crBackground, PaintResources* pResources)
-    : m_area(area), m_crBackground(crBackground), m_pResources(pResources),
-      m_nWordsPerRow(static_cast<int>((std::max<std::int64_t>(area.Width(), 0) + WORD_BITS - 1) / WORD_BITS)),
-      m_covered(static_cast<std::size_t>(m_nWordsPerRow) *
-                static_cast<std::size_t>(std::max<std::int64_t>(area.Height(), 0))),
-      m_nUncovered(area.IsEmpty() ? 0 : area.Width() * area.Height())
+    : m_area(area), m_crBackground(crBackground), m_pResources(pResources), m_coverage(area.Width(), area.Height())
 {
 }
 
@@ -78,8 +73,7 @@ bool CoverageDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect
     const PainterFonts::Entry& font = CPainterDC::FontFor(*m_pResources, m_font.strFace, m_font.nTenths);
     const std::int64_t nHeight = font.metrics.height();
     const PixelBox rows{m_area.left, y, m_area.right, y + nHeight};
-    if (y >= m_area.bottom || y + nHeight <= m_area.top || x >= m_area.right ||
-        IsBoxCovered(rows.Intersected(m_area))) {
+    if (y >= m_area.bottom || y + nHeight <= m_area.top || x >= m_area.right || !HasOpen(rows.Intersected(m_area))) {
         // Nothing of the line can show: its width does not matter.
         Reach(PixelBox{x, y, x + 1, y + nHeight});
         return true;
@@ -122,7 +116,7 @@ void CoverageDC::Reach(const PixelBox& box)
 bool CoverageDC::Seal()
 {
     const PixelBox shown = m_reach.Intersected(m_area);
-    const bool bShows = m_bReaches && !shown.IsEmpty() && !IsBoxCovered(shown);
+    const bool bShows = m_bReaches && !shown.IsEmpty() && HasOpen(shown);
     if (bShows) {
         for (const Mark& mark : m_marks) {
             if (mark.bEllipse) {
@@ -160,29 +154,14 @@ void CoverageDC::CoverSpan(std::int64_t y, std::int64_t x0, std::int64_t x1)
 {
     if (x0 >= x1)
         return;
-    const int nFrom = static_cast<int>(x0 - m_area.left);
-    const int nTo = static_cast<int>(x1 - m_area.left);
-    std::uint64_t* pRow = m_covered.data() + static_cast<std::size_t>(y - m_area.top) * m_nWordsPerRow;
-    for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
-        const std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pRow[nWord];
-        if (fresh == 0)
-            continue;
-        pRow[nWord] |= fresh;
-        m_nUncovered -= std::popcount(fresh);
-    }
+    // Nothing is painted here: the fresh bits need only be counted.
+    m_coverage.CoverSpan(static_cast<std::size_t>(y - m_area.top), static_cast<int>(x0 - m_area.left),
+                         static_cast<int>(x1 - m_area.left),
+                         [](int, std::uint64_t fresh) { return std::popcount(fresh); });
 }
 
-bool CoverageDC::IsBoxCovered(const PixelBox& box) const
+bool CoverageDC::HasOpen(const PixelBox& box) const
 {
-    const int nFrom = static_cast<int>(box.left - m_area.left);
-    const int nTo = static_cast<int>(box.right - m_area.left);
-    for (std::int64_t y = box.top; y < box.bottom; ++y) {
-        const std::uint64_t* pRow = m_covered.data() + static_cast<std::size_t>(y - m_area.top) * m_nWordsPerRow;
-        for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
-            const std::uint64_t mask = WordMask(nWord, nFrom, nTo);
-            if ((pRow[nWord] & mask) != mask)
-                return false;
-        }
-    }
-    return true;
+    return m_coverage.HasOpen(
+        PixelBox{box.left - m_area.left, box.top - m_area.top, box.right - m_area.left, box.bottom - m_area.top});
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CDC.h"
+#include "CoverageBitmap.h"
 #include "PixelBox.h"
 #include "SelectedFont.h"
 
@@ -44,7 +45,7 @@ public:
     // sealed before; its opaque marks then count as coverage.
     bool Seal();
     // Whether the whole area is covered: every group from now on is hidden.
-    bool IsCovered() const { return m_nUncovered == 0; }
+    bool IsCovered() const { return m_coverage.IsCovered(); }
 
 private:
     struct Mark {
@@ -53,7 +54,8 @@ private:
     };
 
     void Reach(const PixelBox& box);
-    bool IsBoxCovered(const PixelBox& box) const;
+    // Whether some pixel of box (within the area) is still open.
+    bool HasOpen(const PixelBox& box) const;
     void CoverEllipse(const PixelBox& box);
     void CoverSpan(std::int64_t y, std::int64_t x0, std::int64_t x1);
 
@@ -69,8 +71,6 @@ private:
     bool m_bReaches = false;
     std::vector<Mark> m_marks;
 
-    // One bit per pixel of the area, set once covered; rows of whole words.
-    int m_nWordsPerRow;
-    std::vector<std::uint64_t> m_covered;
-    std::int64_t m_nUncovered;
+    // The pixels of the area the sealed groups cover.
+    CoverageBitmap m_coverage;
 };

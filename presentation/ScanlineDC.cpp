@@ -12,11 +12,11 @@
 #include "EllipseShape.h"
 #include "EllipseSprites.h"
 #include "LinePixels.h"
-#include "CoverageWords.h"
 #include "PaintResources.h"
 
 namespace {
 constexpr QRgb PEN_RGB = 0xFF000000u; // the black pen of every surface
+constexpr int WORD_BITS = CoverageBitmap::WORD_BITS;
 // How far beyond its vertices' box a polygon or a slanted line may reach
 // with Qt's square one-pixel pen, with a pixel to spare.
 constexpr std::int64_t PEN_MARGIN = 2;
@@ -41,6 +41,20 @@ void FillPixels(QRgb* pPixels, std::int64_t nCount, QRgb rgb)
 }
 
 QRgb ToRgb(COLORREF cr) { return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
+
+// Calls paintPixel(nBit) for each set bit of fresh, the lowest first, and
+// returns how many there were: counted here, as the build's baseline
+// processor has no instruction that counts bits.
+template <class PaintPixel>
+int PaintEachBit(std::uint64_t fresh, PaintPixel paintPixel)
+{
+    int nPainted = 0;
+    for (; fresh != 0; fresh &= fresh - 1) {
+        paintPixel(std::countr_zero(fresh));
+        ++nPainted;
+    }
+    return nPainted;
+}
 } // namespace
 
 ScanlineDC::ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackground, PaintResources& resources,
@@ -48,18 +62,8 @@ ScanlineDC::ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackgroun
     : m_image(image), m_area(area), m_crBackground(crBackground), m_resources(resources), m_layer(layer),
       m_crBrush(RGB(255, 255, 255)), m_pPixels(reinterpret_cast<QRgb*>(image.bits())),
       m_nPixelsPerLine(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
-      m_nWordsPerRow(static_cast<int>((area.Width() + WORD_BITS - 1) / WORD_BITS)),
-      m_taken(static_cast<std::size_t>(m_nWordsPerRow) * static_cast<std::size_t>(area.Height())),
-      m_openInRow(static_cast<std::size_t>(area.Height()), static_cast<std::int32_t>(area.Width())),
-      m_nRowWords(static_cast<std::size_t>((area.Height() + WORD_BITS - 1) / WORD_BITS)),
-      m_openWords(static_cast<std::size_t>(m_nWordsPerRow) * m_nRowWords, ~std::uint64_t{0}),
-      m_nOpen(area.Width() * area.Height())
+      m_coverage(area.Width(), area.Height())
 {
-    // Every word starts open (the bits of rows below the area are never
-    // looked at), and a row's pixels beyond the area's right edge taken.
-    const std::uint64_t beyondTheEdge = ~WordMask(m_nWordsPerRow - 1, 0, static_cast<int>(area.Width()));
-    for (std::size_t nRow = 0; nRow < m_openInRow.size(); ++nRow)
-        m_taken[(nRow + 1) * static_cast<std::size_t>(m_nWordsPerRow) - 1] = beyondTheEdge;
 }
 
 ScanlineDC::~ScanlineDC() = default;
@@ -166,7 +170,7 @@ std::size_t ScanlineDC::KeepTexts(std::string_view text)
 
 void ScanlineDC::Seal()
 {
-    for (auto it = m_marks.rbegin(); it != m_marks.rend() && m_nOpen > 0; ++it)
+    for (auto it = m_marks.rbegin(); it != m_marks.rend() && !IsCovered(); ++it)
         TakeMark(*it);
     m_marks.clear();
     m_points.clear();
@@ -220,7 +224,7 @@ void ScanlineDC::TakeEllipse(const Mark& mark)
     const QRgb fill = ToRgb(mark.crColor);
     const bool bNarrow = box.Width() <= NARROW;
     for (std::int64_t y = shown.top; y < shown.bottom; ++y) {
-        if (m_openInRow[static_cast<std::size_t>(y - m_area.top)] == 0)
+        if (m_coverage.IsRowCovered(static_cast<std::size_t>(y - m_area.top)))
             continue;
         const EllipseShape::Row row = pRows != nullptr ? pRows[y - box.top] : shape.RowAt(y - box.top);
         if (bNarrow) {
@@ -248,33 +252,22 @@ void ScanlineDC::TakeSmallEllipse(const PixelBox& box, QRgb fill)
     const bool bTwoWords = nShift + box.Width() > WORD_BITS;
     auto nRow = static_cast<std::size_t>(box.top - m_area.top);
     for (std::int64_t y = 0; y < box.Height(); ++y, ++nRow) {
-        if (m_openInRow[nRow] == 0)
+        if (m_coverage.IsRowCovered(nRow))
             continue;
-        std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow + nWord;
         QRgb* pWord = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine + nWord * WORD_BITS;
         const EllipseMasks::Row& row = pRows[y];
-        int nTaken = TakeBits(pTaken, row.figure << nShift, row.fill << nShift, pWord, fill);
-        NoteIfClosed(pTaken, nRow, nWord);
-        if (bTwoWords) {
-            nTaken += TakeBits(pTaken + 1, row.figure >> (WORD_BITS - nShift), row.fill >> (WORD_BITS - nShift),
-                               pWord + WORD_BITS, fill);
-            NoteIfClosed(pTaken + 1, nRow, nWord + 1);
-        }
-        Took(nRow, nTaken);
+        // The fill where the row's fill has the bit, the pen elsewhere.
+        const auto paintWord = [fill](QRgb* pPixels, std::uint64_t fillBits) {
+            return [=](std::uint64_t fresh) {
+                return PaintEachBit(fresh,
+                                    [=](int nBit) { pPixels[nBit] = (fillBits >> nBit & 1) != 0 ? fill : PEN_RGB; });
+            };
+        };
+        m_coverage.CoverInWord(nRow, nWord, row.figure << nShift, paintWord(pWord, row.fill << nShift));
+        if (bTwoWords)
+            m_coverage.CoverInWord(nRow, nWord + 1, row.figure >> (WORD_BITS - nShift),
+                                   paintWord(pWord + WORD_BITS, row.fill >> (WORD_BITS - nShift)));
     }
-}
-
-int ScanlineDC::TakeBits(std::uint64_t* pTaken, std::uint64_t figure, std::uint64_t fillBits, QRgb* pWord, QRgb fill)
-{
-    std::uint64_t fresh = figure & ~*pTaken;
-    *pTaken |= fresh;
-    int nTaken = 0;
-    for (; fresh != 0; fresh &= fresh - 1) {
-        const int nBit = std::countr_zero(fresh);
-        pWord[nBit] = (fillBits >> nBit & 1) != 0 ? fill : PEN_RGB;
-        ++nTaken; // counted here: the build's baseline has no popcount instruction
-    }
-    return nTaken;
 }
 
 void ScanlineDC::TakeText(const Mark& mark)
@@ -292,17 +285,14 @@ void ScanlineDC::TakeText(const Mark& mark)
     if (cell.IsEmpty())
         return;
     for (std::int64_t nRow = cell.top; nRow < cell.bottom; ++nRow) {
-        const auto nIndex = static_cast<std::size_t>(nRow - m_area.top);
         const auto* pSource = reinterpret_cast<const QRgb*>(sprite.constScanLine(static_cast<int>(nRow - y)));
-        if (m_openInRow[nIndex] == 0)
-            continue;
-        std::uint64_t* pTaken = m_taken.data() + nIndex * m_nWordsPerRow;
-        QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nIndex) * m_nPixelsPerLine;
-        int nTaken = 0;
-        for (std::int64_t nCol = cell.left; nCol < cell.right; ++nCol)
-            nTaken += TakePixel(pTaken, pLine, static_cast<int>(nCol - m_area.left), pSource[nCol - x]);
-        TookInRow(nIndex, nTaken, static_cast<int>(cell.left - m_area.left),
-                  static_cast<int>(cell.right - m_area.left));
+        // The sprite's column under column 0 of the area.
+        const std::int64_t nFirst = m_area.left - x;
+        CoverColumns(nRow, cell.left, cell.right, [pSource, nFirst](QRgb* pLine, int nWord, std::uint64_t fresh) {
+            const std::int64_t nWordStart = nWord * WORD_BITS;
+            return PaintEachBit(fresh,
+                                [=](int nBit) { pLine[nWordStart + nBit] = pSource[nFirst + nWordStart + nBit]; });
+        });
     }
 }
 
@@ -359,76 +349,35 @@ void ScanlineDC::FillOpen(COLORREF crColor)
         Span(y, m_area.left, m_area.right, rgb);
 }
 
-void ScanlineDC::TookInRow(std::size_t nRow, int nTaken, int nFromColumn, int nToColumn)
-{
-    if (nTaken == 0)
-        return;
-    Took(nRow, nTaken);
-    const std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
-    for (int nWord = nFromColumn / WORD_BITS; nWord <= (nToColumn - 1) / WORD_BITS; ++nWord)
-        NoteIfClosed(pTaken + nWord, nRow, nWord);
-}
-
-bool ScanlineDC::HasOpen(const PixelBox& box) const
-{
-    if (!MayShow(box))
-        return false;
-    const int nFrom = static_cast<int>(box.left - m_area.left);
-    const int nTo = static_cast<int>(box.right - m_area.left);
-    for (std::int64_t y = box.top; y < box.bottom; ++y) {
-        const auto nRow = static_cast<std::size_t>(y - m_area.top);
-        if (m_openInRow[nRow] == 0)
-            continue;
-        const std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
-        for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
-            const std::uint64_t mask = WordMask(nWord, nFrom, nTo);
-            if ((pTaken[nWord] & mask) != mask)
-                return true;
-        }
-    }
-    return false;
-}
-
-template <class Fill>
-void ScanlineDC::TakeOpen(std::int64_t y, std::int64_t x0, std::int64_t x1, Fill fill)
+template <class Paint>
+void ScanlineDC::CoverColumns(std::int64_t y, std::int64_t x0, std::int64_t x1, Paint paint)
 {
     x0 = std::max(x0, m_area.left);
     x1 = std::min(x1, m_area.right);
     if (x0 >= x1)
         return;
     const auto nRow = static_cast<std::size_t>(y - m_area.top);
-    if (m_openInRow[nRow] == 0)
+    if (m_coverage.IsRowCovered(nRow))
         return;
-    const int nFrom = static_cast<int>(x0 - m_area.left);
-    const int nTo = static_cast<int>(x1 - m_area.left);
     QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
-    std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
-    int nTaken = 0;
-    for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
-        const std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pTaken[nWord];
-        if (fresh == 0)
-            continue;
-        pTaken[nWord] |= fresh;
-        NoteIfClosed(pTaken + nWord, nRow, nWord);
-        nTaken += fill(pLine, nWord, fresh);
-    }
-    Took(nRow, nTaken);
+    m_coverage.CoverSpan(nRow, static_cast<int>(x0 - m_area.left), static_cast<int>(x1 - m_area.left),
+                         [pLine, &paint](int nWord, std::uint64_t fresh) { return paint(pLine, nWord, fresh); });
 }
 
 void ScanlineDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb)
 {
-    TakeOpen(y, x0, x1, [rgb](QRgb* pLine, int nWord, std::uint64_t fresh) {
+    CoverColumns(y, x0, x1, [rgb](QRgb* pLine, int nWord, std::uint64_t fresh) {
         QRgb* pWord = pLine + nWord * WORD_BITS;
-        int nTaken = 0;
+        int nPainted = 0;
         // Runs of open pixels, each filled at once.
         while (fresh != 0) {
             const int nStart = std::countr_zero(fresh);
             const int nLength = std::countr_one(fresh >> nStart);
             FillPixels(pWord + nStart, nLength, rgb);
-            nTaken += nLength;
+            nPainted += nLength;
             fresh = nStart + nLength == WORD_BITS ? 0 : fresh & (~std::uint64_t{0} << (nStart + nLength));
         }
-        return nTaken;
+        return nPainted;
     });
 }
 
@@ -437,16 +386,13 @@ void ScanlineDC::NarrowEllipseRow(std::int64_t y, std::int64_t nLeft, const Elli
     // Within the narrow box, so within reach of int.
     const auto nFillFrom = static_cast<int>(nLeft + row.nFillStart - m_area.left);
     const auto nFillTo = static_cast<int>(nLeft + row.nFillEnd - m_area.left);
-    TakeOpen(y, nLeft + row.nFigureStart, nLeft + row.nFigureEnd,
-             [nFillFrom, nFillTo, fill](QRgb* pLine, int nWord, std::uint64_t fresh) {
-                 int nTaken = 0;
-                 for (; fresh != 0; fresh &= fresh - 1) {
-                     const int nX = nWord * WORD_BITS + std::countr_zero(fresh);
-                     pLine[nX] = nX >= nFillFrom && nX < nFillTo ? fill : PEN_RGB;
-                     ++nTaken; // counted here: the build's baseline has no popcount instruction
-                 }
-                 return nTaken;
-             });
+    CoverColumns(y, nLeft + row.nFigureStart, nLeft + row.nFigureEnd,
+                 [nFillFrom, nFillTo, fill](QRgb* pLine, int nWord, std::uint64_t fresh) {
+                     return PaintEachBit(fresh, [=](int nBit) {
+                         const int nX = nWord * WORD_BITS + nBit;
+                         pLine[nX] = nX >= nFillFrom && nX < nFillTo ? fill : PEN_RGB;
+                     });
+                 });
 }
 
 void ScanlineDC::Rectangle(const PixelBox& box, QRgb rgb)
@@ -460,20 +406,32 @@ void ScanlineDC::Rectangle(const PixelBox& box, QRgb rgb)
 
 void ScanlineDC::TakeFromLayer(const PixelBox& box)
 {
+    const auto nFrom = static_cast<int>(box.left - m_area.left);
+    const auto nTo = static_cast<int>(box.right - m_area.left);
     for (std::int64_t y = box.top; y < box.bottom; ++y) {
         const auto nRow = static_cast<std::size_t>(y - m_area.top);
         auto* pLayer = reinterpret_cast<QRgb*>(m_layer.scanLine(static_cast<int>(nRow)));
-        std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
         QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
-        const auto nFrom = static_cast<int>(box.left - m_area.left);
-        const auto nTo = static_cast<int>(box.right - m_area.left);
-        int nTaken = 0;
-        for (int nX = nFrom; nX < nTo; ++nX) {
-            const QRgb drawn = std::exchange(pLayer[nX], 0);
-            if (drawn != 0)
-                nTaken += TakePixel(pTaken, pLine, nX, drawn);
+        for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
+            const int nStart = std::max(nFrom, nWord * WORD_BITS);
+            const int nEnd = std::min(nTo, (nWord + 1) * WORD_BITS);
+            // The layer's opaque pixels: what Qt drew.
+            std::uint64_t drawn = 0;
+            for (int nX = nStart; nX < nEnd; ++nX) {
+                if (pLayer[nX] != 0)
+                    drawn |= std::uint64_t{1} << (nX % WORD_BITS);
+            }
+            if (drawn == 0)
+                continue;
+            if (!m_coverage.IsRowCovered(nRow)) {
+                QRgb* pWord = pLine + nWord * WORD_BITS;
+                const QRgb* pDrawn = pLayer + nWord * WORD_BITS;
+                m_coverage.CoverInWord(nRow, nWord, drawn, [=](std::uint64_t fresh) {
+                    return PaintEachBit(fresh, [=](int nBit) { pWord[nBit] = pDrawn[nBit]; });
+                });
+            }
+            std::fill(pLayer + nStart, pLayer + nEnd, QRgb{0});
         }
-        TookInRow(nRow, nTaken, nFrom, nTo);
     }
 }
 

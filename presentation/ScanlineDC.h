@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CDC.h"
-#include "CoverageWords.h"
+#include "CoverageBitmap.h"
 #include "EllipseShape.h"
 #include "PixelBox.h"
 #include "SelectedFont.h"
@@ -65,47 +65,17 @@ public:
     // Ellipse takes it: what drawing it and sealing gives, without keeping
     // the mark. No group may be open.
     void EllipseAlone(const CRect& box, COLORREF crFill);
-    // Whether every pixel of the area is taken: nothing drawn from now on shows.
-    bool IsCovered() const { return m_nOpen == 0; }
-    // The pixels not taken yet.
-    std::int64_t OpenPixels() const { return m_nOpen; }
-    // The first row of the image with open pixels (the area's bottom once
+    // Whether every pixel of the area is covered: nothing drawn from now on shows.
+    bool IsCovered() const { return m_coverage.IsCovered(); }
+    // The pixels not covered yet.
+    std::int64_t OpenPixels() const { return m_coverage.OpenPixels(); }
+    // The first row of the area with open pixels (the area's bottom once
     // none has): what ends above it cannot show.
-    std::int64_t FirstOpenRow() const { return m_area.top + m_nFirstOpenRow; }
-    // Whether box, cut to the area, reaches a word of 64 pixels of a row
-    // that has open pixels: where it does not, nothing drawn in it shows.
-    // Most plants of a crowded field end here, so it is a look at a word or
-    // two of one bit per word.
-    bool MayShow(const PixelBox& box) const
-    {
-        // In the area's coordinates, cut to it; never negative after the cut,
-        // so that the divisions by 64 are shifts.
-        const std::int64_t nFromColumn = std::max<std::int64_t>(box.left - m_area.left, 0);
-        const std::int64_t nToColumn = std::min(box.right - m_area.left, m_area.Width());
-        const std::int64_t nFromRow = std::max<std::int64_t>(box.top - m_area.top, 0);
-        const std::int64_t nToRow = std::min(box.bottom - m_area.top, m_area.Height());
-        if (nFromColumn >= nToColumn || nFromRow >= nToRow || nToRow <= m_nFirstOpenRow)
-            return false;
-        // Rows are counted in words of m_openWords as columns are in m_taken.
-        const auto nFirstRows = static_cast<std::size_t>(nFromRow) / WORD_BITS;
-        const auto nLastRows = static_cast<std::size_t>(nToRow - 1) / WORD_BITS;
-        const std::uint64_t fromFirstRow = ~std::uint64_t{0} << (static_cast<std::uint64_t>(nFromRow) % WORD_BITS);
-        const std::uint64_t upToLastRow =
-            ~std::uint64_t{0} >> (WORD_BITS - 1 - static_cast<std::uint64_t>(nToRow - 1) % WORD_BITS);
-        const auto nLastWord = static_cast<std::size_t>(nToColumn - 1) / WORD_BITS;
-        for (auto nWord = static_cast<std::size_t>(nFromColumn) / WORD_BITS; nWord <= nLastWord; ++nWord) {
-            const std::uint64_t* pOpen = m_openWords.data() + nWord * m_nRowWords;
-            std::uint64_t rows = fromFirstRow;
-            for (std::size_t nRows = nFirstRows; nRows < nLastRows; ++nRows) {
-                if ((pOpen[nRows] & rows) != 0)
-                    return true;
-                rows = ~std::uint64_t{0};
-            }
-            if ((pOpen[nLastRows] & rows & upToLastRow) != 0)
-                return true;
-        }
-        return false;
-    }
+    std::int64_t FirstOpenRow() const { return m_area.top + m_coverage.FirstOpenRow(); }
+    // Whether box reaches a word of 64 pixels of a row that has open pixels:
+    // where it does not, nothing drawn in it shows. Most plants of a crowded
+    // field end here, so it is a look at a word or two of one bit per word.
+    bool MayShow(const PixelBox& box) const { return m_coverage.ReachesOpenWord(InArea(box)); }
     // Gives every pixel still open the colour: what lies under everything
     // drawn. Seals the open group first.
     void FillOpen(COLORREF crColor);
@@ -125,59 +95,25 @@ private:
 
     void TakeEllipse(const Mark& mark);
     // An ellipse whose box fits EllipseMasks and lies wholly within the
-    // area: each row's bits laid over the taken words at once.
+    // area: each row's bits laid over the coverage at once.
     void TakeSmallEllipse(const PixelBox& box, QRgb fill);
-    // Takes the open bits of figure in *pTaken, colouring their pixels from
-    // pWord (the word's first pixel): fill where fillBits has the bit, the
-    // pen elsewhere. Returns how many it took.
-    static int TakeBits(std::uint64_t* pTaken, std::uint64_t figure, std::uint64_t fillBits, QRgb* pWord, QRgb fill);
     void TakeText(const Mark& mark);
     void TakePolygon(const Mark& mark);
     void TakeLine(const Mark& mark);
     void TakeDrawText(const Mark& mark);
     std::size_t KeepTexts(std::string_view text);
+    // box moved into the coverage's coordinates, whose (0, 0) is the area's top left.
+    PixelBox InArea(const PixelBox& box) const
+    {
+        return {box.left - m_area.left, box.top - m_area.top, box.right - m_area.left, box.bottom - m_area.top};
+    }
     // Whether some pixel of box (within the area) is still open.
-    bool HasOpen(const PixelBox& box) const;
-    // Counts nTaken pixels of row nRow (from the area's top) as taken.
-    void Took(std::size_t nRow, int nTaken)
-    {
-        m_openInRow[nRow] -= nTaken;
-        m_nOpen -= nTaken;
-        if (m_openInRow[nRow] != 0 || static_cast<std::int64_t>(nRow) != m_nFirstOpenRow)
-            return;
-        while (m_nFirstOpenRow < static_cast<std::int64_t>(m_openInRow.size()) &&
-               m_openInRow[static_cast<std::size_t>(m_nFirstOpenRow)] == 0)
-            ++m_nFirstOpenRow;
-    }
-    // After bits of *pTaken, word nWord of row nRow, were taken: notes the
-    // word as closed once it has no open bit left.
-    void NoteIfClosed(const std::uint64_t* pTaken, std::size_t nRow, int nWord)
-    {
-        if (*pTaken == ~std::uint64_t{0})
-            m_openWords[static_cast<std::size_t>(nWord) * m_nRowWords + nRow / WORD_BITS] &=
-                ~(std::uint64_t{1} << (nRow % WORD_BITS));
-    }
-    // Takes pixel nX of the row whose taken bits and pixels start at pTaken
-    // and pLine, giving it rgb, unless it is taken already. Returns 1 when
-    // it took it, 0 otherwise; the caller counts the row once (TookInRow).
-    static int TakePixel(std::uint64_t* pTaken, QRgb* pLine, int nX, QRgb rgb)
-    {
-        const std::uint64_t bit = std::uint64_t{1} << (nX % WORD_BITS);
-        if ((pTaken[nX / WORD_BITS] & bit) != 0)
-            return 0;
-        pTaken[nX / WORD_BITS] |= bit;
-        pLine[nX] = rgb;
-        return 1;
-    }
-    // After nTaken pixels of columns [nFromColumn, nToColumn) of row nRow
-    // (from the area's top left, within it) were taken one by one: counts
-    // them, and notes the words among those columns that closed.
-    void TookInRow(std::size_t nRow, int nTaken, int nFromColumn, int nToColumn);
-    // Takes the open pixels of columns [x0, x1) of row y, cut to the area:
-    // fill(pLine, nWord, fresh) colours the pixels of the word's fresh bits
-    // and returns how many they are.
-    template <class Fill>
-    void TakeOpen(std::int64_t y, std::int64_t x0, std::int64_t x1, Fill fill);
+    bool HasOpen(const PixelBox& box) const { return m_coverage.HasOpen(InArea(box)); }
+    // Covers the open pixels of columns [x0, x1) of row y, cut to the area:
+    // paint(pLine, nWord, fresh) colours the pixels of the word's fresh bits
+    // on the row's pixels pLine and returns how many they are.
+    template <class Paint>
+    void CoverColumns(std::int64_t y, std::int64_t x0, std::int64_t x1, Paint paint);
     // Columns [x0, x1) of row y, in the area's coordinates, cut to the area.
     void Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb);
     // Row y of an ellipse no wider than a word or two, whose box starts at
@@ -204,21 +140,9 @@ private:
 
     QRgb* m_pPixels;
     std::int64_t m_nPixelsPerLine;
-    // One bit per pixel, set once taken; rows of whole words, the bits
-    // beyond the area's right edge set from the start; the open pixels of
-    // each row, so that a taken row costs one look; and one bit per word of
-    // those, set while it has an open bit, a column of words at a time
-    // (m_nRowWords words of 64 rows each), for MayShow.
-    int m_nWordsPerRow;
-    std::vector<std::uint64_t> m_taken;
-    std::vector<std::int32_t> m_openInRow;
-    std::size_t m_nRowWords;
-    std::vector<std::uint64_t> m_openWords;
-    std::int64_t m_nOpen;
-    // The first row, from the area's top, with open pixels (the area's
-    // height once none has): in the window the field is covered long before
-    // the rows under it, and every mark above them is passed over at once.
-    std::int64_t m_nFirstOpenRow = 0;
+    // The pixels given their colour so far: every later mark on them is
+    // under them.
+    CoverageBitmap m_coverage;
 
     std::vector<Mark> m_marks;
     std::vector<CPoint> m_points;
