@@ -1,8 +1,6 @@
 #include "PopulationPainter.h"
 
 #include <algorithm>
-#include <iterator>
-#include <ctime>
 #include <typeinfo>
 
 #include "CFood.h"
@@ -18,16 +16,6 @@ namespace {
 constexpr std::size_t PREFETCH_AHEAD = 16;
 // How many lifeforms the top-first paint reads ahead of drawing them.
 constexpr std::size_t BLOCK = PopulationPainter::BLOCK;
-
-// The processor time this thread has used, in nanoseconds: unlike the time
-// on the clock, a paint's share of it does not grow when other programs
-// take the processor meanwhile.
-std::int64_t ThreadTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 } // namespace
 
 void PopulationPainter::DrawInOrder(const CLifeformList& list, CDC* pDC)
@@ -51,76 +39,10 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
                               PaintResources& resources, QImage* pImage)
 {
     m_stats = Stats{};
-    if (pImage == nullptr || !ScanlineDC::CanDrawOn(*pImage, area) || pList == nullptr) {
-        PaintThroughTheSurface(pList, pDC, area, crField, resources);
-        return;
-    }
-    const Way way = m_fixedWay ? *m_fixedWay : NextWay();
-    // The first paint also fills what the painter and the resources keep
-    // between paints (a large population's list of lifeforms grows to its
-    // size, sprites are made): timed, it would keep its way from being
-    // chosen for hundreds of paints.
-    const bool bTimed = !m_fixedWay && m_bWarm && IsTimed();
-    m_bWarm = true;
-    const std::int64_t nStart = bTimed ? ThreadTime() : 0;
-    if (way == Way::TOP_FIRST)
+    if (pList != nullptr && pImage != nullptr && ScanlineDC::CanDrawOn(*pImage, area))
         PaintTopFirst(*pList, *pImage, area, crField, pDC->GetBkColor(), resources);
     else
         PaintThroughTheSurface(pList, pDC, area, crField, resources);
-    // Never zero, which stands for "not timed".
-    if (bTimed)
-        Timed(way, std::max<std::int64_t>(ThreadTime() - nStart, 1));
-}
-
-bool PopulationPainter::IsTimed() const
-{
-    // Counted from the paint of the slower way (0), or from the first paint
-    // while a way has no time yet.
-    return m_nPaintsInOneWay <= 1 || m_nPaintsInOneWay % TIMED_ONE_IN == 0;
-}
-
-void PopulationPainter::Timed(Way way, std::int64_t nTime)
-{
-    Times& times = m_times[static_cast<int>(way)];
-    // Times from before a pause in this way describe an older population.
-    if (m_lastTimedWay != way)
-        times = Times{};
-    times.Add(nTime);
-    m_lastTimedWay = way;
-}
-
-void PopulationPainter::Times::Add(std::int64_t nTime)
-{
-    nTimes[nNext] = nTime;
-    nNext = (nNext + 1) % TIMES_KEPT;
-}
-
-std::int64_t PopulationPainter::Times::Typical() const
-{
-    std::int64_t sorted[TIMES_KEPT];
-    std::copy(std::begin(nTimes), std::end(nTimes), sorted);
-    std::sort(std::begin(sorted), std::end(sorted));
-    const auto nKnown =
-        static_cast<int>(std::count_if(sorted, sorted + TIMES_KEPT, [](std::int64_t n) { return n > 0; }));
-    // Of two, the lower: the higher is more likely slowed by others.
-    return nKnown == 0 ? 0 : sorted[TIMES_KEPT - nKnown + (nKnown - 1) / 2];
-}
-
-PopulationPainter::Way PopulationPainter::NextWay()
-{
-    const std::int64_t nTop = m_times[static_cast<int>(Way::TOP_FIRST)].Typical();
-    const std::int64_t nThrough = m_times[static_cast<int>(Way::THROUGH_THE_SURFACE)].Typical();
-    if (nTop == 0)
-        return Way::TOP_FIRST;
-    if (nThrough == 0)
-        return Way::THROUGH_THE_SURFACE;
-    const Way faster = nTop <= nThrough ? Way::TOP_FIRST : Way::THROUGH_THE_SURFACE;
-    const bool bFarSlower = std::max(nTop, nThrough) > 2 * std::min(nTop, nThrough);
-    if (++m_nPaintsInOneWay <= PAINTS_BETWEEN_TIMINGS * (bFarSlower ? FAR_SLOWER_FACTOR : 1))
-        return faster;
-    // The population has changed meanwhile: the other way may pay now.
-    m_nPaintsInOneWay = 0;
-    return faster == Way::TOP_FIRST ? Way::THROUGH_THE_SURFACE : Way::TOP_FIRST;
 }
 
 inline bool PopulationPainter::IsPlainPlant(const CLifeform& lifeform)

@@ -2,7 +2,6 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "CRect.h"
@@ -32,19 +31,6 @@ public:
     static constexpr int PAINTS_BETWEEN_LOOKS = 16;
     // Lifeforms read ahead of drawing in the top-first way.
     static constexpr std::size_t BLOCK = 64;
-    // Where both ways can paint, the slower one is timed again after this
-    // many paints in the faster one, or FAR_SLOWER_FACTOR times as many when
-    // it took more than twice as long: then a change of the population is
-    // unlikely to turn the order round soon, and each timing costs more.
-    static constexpr int PAINTS_BETWEEN_TIMINGS = 64;
-    static constexpr int FAR_SLOWER_FACTOR = 4;
-    // Of the paints in the faster way, one in this many is timed, besides
-    // the first after the slower way was timed: the processor time is read
-    // through a call into the system, and the two calls of a timed paint
-    // cost a few microseconds, a few hundredths of a paint of a thousand
-    // lifeforms.
-    static constexpr int TIMED_ONE_IN = 8;
-
     // The two ways to the same picture.
     enum class Way {
         // Straight into the image's pixels on a ScanlineDC, from the tail
@@ -77,22 +63,16 @@ public:
 
     // The field in crField over area, then the population (pList may be
     // null) as DrawInOrder draws it, on pDC, whose image covers area. pImage,
-    // when given, is that image; at one pixel a unit both ways can paint,
-    // and which one does is timed (how much the lifeforms hide one another
-    // and how large they are decides which pays), otherwise the way through
-    // the surface paints. The pixels are the same either way.
+    // when given, is that image. The way is decided by the target alone:
+    // top first where the scanline surface can write into the image (one
+    // pixel a unit), otherwise through the surface. The pixels are the same
+    // either way.
     void Paint(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField, PaintResources& resources,
                QImage* pImage = nullptr);
 
     const Stats& LastPaint() const { return m_stats; }
 
-    // Every paint that can goes this way from now on: for comparing the two.
-    void FixWay(Way way) { m_fixedWay = way; }
-
 private:
-    Way NextWay();
-    // Whether the paint that NextWay has just sent is timed.
-    bool IsTimed() const;
     void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
                        COLORREF crBackground, PaintResources& resources);
     // Whether the top-first paint takes the lifeform's ellipse straight
@@ -110,24 +90,6 @@ private:
 
     std::int32_t m_nAlwaysLookFrom;
     int m_nPaintsUntilLook = 0;
-    // The processor time of the last paints each way in a row, in
-    // nanoseconds (zero: none), the way of the last paint, and the paints
-    // since the slower one was last timed.
-    static constexpr int TIMES_KEPT = 3;
-    struct Times {
-        std::int64_t nTimes[TIMES_KEPT] = {};
-        int nNext = 0;
-        // The median of those kept: one paint slowed by others sharing the
-        // processor or the caches sends no paint the slower way.
-        std::int64_t Typical() const;
-        void Add(std::int64_t nTime);
-    };
-    void Timed(Way way, std::int64_t nTime);
-    Times m_times[2];
-    std::optional<Way> m_lastTimedWay;
-    bool m_bWarm = false;
-    int m_nPaintsInOneWay = 0;
-    std::optional<Way> m_fixedWay;
     // Kept from one paint to the next so that their memory is reused: the
     // lifeforms in list order, the positions of those that show, tail
     // first, and the layer on which ScanlineDC lets Qt draw.
