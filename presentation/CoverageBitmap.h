@@ -23,11 +23,14 @@ class CoverageBitmap {
 public:
     static constexpr int WORD_BITS = 64;
 
-    // The bits for columns [nFrom, nTo) within the word of columns nWord * 64 onwards.
+    // The bits for columns [nFrom, nTo) within the word of columns nWord * 64
+    // onwards; none where they miss the word.
     static std::uint64_t WordMask(int nWord, int nFrom, int nTo)
     {
-        const int nLow = std::max(nFrom - nWord * WORD_BITS, 0);
-        const int nHigh = std::min(nTo - nWord * WORD_BITS, WORD_BITS);
+        const int nLow = std::clamp(nFrom - nWord * WORD_BITS, 0, WORD_BITS);
+        const int nHigh = std::clamp(nTo - nWord * WORD_BITS, 0, WORD_BITS);
+        if (nHigh <= nLow)
+            return 0;
         const std::uint64_t upTo = nHigh == WORD_BITS ? ~std::uint64_t{0} : (std::uint64_t{1} << nHigh) - 1;
         return upTo & ~((std::uint64_t{1} << nLow) - 1);
     }

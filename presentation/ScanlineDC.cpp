@@ -20,11 +20,6 @@ constexpr int WORD_BITS = CoverageBitmap::WORD_BITS;
 // How far beyond its vertices' box a polygon or a slanted line may reach
 // with Qt's square one-pixel pen, with a pixel to spare.
 constexpr std::int64_t PEN_MARGIN = 2;
-// Ellipses up to this wide take each row pixel by pixel in one pass, the
-// pen or the fill by column, rather than as three runs: the plants of a
-// crowded field are a few pixels across, where a run costs more in setting
-// up than in writing.
-constexpr std::int64_t NARROW = 32;
 
 // A run of pixels of one colour. Longer runs go to the C library's wide
 // fill, which is vectorised, unlike a plain loop at the build's -O2.
@@ -41,6 +36,21 @@ void FillPixels(QRgb* pPixels, std::int64_t nCount, QRgb rgb)
 }
 
 QRgb ToRgb(COLORREF cr) { return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
+
+// Gives the pixels of the set bits of bits, from pWord on, the colour rgb,
+// each run of them at once; returns how many there were.
+int PaintRuns(QRgb* pWord, std::uint64_t bits, QRgb rgb)
+{
+    int nPainted = 0;
+    while (bits != 0) {
+        const int nStart = std::countr_zero(bits);
+        const int nLength = std::countr_one(bits >> nStart);
+        FillPixels(pWord + nStart, nLength, rgb);
+        nPainted += nLength;
+        bits = nStart + nLength == WORD_BITS ? 0 : bits & (~std::uint64_t{0} << (nStart + nLength));
+    }
+    return nPainted;
+}
 
 // Calls paintPixel(nBit) for each set bit of fresh, the lowest first, and
 // returns how many there were: counted here, as the build's baseline
@@ -222,22 +232,11 @@ void ScanlineDC::TakeEllipse(const Mark& mark)
         bSmall ? m_resources.Ellipses().Rows(static_cast<int>(box.Width()), static_cast<int>(box.Height())).data()
                : nullptr;
     const QRgb fill = ToRgb(mark.crColor);
-    const bool bNarrow = box.Width() <= NARROW;
     for (std::int64_t y = shown.top; y < shown.bottom; ++y) {
         if (m_coverage.IsRowCovered(static_cast<std::size_t>(y - m_area.top)))
             continue;
         const EllipseShape::Row row = pRows != nullptr ? pRows[y - box.top] : shape.RowAt(y - box.top);
-        if (bNarrow) {
-            NarrowEllipseRow(y, box.left, row, fill);
-            continue;
-        }
-        if (!row.HasFill()) {
-            Span(y, box.left + row.nFigureStart, box.left + row.nFigureEnd, PEN_RGB);
-            continue;
-        }
-        Span(y, box.left + row.nFigureStart, box.left + row.nFillStart, PEN_RGB);
-        Span(y, box.left + row.nFillStart, box.left + row.nFillEnd, fill);
-        Span(y, box.left + row.nFillEnd, box.left + row.nFigureEnd, PEN_RGB);
+        EllipseRow(y, box.left, row, fill);
     }
 }
 
@@ -367,31 +366,22 @@ void ScanlineDC::CoverColumns(std::int64_t y, std::int64_t x0, std::int64_t x1, 
 void ScanlineDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb)
 {
     CoverColumns(y, x0, x1, [rgb](QRgb* pLine, int nWord, std::uint64_t fresh) {
-        QRgb* pWord = pLine + nWord * WORD_BITS;
-        int nPainted = 0;
-        // Runs of open pixels, each filled at once.
-        while (fresh != 0) {
-            const int nStart = std::countr_zero(fresh);
-            const int nLength = std::countr_one(fresh >> nStart);
-            FillPixels(pWord + nStart, nLength, rgb);
-            nPainted += nLength;
-            fresh = nStart + nLength == WORD_BITS ? 0 : fresh & (~std::uint64_t{0} << (nStart + nLength));
-        }
-        return nPainted;
+        return PaintRuns(pLine + nWord * WORD_BITS, fresh, rgb);
     });
 }
 
-void ScanlineDC::NarrowEllipseRow(std::int64_t y, std::int64_t nLeft, const EllipseShape::Row& row, QRgb fill)
+void ScanlineDC::EllipseRow(std::int64_t y, std::int64_t nLeft, const EllipseShape::Row& row, QRgb fill)
 {
-    // Within the narrow box, so within reach of int.
-    const auto nFillFrom = static_cast<int>(nLeft + row.nFillStart - m_area.left);
-    const auto nFillTo = static_cast<int>(nLeft + row.nFillEnd - m_area.left);
+    // The fill's columns from the area's left, cut to it: the ellipse may
+    // reach far beyond. A row of outline alone has an empty fill range.
+    const std::int64_t nWidth = m_area.Width();
+    const auto nFillFrom = static_cast<int>(std::clamp<std::int64_t>(nLeft + row.nFillStart - m_area.left, 0, nWidth));
+    const auto nFillTo = static_cast<int>(std::clamp<std::int64_t>(nLeft + row.nFillEnd - m_area.left, 0, nWidth));
     CoverColumns(y, nLeft + row.nFigureStart, nLeft + row.nFigureEnd,
                  [nFillFrom, nFillTo, fill](QRgb* pLine, int nWord, std::uint64_t fresh) {
-                     return PaintEachBit(fresh, [=](int nBit) {
-                         const int nX = nWord * WORD_BITS + nBit;
-                         pLine[nX] = nX >= nFillFrom && nX < nFillTo ? fill : PEN_RGB;
-                     });
+                     QRgb* pWord = pLine + nWord * WORD_BITS;
+                     const std::uint64_t fillBits = fresh & CoverageBitmap::WordMask(nWord, nFillFrom, nFillTo);
+                     return PaintRuns(pWord, fresh & ~fillBits, PEN_RGB) + PaintRuns(pWord, fillBits, fill);
                  });
 }
 
@@ -408,30 +398,24 @@ void ScanlineDC::TakeFromLayer(const PixelBox& box)
 {
     const auto nFrom = static_cast<int>(box.left - m_area.left);
     const auto nTo = static_cast<int>(box.right - m_area.left);
+    auto* pLayerPixels = reinterpret_cast<QRgb*>(m_layer.bits());
+    const std::int64_t nLayerLine = m_layer.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     for (std::int64_t y = box.top; y < box.bottom; ++y) {
         const auto nRow = static_cast<std::size_t>(y - m_area.top);
-        auto* pLayer = reinterpret_cast<QRgb*>(m_layer.scanLine(static_cast<int>(nRow)));
+        QRgb* pLayer = pLayerPixels + static_cast<std::int64_t>(nRow) * nLayerLine;
         QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
-        for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
-            const int nStart = std::max(nFrom, nWord * WORD_BITS);
-            const int nEnd = std::min(nTo, (nWord + 1) * WORD_BITS);
+        for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS && !m_coverage.IsRowCovered(nRow); ++nWord) {
             // The layer's opaque pixels: what Qt drew.
             std::uint64_t drawn = 0;
-            for (int nX = nStart; nX < nEnd; ++nX) {
-                if (pLayer[nX] != 0)
-                    drawn |= std::uint64_t{1} << (nX % WORD_BITS);
-            }
-            if (drawn == 0)
-                continue;
-            if (!m_coverage.IsRowCovered(nRow)) {
-                QRgb* pWord = pLine + nWord * WORD_BITS;
-                const QRgb* pDrawn = pLayer + nWord * WORD_BITS;
-                m_coverage.CoverInWord(nRow, nWord, drawn, [=](std::uint64_t fresh) {
-                    return PaintEachBit(fresh, [=](int nBit) { pWord[nBit] = pDrawn[nBit]; });
-                });
-            }
-            std::fill(pLayer + nStart, pLayer + nEnd, QRgb{0});
+            for (int nX = std::max(nFrom, nWord * WORD_BITS); nX < std::min(nTo, (nWord + 1) * WORD_BITS); ++nX)
+                drawn |= std::uint64_t{pLayer[nX] != 0} << (nX % WORD_BITS);
+            QRgb* pWord = pLine + nWord * WORD_BITS;
+            const QRgb* pDrawn = pLayer + nWord * WORD_BITS;
+            m_coverage.CoverInWord(nRow, nWord, drawn, [=](std::uint64_t fresh) {
+                return PaintEachBit(fresh, [=](int nBit) { pWord[nBit] = pDrawn[nBit]; });
+            });
         }
+        std::fill(pLayer + nFrom, pLayer + nTo, QRgb{0});
     }
 }
 

@@ -116,9 +116,9 @@ private:
     void CoverColumns(std::int64_t y, std::int64_t x0, std::int64_t x1, Paint paint);
     // Columns [x0, x1) of row y, in the area's coordinates, cut to the area.
     void Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb);
-    // Row y of an ellipse no wider than a word or two, whose box starts at
-    // column nLeft: the pen and the fill in one pass over the open pixels.
-    void NarrowEllipseRow(std::int64_t y, std::int64_t nLeft, const EllipseShape::Row& row, QRgb fill);
+    // Row y of an ellipse whose box starts at column nLeft: the pen and the
+    // fill in one pass over the open pixels, each run of one colour at once.
+    void EllipseRow(std::int64_t y, std::int64_t nLeft, const EllipseShape::Row& row, QRgb fill);
     void Rectangle(const PixelBox& box, QRgb rgb);
     // Takes the opaque pixels of the layer within box where still open, and
     // clears that part of the layer.
