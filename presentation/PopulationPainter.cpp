@@ -128,8 +128,7 @@ void PopulationPainter::PaintThroughTheSurface(const CLifeformList* pList, CDC* 
     if (pList == nullptr)
         return;
     m_stats.nLifeforms = static_cast<std::size_t>(pList->m_nCount);
-    const bool bAlwaysLook = pList->m_nCount >= m_nAlwaysLookFrom;
-    if (!bAlwaysLook && m_nPaintsUntilLook > 0) {
+    if (m_nPaintsUntilLook > 0) {
         --m_nPaintsUntilLook;
         DrawInOrder(*pList, pDC);
         m_stats.nDrawn = m_stats.nLifeforms;
@@ -150,6 +149,6 @@ void PopulationPainter::PaintThroughTheSurface(const CLifeformList* pList, CDC* 
     m_stats.nLifeforms = m_lifeforms.size();
     m_stats.nDrawn = m_lifeforms.size() - i;
     // More than half of them shown: the look did not pay.
-    if (!bAlwaysLook && m_shown.size() * 2 > m_lifeforms.size())
+    if (m_shown.size() * 2 > m_lifeforms.size())
         m_nPaintsUntilLook = PAINTS_BETWEEN_LOOKS;
 }

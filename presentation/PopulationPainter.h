@@ -19,15 +19,15 @@ class ScanlineDC;
 // each over the ones before, so that the tail (the oldest) ends on top.
 class PopulationPainter {
 public:
-    // In the way through the surface, from this many lifeforms on, those
-    // that would be painted over entirely are looked for at every paint.
-    // Below it a look costs more than it saves unless the lifeforms hide one
-    // another a good deal (measured: a bloom of 20,000, little hidden,
-    // paints a third slower with it; 20,000 plants of up to 3,000 pixels,
-    // nearly all hidden, a hundred times faster), so a look that finds too
-    // few hidden is not repeated for the next PAINTS_BETWEEN_LOOKS paints:
-    // the population changes little meanwhile.
-    static constexpr std::int32_t ALWAYS_LOOK_FROM = 100000;
+    // The way through the surface first looks on a CoverageDC for the
+    // lifeforms that older ones paint over entirely, and leaves them out. A
+    // look costs more than it saves unless the lifeforms hide one another a
+    // good deal, so one that finds more than half of them shown is not
+    // repeated for the next PAINTS_BETWEEN_LOOKS paints: the population
+    // changes little meanwhile. (At 200 %, the bloom of 21,125, little
+    // hidden, paints in 3.4 ms so and in 4.7 to 5.3 ms looking every time;
+    // 20,000 plants of up to 3,000 pixels, nearly all hidden, are looked
+    // for at every paint either way.)
     static constexpr int PAINTS_BETWEEN_LOOKS = 16;
     // Lifeforms read ahead of drawing in the top-first way.
     static constexpr std::size_t BLOCK = 64;
@@ -51,10 +51,6 @@ public:
         std::size_t nDrawn = 0;        // drawn, from the tail, before the field was covered
         std::int64_t nOpenPixels = -1; // left to the field colour (top first only)
     };
-
-    // nAlwaysLookFrom: the population from which every paint through the
-    // surface looks for the hidden (0: always).
-    explicit PopulationPainter(std::int32_t nAlwaysLookFrom = ALWAYS_LOOK_FROM) : m_nAlwaysLookFrom(nAlwaysLookFrom) {}
 
     // The plain way: every lifeform drawn on pDC in list order.
     static void DrawInOrder(const CLifeformList& list, CDC* pDC);
@@ -88,7 +84,6 @@ private:
     void PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
                                 PaintResources& resources);
 
-    std::int32_t m_nAlwaysLookFrom;
     int m_nPaintsUntilLook = 0;
     // Kept from one paint to the next so that their memory is reused: the
     // lifeforms in list order, the positions of those that show, tail

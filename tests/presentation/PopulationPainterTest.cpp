@@ -235,7 +235,7 @@ private slots:
             dLargest = std::max(dLargest, pNode->pLifeform->m_dSize);
         QVERIFY(dLargest >= SCENARIOS[scenario].dLargestSize);
         const QImage plain = PaintPlainly(pRun->list, way);
-        PopulationPainter painter(0); // whatever the population's size
+        PopulationPainter painter;
         for (int nPaint = 0; nPaint < 2; ++nPaint) {
             ExpectTheSamePicture(PaintFast(painter, pRun->list, way), plain);
             if (QTest::currentTestFailed())
