@@ -16,7 +16,8 @@
 // little cost: the open pixels of each row and in all, the first row with
 // open pixels, and one bit per 64-pixel word of each row, set while the word
 // has an open pixel (an open word), kept a column of words at a time, 64 rows
-// to a word, so that a box's open words are a look at a word or two.
+// to a word, so that whether a box reaches an open word is read from a word
+// or two.
 //
 // Coordinates are the bitmap's own: (0, 0) is its top-left pixel.
 class CoverageBitmap {
@@ -84,24 +85,24 @@ public:
     bool HasOpen(const PixelBox& box) const;
 
     // Covers the open pixels among the bits of mask in word nWord of row
-    // nRow: paint(fresh) is given the bits that were open, gives their
-    // pixels their colour, and returns how many bits fresh has (counted
-    // where the pixels are written: the build's baseline processor has no
-    // instruction that counts bits).
+    // nRow: paint(newlyCovered) is given the bits that were open, gives their
+    // pixels their colour, and returns how many they are (counted where the
+    // pixels are written: the build's baseline processor has no instruction
+    // that counts bits).
     template <class Paint>
     void CoverInWord(std::size_t nRow, int nWord, std::uint64_t mask, Paint paint)
     {
         std::uint64_t* pWord = m_bits.data() + nRow * m_nWordsPerRow + static_cast<std::size_t>(nWord);
-        const std::uint64_t fresh = mask & ~*pWord;
-        if (fresh == 0)
+        const std::uint64_t newlyCovered = mask & ~*pWord;
+        if (newlyCovered == 0)
             return;
-        *pWord |= fresh;
+        *pWord |= newlyCovered;
         NoteIfClosed(*pWord, nRow, nWord);
-        Counted(nRow, paint(fresh));
+        Counted(nRow, paint(newlyCovered));
     }
 
     // Covers the open pixels of columns [nFrom, nTo) of row nRow (within the
-    // bitmap): paint(nWord, fresh) for each word with open pixels among
+    // bitmap): paint(nWord, newlyCovered) for each word with open pixels among
     // them, as for CoverInWord.
     template <class Paint>
     void CoverSpan(std::size_t nRow, int nFrom, int nTo, Paint paint)
@@ -109,12 +110,12 @@ public:
         std::uint64_t* pRow = m_bits.data() + nRow * m_nWordsPerRow;
         int nCovered = 0;
         for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
-            const std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pRow[nWord];
-            if (fresh == 0)
+            const std::uint64_t newlyCovered = WordMask(nWord, nFrom, nTo) & ~pRow[nWord];
+            if (newlyCovered == 0)
                 continue;
-            pRow[nWord] |= fresh;
+            pRow[nWord] |= newlyCovered;
             NoteIfClosed(pRow[nWord], nRow, nWord);
-            nCovered += paint(nWord, fresh);
+            nCovered += paint(nWord, newlyCovered);
         }
         Counted(nRow, nCovered);
     }

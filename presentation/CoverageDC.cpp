@@ -23,7 +23,7 @@ bool CoverageDC::Polygon(const CPoint* lpPoints, int nCount)
     if (lpPoints == nullptr || nCount < 2)
         return false;
     // The outline's square pen reaches one pixel beyond the vertices' box.
-    Reach(PixelBox::Under(lpPoints, nCount).Widened(1));
+    Extend(PixelBox::Under(lpPoints, nCount).Widened(1));
     return true;
 }
 
@@ -32,8 +32,8 @@ bool CoverageDC::Ellipse(int x1, int y1, int x2, int y2)
     const PixelBox box = PixelBox::Spanning(x1, y1, x2, y2);
     if (box.IsEmpty())
         return true;
-    Reach(box);
-    m_marks.push_back({true, box});
+    Extend(box);
+    m_opaqueShapes.push_back({true, box});
     return true;
 }
 
@@ -44,16 +44,16 @@ void CoverageDC::FillRect(const CRect* lpRect, CBrush* pBrush)
     const PixelBox box{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom};
     if (box.IsEmpty())
         return;
-    Reach(box);
-    m_marks.push_back({false, box});
+    Extend(box);
+    m_opaqueShapes.push_back({false, box});
 }
 
 void CoverageDC::SetPixelV(int x, int y, COLORREF crColor)
 {
     (void)crColor;
     const PixelBox box{x, y, std::int64_t{x} + 1, std::int64_t{y} + 1};
-    Reach(box);
-    m_marks.push_back({false, box});
+    Extend(box);
+    m_opaqueShapes.push_back({false, box});
 }
 
 CPoint CoverageDC::MoveTo(int x, int y) { return std::exchange(m_ptCurrent, CPoint{x, y}); }
@@ -62,7 +62,7 @@ bool CoverageDC::LineTo(int x, int y)
 {
     const CPoint ptFrom = std::exchange(m_ptCurrent, CPoint{x, y});
     const PixelBox ends = PixelBox::Spanning(ptFrom.x, ptFrom.y, x, y);
-    Reach({ends.left, ends.top, ends.right + 1, ends.bottom + 1});
+    Extend({ends.left, ends.top, ends.right + 1, ends.bottom + 1});
     return true;
 }
 
@@ -75,15 +75,15 @@ bool CoverageDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect
     const PixelBox rows{m_area.left, y, m_area.right, y + nHeight};
     if (y >= m_area.bottom || y + nHeight <= m_area.top || x >= m_area.right || !HasOpen(rows.Intersected(m_area))) {
         // Nothing of the line can show: its width does not matter.
-        Reach(PixelBox{x, y, x + 1, y + nHeight});
+        Extend(PixelBox{x, y, x + 1, y + nHeight});
         return true;
     }
     // The same image CPainterDC copies, so its size is the cell's.
     const QImage& sprite = m_pResources->Texts().Get(font, m_crBackground, text);
     const PixelBox cell{x, y, x + sprite.width(), y + sprite.height()};
-    Reach(cell);
+    Extend(cell);
     if (!cell.IsEmpty())
-        m_marks.push_back({false, cell});
+        m_opaqueShapes.push_back({false, cell});
     return true;
 }
 
@@ -95,41 +95,41 @@ int CoverageDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
     // Drawn only inside the rectangle.
     const PixelBox box{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom};
     if (!box.IsEmpty())
-        Reach(box);
+        Extend(box);
     const PainterFonts::Entry& font = CPainterDC::FontFor(*m_pResources, m_font.strFace, m_font.nTenths);
     return font.metrics.height() * static_cast<int>(std::count(text.begin(), text.end(), '\n') + 1);
 }
 
 COLORREF CoverageDC::GetBkColor() const { return m_crBackground; }
 
-void CoverageDC::Reach(const PixelBox& box)
+void CoverageDC::Extend(const PixelBox& box)
 {
-    if (!m_bReaches) {
-        m_reach = box;
-        m_bReaches = true;
+    if (!m_bHasExtent) {
+        m_extent = box;
+        m_bHasExtent = true;
         return;
     }
-    m_reach = PixelBox{std::min(m_reach.left, box.left), std::min(m_reach.top, box.top),
-                       std::max(m_reach.right, box.right), std::max(m_reach.bottom, box.bottom)};
+    m_extent = PixelBox{std::min(m_extent.left, box.left), std::min(m_extent.top, box.top),
+                        std::max(m_extent.right, box.right), std::max(m_extent.bottom, box.bottom)};
 }
 
-bool CoverageDC::Seal()
+bool CoverageDC::EndGroup()
 {
-    const PixelBox shown = m_reach.Intersected(m_area);
-    const bool bShows = m_bReaches && !shown.IsEmpty() && HasOpen(shown);
+    const PixelBox shown = m_extent.Intersected(m_area);
+    const bool bShows = m_bHasExtent && !shown.IsEmpty() && HasOpen(shown);
     if (bShows) {
-        for (const Mark& mark : m_marks) {
-            if (mark.bEllipse) {
-                CoverEllipse(mark.box);
+        for (const OpaqueShape& shape : m_opaqueShapes) {
+            if (shape.bEllipse) {
+                CoverEllipse(shape.box);
                 continue;
             }
-            const PixelBox box = mark.box.Intersected(m_area);
+            const PixelBox box = shape.box.Intersected(m_area);
             for (std::int64_t y = box.top; y < box.bottom; ++y)
                 CoverSpan(y, box.left, box.right);
         }
     }
-    m_marks.clear();
-    m_bReaches = false;
+    m_opaqueShapes.clear();
+    m_bHasExtent = false;
     return bShows;
 }
 
@@ -154,10 +154,10 @@ void CoverageDC::CoverSpan(std::int64_t y, std::int64_t x0, std::int64_t x1)
 {
     if (x0 >= x1)
         return;
-    // Nothing is painted here: the fresh bits need only be counted.
+    // Nothing is painted here: the newlyCovered bits need only be counted.
     m_coverage.CoverSpan(static_cast<std::size_t>(y - m_area.top), static_cast<int>(x0 - m_area.left),
                          static_cast<int>(x1 - m_area.left),
-                         [](int, std::uint64_t fresh) { return std::popcount(fresh); });
+                         [](int, std::uint64_t newlyCovered) { return std::popcount(newlyCovered); });
 }
 
 bool CoverageDC::HasOpen(const PixelBox& box) const

@@ -47,10 +47,12 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
 
 inline bool PopulationPainter::IsPlainPlant(const CLifeform& lifeform)
 {
-    // Nearly all of a large population are plants: their ellipse is taken
-    // straight, without the calls through the surface. A class derived from
-    // CFood may draw otherwise and goes through its own Draw. Inline: called
-    // once a lifeform, a million times a paint.
+    // Nearly all of a large population are plants: their ellipse is painted
+    // straight from PlantBox, without the calls through the surface (the
+    // bloom of a million paints in 9.8 ms so, in 16.9 ms through each
+    // plant's Draw). The class must be CFood itself, not only a food plant:
+    // a class derived from CFood may draw otherwise and goes through its
+    // own Draw. Inline: called once a lifeform, a million times a paint.
     return typeid(lifeform) == typeid(CFood);
 }
 
@@ -71,42 +73,42 @@ void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, 
         // A plant that ends above the first open row is left out of the block
         // before its box is worked out: in the window, where the rows under
         // the field stay open, that is every plant but those at its bottom
-        // edge once the field is covered. Rows are only ever taken, so the
+        // edge once the field is covered. Rows are only ever covered, so the
         // row read here may be passed while the block is drawn, never undone.
         const std::size_t nBlock = std::min(i, BLOCK);
         const std::int64_t nFirstOpenRow = dc.FirstOpenRow();
-        std::size_t nPlanned = 0;
+        std::size_t nEntries = 0;
         for (std::size_t k = 0; k < nBlock; ++k) {
             const std::size_t nIndex = i - k - 1;
             if (nIndex >= PREFETCH_AHEAD)
                 __builtin_prefetch(m_lifeforms[nIndex - PREFETCH_AHEAD]);
             const CLifeform& lifeform = *m_lifeforms[nIndex];
-            Planned& planned = m_block[nPlanned];
-            planned.nIndex = static_cast<std::uint32_t>(nIndex);
-            planned.bPlant = IsPlainPlant(lifeform);
-            if (planned.bPlant) {
+            BlockEntry& entry = m_block[nEntries];
+            entry.nIndex = static_cast<std::uint32_t>(nIndex);
+            entry.bPlant = IsPlainPlant(lifeform);
+            if (entry.bPlant) {
                 const PlantBox box(static_cast<const CFood&>(lifeform));
                 if (box.EndsBy(nFirstOpenRow))
                     continue;
-                planned.box = box.Floored();
+                entry.box = box.Floored();
             }
-            ++nPlanned;
+            ++nEntries;
         }
         i -= nBlock;
-        for (std::size_t k = 0; k < nPlanned; ++k) {
-            const Planned& planned = m_block[k];
-            if (!planned.bPlant) {
-                m_lifeforms[planned.nIndex]->Draw(&dc);
-                dc.Seal();
-            } else if (dc.MayShow(PixelBox::Spanning(planned.box.left, planned.box.top, planned.box.right,
-                                                     planned.box.bottom))) {
-                // What is taken stays taken: a plant with nothing open under
-                // its box cannot show. On a crowded field that is nearly
-                // every plant left, and this look is all it costs.
-                dc.EllipseAlone(planned.box, CFood::COLOR);
+        for (std::size_t k = 0; k < nEntries; ++k) {
+            const BlockEntry& entry = m_block[k];
+            if (!entry.bPlant) {
+                m_lifeforms[entry.nIndex]->Draw(&dc);
+                dc.EndGroup();
+            } else if (dc.MayShow(
+                           PixelBox::Spanning(entry.box.left, entry.box.top, entry.box.right, entry.box.bottom))) {
+                // What is covered stays covered: a plant with no open word
+                // under its box cannot show. On a crowded field that is nearly
+                // every plant left, and this test is all it costs.
+                dc.PaintEllipseGroup(entry.box, CFood::COLOR);
             }
             if (dc.IsCovered()) {
-                i = planned.nIndex;
+                i = entry.nIndex;
                 break;
             }
         }
@@ -128,8 +130,8 @@ void PopulationPainter::PaintThroughTheSurface(const CLifeformList* pList, CDC* 
     if (pList == nullptr)
         return;
     m_stats.nLifeforms = static_cast<std::size_t>(pList->m_nCount);
-    if (m_nPaintsUntilLook > 0) {
-        --m_nPaintsUntilLook;
+    if (m_nPaintsUntilSearch > 0) {
+        --m_nPaintsUntilSearch;
         DrawInOrder(*pList, pDC);
         m_stats.nDrawn = m_stats.nLifeforms;
         return;
@@ -141,14 +143,14 @@ void PopulationPainter::PaintThroughTheSurface(const CLifeformList* pList, CDC* 
     while (i > 0 && !coverage.IsCovered()) {
         --i;
         m_lifeforms[i]->Draw(&coverage);
-        if (coverage.Seal())
+        if (coverage.EndGroup())
             m_shown.push_back(i);
     }
     for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it)
         m_lifeforms[*it]->Draw(pDC);
     m_stats.nLifeforms = m_lifeforms.size();
     m_stats.nDrawn = m_lifeforms.size() - i;
-    // More than half of them shown: the look did not pay.
+    // More than half of them shown: the search did not pay.
     if (m_shown.size() * 2 > m_lifeforms.size())
-        m_nPaintsUntilLook = PAINTS_BETWEEN_LOOKS;
+        m_nPaintsUntilSearch = PAINTS_BETWEEN_SEARCHES;
 }

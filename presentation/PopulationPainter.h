@@ -19,16 +19,17 @@ class ScanlineDC;
 // each over the ones before, so that the tail (the oldest) ends on top.
 class PopulationPainter {
 public:
-    // The way through the surface first looks on a CoverageDC for the
-    // lifeforms that older ones paint over entirely, and leaves them out. A
-    // look costs more than it saves unless the lifeforms hide one another a
-    // good deal, so one that finds more than half of them shown is not
-    // repeated for the next PAINTS_BETWEEN_LOOKS paints: the population
-    // changes little meanwhile. (At 200 %, the bloom of 21,125, little
-    // hidden, paints in 3.4 ms so and in 4.7 to 5.3 ms looking every time;
-    // 20,000 plants of up to 3,000 pixels, nearly all hidden, are looked
-    // for at every paint either way.)
-    static constexpr int PAINTS_BETWEEN_LOOKS = 16;
+    // The way through the surface first searches a CoverageDC for the
+    // hidden lifeforms (those that older ones paint over entirely), and
+    // leaves them out. A search costs more than it saves unless the
+    // lifeforms hide one another a good deal, so one that finds more than
+    // half of them shown is not repeated for the next
+    // PAINTS_BETWEEN_SEARCHES paints: the population changes little
+    // meanwhile. (At 200 %, the bloom of 21,125, little hidden, paints in
+    // 3.4 ms so and in 4.7 to 5.3 ms searching every time; 20,000 plants of
+    // up to 3,000 pixels, nearly all hidden, are searched at every paint
+    // either way.)
+    static constexpr int PAINTS_BETWEEN_SEARCHES = 16;
     // Lifeforms read ahead of drawing in the top-first way.
     static constexpr std::size_t BLOCK = 64;
     // The two ways to the same picture.
@@ -37,10 +38,8 @@ public:
         // towards the head, each pixel once, until the field is covered;
         // the field colour goes only where no lifeform reaches.
         TOP_FIRST,
-        // Through the surface in list order; a large population is first
-        // walked from the tail on a CoverageDC, which finds the lifeforms
-        // whose every pixel the older ones cover, and only the others are
-        // drawn.
+        // Through the surface in list order, the hidden lifeforms found on a
+        // CoverageDC (walked from the tail) left out.
         THROUGH_THE_SURFACE,
     };
 
@@ -71,12 +70,13 @@ public:
 private:
     void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
                        COLORREF crBackground, PaintResources& resources);
-    // Whether the top-first paint takes the lifeform's ellipse straight
-    // from its box (PlantBox) rather than through its own Draw.
+    // Whether the lifeform is a plain plant, whose ellipse the top-first
+    // paint paints straight from its box (PlantBox) rather than through its
+    // own Draw.
     static bool IsPlainPlant(const CLifeform& lifeform);
     // What the top-first paint draws of a lifeform of the block that may
     // show: a plain plant's ellipse box, or whatever its own Draw draws.
-    struct Planned {
+    struct BlockEntry {
         CRect box;
         std::uint32_t nIndex = 0; // in m_lifeforms, which the list's 32-bit count bounds
         bool bPlant = false;
@@ -84,13 +84,13 @@ private:
     void PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
                                 PaintResources& resources);
 
-    int m_nPaintsUntilLook = 0;
+    int m_nPaintsUntilSearch = 0;
     // Kept from one paint to the next so that their memory is reused: the
     // lifeforms in list order, the positions of those that show, tail
     // first, and the layer on which ScanlineDC lets Qt draw.
     std::vector<CLifeform*> m_lifeforms;
     std::vector<std::size_t> m_shown;
-    Planned m_block[BLOCK];
+    BlockEntry m_block[BLOCK];
     QImage m_layer;
     Stats m_stats;
 };

@@ -19,18 +19,19 @@ class QPainter;
 
 // A surface that writes straight into the scanlines of an image, drawn on
 // from the top of a picture downwards, in groups of calls (each lifeform's
-// Draw one group, the lifeform drawn last first): every pixel keeps the
-// first colour that reaches it. Within a group the calls are kept and taken
-// in reverse order at Seal, the last call first. Since every mark is opaque,
-// this gives the picture that drawing the groups in order gives on
-// CPainterDC, pixel for pixel, while each pixel is written once and a mark
-// over taken pixels only costs a look at the words of 64 pixels under it.
+// Draw one group, the lifeform drawn last first): a pixel is covered by the
+// first colour that reaches it, and keeps it. Within a group the calls are
+// kept and painted in reverse order when the group ends, the last call
+// first. Since every call draws opaquely, this gives the picture that
+// drawing the groups in order gives on CPainterDC, pixel for pixel, while
+// each pixel is written once and a call over covered pixels costs only the
+// test of the open words under it (CoverageBitmap).
 //
 // Ellipses (row by row from EllipseShape, a small one as EllipseMasks'
 // bits), rectangles, pixels, axis lines and the opaque text cells (copied
 // from the same pre-rendered lines CPainterDC copies) are written directly.
 // Polygons, slanted lines and DrawText are Qt's own pixels: drawn by a
-// CPainterDC on a transparent layer, whose opaque pixels are then taken
+// CPainterDC on a transparent layer, whose drawn pixels are then painted
 // wherever still open, leaving the layer transparent again.
 //
 // The image is at one pixel a unit (Format_RGB32), as large as the area,
@@ -59,12 +60,12 @@ public:
     int DrawText(std::string_view text, CRect* lpRect, unsigned nFormat) override;
     COLORREF GetBkColor() const override;
 
-    // Ends a group: takes its marks, the last one first.
-    void Seal();
+    // Ends a group: paints its kept calls, the last one first.
+    void EndGroup();
     // A group of one ellipse in the black pen filled with crFill, box as
-    // Ellipse takes it: what drawing it and sealing gives, without keeping
-    // the mark. No group may be open.
-    void EllipseAlone(const CRect& box, COLORREF crFill);
+    // Ellipse gets it: what drawing it and ending the group gives, without
+    // keeping the call. No group may be open.
+    void PaintEllipseGroup(const CRect& box, COLORREF crFill);
     // Whether every pixel of the area is covered: nothing drawn from now on shows.
     bool IsCovered() const { return m_coverage.IsCovered(); }
     // The pixels not covered yet.
@@ -72,18 +73,18 @@ public:
     // The first row of the area with open pixels (the area's bottom once
     // none has): what ends above it cannot show.
     std::int64_t FirstOpenRow() const { return m_area.top + m_coverage.FirstOpenRow(); }
-    // Whether box reaches a word of 64 pixels of a row that has open pixels:
-    // where it does not, nothing drawn in it shows. Most plants of a crowded
-    // field end here, so it is a look at a word or two of one bit per word.
+    // Whether box reaches an open word (64 pixels of a row with an open
+    // pixel): where it does not, nothing drawn in it shows. Most plants of a
+    // crowded field end here, so this costs a word or two of one bit per word.
     bool MayShow(const PixelBox& box) const { return m_coverage.ReachesOpenWord(InArea(box)); }
     // Gives every pixel still open the colour: what lies under everything
-    // drawn. Seals the open group first.
+    // drawn. Ends the open group first.
     void FillOpen(COLORREF crColor);
 
 private:
     enum class Kind { ELLIPSE, RECTANGLE, TEXT, POLYGON, LINE, DRAW_TEXT };
-    // One call of the open group, as much of it as taking it needs.
-    struct Mark {
+    // One call of the open group, as much of it as painting it needs.
+    struct KeptCall {
         Kind kind;
         PixelBox box;       // ellipse box, rectangle, polygon's vertices, line's ends, DrawText's rectangle
         COLORREF crColor;   // fill of an ellipse, rectangle or polygon
@@ -93,14 +94,14 @@ private:
         unsigned nFormat;   // DrawText's format
     };
 
-    void TakeEllipse(const Mark& mark);
+    void PaintEllipse(const KeptCall& call);
     // An ellipse whose box fits EllipseMasks and lies wholly within the
     // area: each row's bits laid over the coverage at once.
-    void TakeSmallEllipse(const PixelBox& box, QRgb fill);
-    void TakeText(const Mark& mark);
-    void TakePolygon(const Mark& mark);
-    void TakeLine(const Mark& mark);
-    void TakeDrawText(const Mark& mark);
+    void PaintSmallEllipse(const PixelBox& box, QRgb fill);
+    void PaintText(const KeptCall& call);
+    void PaintPolygon(const KeptCall& call);
+    void PaintLine(const KeptCall& call);
+    void PaintDrawText(const KeptCall& call);
     std::size_t KeepTexts(std::string_view text);
     // box moved into the coverage's coordinates, whose (0, 0) is the area's top left.
     PixelBox InArea(const PixelBox& box) const
@@ -110,22 +111,23 @@ private:
     // Whether some pixel of box (within the area) is still open.
     bool HasOpen(const PixelBox& box) const { return m_coverage.HasOpen(InArea(box)); }
     // Covers the open pixels of columns [x0, x1) of row y, cut to the area:
-    // paint(pLine, nWord, fresh) colours the pixels of the word's fresh bits
-    // on the row's pixels pLine and returns how many they are.
+    // paint(pLine, nWord, newlyCovered) colours the pixels of the bits the
+    // word nWord of the row pLine has newly covered, and returns how many
+    // they are.
     template <class Paint>
     void CoverColumns(std::int64_t y, std::int64_t x0, std::int64_t x1, Paint paint);
     // Columns [x0, x1) of row y, in the area's coordinates, cut to the area.
-    void Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb);
+    void PaintSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb);
     // Row y of an ellipse whose box starts at column nLeft: the pen and the
     // fill in one pass over the open pixels, each run of one colour at once.
-    void EllipseRow(std::int64_t y, std::int64_t nLeft, const EllipseShape::Row& row, QRgb fill);
-    void Rectangle(const PixelBox& box, QRgb rgb);
-    // Takes the opaque pixels of the layer within box where still open, and
-    // clears that part of the layer.
-    void TakeFromLayer(const PixelBox& box);
+    void PaintEllipseRow(std::int64_t y, std::int64_t nLeft, const EllipseShape::Row& row, QRgb fill);
+    void PaintRectangle(const PixelBox& box, QRgb rgb);
+    // Paints the pixels Qt drew on the layer within box where still open,
+    // and clears that part of the layer.
+    void PaintFromLayer(const PixelBox& box);
     CPainterDC& LayerDC();
 
-    void TakeMark(const Mark& mark);
+    void PaintCall(const KeptCall& call);
 
     QImage& m_image;
     PixelBox m_area;
@@ -140,13 +142,12 @@ private:
 
     QRgb* m_pPixels;
     std::int64_t m_nPixelsPerLine;
-    // The pixels given their colour so far: every later mark on them is
-    // under them.
+    // The pixels given their colour so far: every later call is under them.
     CoverageBitmap m_coverage;
 
-    std::vector<Mark> m_marks;
+    std::vector<KeptCall> m_calls;
     std::vector<CPoint> m_points;
-    // Text and font face of each text mark, in pairs; reused between groups.
+    // Text and font face of each text call, in pairs; reused between groups.
     std::vector<std::string> m_texts;
     std::size_t m_nTexts = 0;
 

@@ -44,7 +44,8 @@ public:
             return false;
         const auto nFromWord = static_cast<int>(shown.left / WORD_BITS);
         const auto nToWord = static_cast<int>((shown.right - 1) / WORD_BITS);
-        return !AllCoveredIn(nFromWord * WORD_BITS, shown.top, std::min((nToWord + 1) * WORD_BITS, m_nWidth), shown.bottom);
+        return !AllCoveredIn(nFromWord * WORD_BITS, shown.top, std::min((nToWord + 1) * WORD_BITS, m_nWidth),
+                             shown.bottom);
     }
 
 private:
@@ -67,21 +68,22 @@ private:
     std::vector<bool> m_covered;
 };
 
-// The fresh bits handed to a paint must be exactly the open pixels among
+// The newly covered bits handed to a paint must be exactly the open pixels among
 // those asked for; they are covered in the plain model as they are checked.
-int CheckFresh(PlainCoverage& plain, int nRow, int nWord, std::uint64_t asked, std::uint64_t fresh, int nWidth)
+int CheckNewlyCovered(PlainCoverage& plain, int nRow, int nWord, std::uint64_t asked, std::uint64_t newlyCovered,
+                      int nWidth)
 {
     for (int nBit = 0; nBit < WORD_BITS; ++nBit) {
         const int x = nWord * WORD_BITS + nBit;
         const bool bAsked = (asked >> nBit & 1) != 0 && x < nWidth;
-        const bool bFresh = (fresh >> nBit & 1) != 0;
+        const bool bNewlyCovered = (newlyCovered >> nBit & 1) != 0;
         const bool bWasOpen = bAsked && !plain.IsCovered(x, nRow);
-        if (bFresh != bWasOpen)
+        if (bNewlyCovered != bWasOpen)
             return -1;
-        if (bFresh)
+        if (bNewlyCovered)
             plain.Cover(x, nRow);
     }
-    return std::popcount(fresh);
+    return std::popcount(newlyCovered);
 }
 
 // Covers a bitmap of width x height bit by bit at random, checking it against
@@ -103,14 +105,14 @@ void CoverAtRandom(int width, int height)
     for (int nStep = 0; nStep < RANDOM_STEPS + height; ++nStep) {
         const bool bWholeRow = nStep >= RANDOM_STEPS;
         const int nRow = bWholeRow ? rows[static_cast<std::size_t>(nStep - RANDOM_STEPS)] : below(height);
-        bool bFreshAsOpen = true;
+        bool bOpenOnesCovered = true;
         if (bWholeRow || random() % 2 == 0) {
             const int nFrom = bWholeRow ? 0 : below(width);
             const int nTo = bWholeRow ? width : std::min(width, nFrom + 1 + below(nStep < 500 ? 8 : width));
-            bitmap.CoverSpan(static_cast<std::size_t>(nRow), nFrom, nTo, [&](int nWord, std::uint64_t fresh) {
+            bitmap.CoverSpan(static_cast<std::size_t>(nRow), nFrom, nTo, [&](int nWord, std::uint64_t newlyCovered) {
                 const std::uint64_t asked = CoverageBitmap::WordMask(nWord, nFrom, nTo);
-                const int nCount = CheckFresh(plain, nRow, nWord, asked, fresh, width);
-                bFreshAsOpen = bFreshAsOpen && nCount > 0;
+                const int nCount = CheckNewlyCovered(plain, nRow, nWord, asked, newlyCovered, width);
+                bOpenOnesCovered = bOpenOnesCovered && nCount > 0;
                 return std::max(nCount, 0);
             });
         } else {
@@ -118,13 +120,14 @@ void CoverAtRandom(int width, int height)
             std::uint64_t mask = (std::uint64_t{random()} << 32) | random();
             if (nStep < 500)
                 mask &= (std::uint64_t{random()} << 32) | random();
-            bitmap.CoverInWord(static_cast<std::size_t>(nRow), nWord, mask, [&](std::uint64_t fresh) {
-                const int nCount = CheckFresh(plain, nRow, nWord, mask, fresh, width);
-                bFreshAsOpen = bFreshAsOpen && nCount > 0;
+            bitmap.CoverInWord(static_cast<std::size_t>(nRow), nWord, mask, [&](std::uint64_t newlyCovered) {
+                const int nCount = CheckNewlyCovered(plain, nRow, nWord, mask, newlyCovered, width);
+                bOpenOnesCovered = bOpenOnesCovered && nCount > 0;
                 return std::max(nCount, 0);
             });
         }
-        QVERIFY2(bFreshAsOpen, qPrintable(QStringLiteral("step %1: fresh bits not the open ones").arg(nStep)));
+        QVERIFY2(bOpenOnesCovered,
+                 qPrintable(QStringLiteral("step %1: newlyCovered bits not the open ones").arg(nStep)));
         QCOMPARE(bitmap.OpenPixels(), plain.OpenPixels());
         QCOMPARE(bitmap.IsCovered(), plain.OpenPixels() == 0);
         QCOMPARE(bitmap.FirstOpenRow(), std::int64_t{plain.FirstOpenRow()});

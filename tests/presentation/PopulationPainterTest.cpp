@@ -195,9 +195,9 @@ const Scenario SCENARIOS[] = {
 Q_DECLARE_METATYPE(Way)
 Q_DECLARE_METATYPE(PopulationPainter::Way)
 
-// Painting from the tail, straight into the pixels or leaving out the
-// lifeforms that older ones paint over, must not change a pixel: each
-// population here comes from a real run and is painted every way.
+
+
+
 class PopulationPainterTest : public QObject {
     Q_OBJECT
 
@@ -301,7 +301,7 @@ private slots:
         }
     }
 
-    // A lifeform shows as long as one pixel it paints is uncovered: tried
+    // A lifeform shows as long as one pixel it paints is open: tried
     // with each extreme pixel (left-, right-, top- and bottommost) of what it
     // paints left open, and everything else covered.
     void aLifeformShowsWhileAnyOfItsPixelsIsOpen_data()
@@ -366,16 +366,16 @@ private slots:
                 if (y == open.y())
                     coverage.FillRect(&right, &brush);
             }
-            QVERIFY(coverage.Seal());
+            QVERIFY(coverage.EndGroup());
             QVERIFY(!coverage.IsCovered());
             pLifeform->Draw(&coverage);
-            QVERIFY2(coverage.Seal(),
+            QVERIFY2(coverage.EndGroup(),
                      qPrintable(QStringLiteral("hidden with (%1, %2) open").arg(open.x()).arg(open.y())));
             // A plant's disc is known pixel for pixel (a triangle is not,
             // so it never counts as covering): drawn again, it is hidden.
             if (heading < 0) {
                 pLifeform->Draw(&coverage);
-                QVERIFY2(!coverage.Seal(), "shows again over itself");
+                QVERIFY2(!coverage.EndGroup(), "shows again over itself");
             }
         }
     }
