@@ -195,9 +195,9 @@ const Scenario SCENARIOS[] = {
 Q_DECLARE_METATYPE(Way)
 Q_DECLARE_METATYPE(PopulationPainter::Way)
 
-
-
-
+// Painting top first, straight into the pixels, or through the surface with
+// the hidden lifeforms left out must not change a pixel: each population
+// here comes from a real run and is painted every way.
 class PopulationPainterTest : public QObject {
     Q_OBJECT
 
