@@ -52,15 +52,15 @@ int PaintRuns(QRgb* pWord, std::uint64_t bits, QRgb rgb)
     return nPainted;
 }
 
-// Calls paintPixel(nBit) for each set bit of newlyCovered, the lowest first, and
+// Calls paintPixel(nBit) for each set bit of bits, the lowest first, and
 // returns how many there were: counted here, as the build's baseline
 // processor has no instruction that counts bits.
 template <class PaintPixel>
-int PaintEachBit(std::uint64_t newlyCovered, PaintPixel paintPixel)
+int PaintEachBit(std::uint64_t bits, PaintPixel paintPixel)
 {
     int nPainted = 0;
-    for (; newlyCovered != 0; newlyCovered &= newlyCovered - 1) {
-        paintPixel(std::countr_zero(newlyCovered));
+    for (; bits != 0; bits &= bits - 1) {
+        paintPixel(std::countr_zero(bits));
         ++nPainted;
     }
     return nPainted;
