@@ -63,14 +63,8 @@ void CFood::Draw(CDC* pDC)
         return;
     CBrush brush(COLOR);
     pDC->SelectObject(&brush);
-    const CRect box = DrawnBox();
-    pDC->Ellipse(box.left, box.top, box.right, box.bottom);
-}
-
-CRect CFood::DrawnBox() const
-{
-    // As asymmetric about the position as DrawnTop and DrawnBottom.
-    const std::array<std::int32_t, 4> n =
-        FloorToInt32x4(m_dX - m_dSize, DrawnTop(), (m_dX + m_dSize) - 0.5, DrawnBottom());
-    return CRect{n[0], n[1], n[2], n[3]};
+    // Floored, not truncated; the correction terms make the box deliberately
+    // asymmetric about the position.
+    pDC->Ellipse(FloorToInt32(m_dX - m_dSize), FloorToInt32((m_dY - m_dSize) + 0.25),
+                 FloorToInt32((m_dX + m_dSize) - 0.5), FloorToInt32((m_dY + m_dSize) - 0.75));
 }

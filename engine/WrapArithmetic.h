@@ -1,11 +1,7 @@
 #pragma once
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // 32-bit arithmetic on energies, levels and products wraps as two's
 // complement. Values read from a file can be anything, and wrapping keeps the
@@ -57,35 +53,4 @@ inline std::int32_t FloorToInt32(double d)
         return d < n ? n - 1 : n;
     }
     return TruncToInt32(std::floor(d));
-}
-
-// Four values floored as FloorToInt32 floors each. Where all four lie within
-// the range (every plant's box), the baseline's packed conversions take them
-// two at a time: one by one, the conversions to integer and back were a
-// fifth of a paint of a million plants.
-inline std::array<std::int32_t, 4> FloorToInt32x4(double a, double b, double c, double d)
-{
-#if defined(__SSE2__)
-    const __m128d ab = _mm_set_pd(b, a);
-    const __m128d cd = _mm_set_pd(d, c);
-    const __m128d low = _mm_set1_pd(-2147483648.0);
-    const __m128d high = _mm_set1_pd(2147483648.0);
-    const __m128d inRange = _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(ab, low), _mm_cmplt_pd(ab, high)),
-                                       _mm_and_pd(_mm_cmpgt_pd(cd, low), _mm_cmplt_pd(cd, high)));
-    if (_mm_movemask_pd(inRange) == 3) {
-        const __m128i truncatedAB = _mm_cvttpd_epi32(ab);
-        const __m128i truncatedCD = _mm_cvttpd_epi32(cd);
-        // All ones (-1) in each 64-bit lane whose value lies below its
-        // truncation, then the low half of each lane, in the order a, b, c, d.
-        const __m128d belowAB = _mm_cmplt_pd(ab, _mm_cvtepi32_pd(truncatedAB));
-        const __m128d belowCD = _mm_cmplt_pd(cd, _mm_cvtepi32_pd(truncatedCD));
-        const __m128i below =
-            _mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(belowAB), _mm_castpd_ps(belowCD), _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128i floored = _mm_add_epi32(_mm_unpacklo_epi64(truncatedAB, truncatedCD), below);
-        std::array<std::int32_t, 4> n;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(n.data()), floored);
-        return n;
-    }
-#endif
-    return {FloorToInt32(a), FloorToInt32(b), FloorToInt32(c), FloorToInt32(d)};
 }

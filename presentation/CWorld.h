@@ -47,8 +47,6 @@ public:
 
     // What the last paint of the population did, for measuring it.
     const PopulationPainter::Stats& LastPaintStats() const { return m_populationPainter.LastPaint(); }
-    // Every paint goes this way from now on: for comparing the two.
-    void FixPaintWay(PopulationPainter::Way way) { m_populationPainter.FixWay(way); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -7,15 +7,10 @@
 #include "CPainterDC.h"
 #include "EllipseShape.h"
 #include "EllipseSprites.h"
-#include "CoverageWords.h"
 #include "PaintResources.h"
 
 CoverageDC::CoverageDC(const PixelBox& area, COLORREF crBackground, PaintResources* pResources)
-    : m_area(area), m_crBackground(crBackground), m_pResources(pResources),
-      m_nWordsPerRow(static_cast<int>((std::max<std::int64_t>(area.Width(), 0) + WORD_BITS - 1) / WORD_BITS)),
-      m_covered(static_cast<std::size_t>(m_nWordsPerRow) *
-                static_cast<std::size_t>(std::max<std::int64_t>(area.Height(), 0))),
-      m_nUncovered(area.IsEmpty() ? 0 : area.Width() * area.Height())
+    : m_area(area), m_crBackground(crBackground), m_pResources(pResources), m_coverage(area.Width(), area.Height())
 {
 }
 
@@ -28,7 +23,7 @@ bool CoverageDC::Polygon(const CPoint* lpPoints, int nCount)
     if (lpPoints == nullptr || nCount < 2)
         return false;
     // The outline's square pen reaches one pixel beyond the vertices' box.
-    Reach(PixelBox::Under(lpPoints, nCount).Widened(1));
+    Extend(PixelBox::Under(lpPoints, nCount).Widened(1));
     return true;
 }
 
@@ -37,8 +32,8 @@ bool CoverageDC::Ellipse(int x1, int y1, int x2, int y2)
     const PixelBox box = PixelBox::Spanning(x1, y1, x2, y2);
     if (box.IsEmpty())
         return true;
-    Reach(box);
-    m_marks.push_back({true, box});
+    Extend(box);
+    m_opaqueShapes.push_back({true, box});
     return true;
 }
 
@@ -49,16 +44,16 @@ void CoverageDC::FillRect(const CRect* lpRect, CBrush* pBrush)
     const PixelBox box{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom};
     if (box.IsEmpty())
         return;
-    Reach(box);
-    m_marks.push_back({false, box});
+    Extend(box);
+    m_opaqueShapes.push_back({false, box});
 }
 
 void CoverageDC::SetPixelV(int x, int y, COLORREF crColor)
 {
     (void)crColor;
     const PixelBox box{x, y, std::int64_t{x} + 1, std::int64_t{y} + 1};
-    Reach(box);
-    m_marks.push_back({false, box});
+    Extend(box);
+    m_opaqueShapes.push_back({false, box});
 }
 
 CPoint CoverageDC::MoveTo(int x, int y) { return std::exchange(m_ptCurrent, CPoint{x, y}); }
@@ -67,7 +62,7 @@ bool CoverageDC::LineTo(int x, int y)
 {
     const CPoint ptFrom = std::exchange(m_ptCurrent, CPoint{x, y});
     const PixelBox ends = PixelBox::Spanning(ptFrom.x, ptFrom.y, x, y);
-    Reach({ends.left, ends.top, ends.right + 1, ends.bottom + 1});
+    Extend({ends.left, ends.top, ends.right + 1, ends.bottom + 1});
     return true;
 }
 
@@ -78,18 +73,17 @@ bool CoverageDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect
     const PainterFonts::Entry& font = CPainterDC::FontFor(*m_pResources, m_font.strFace, m_font.nTenths);
     const std::int64_t nHeight = font.metrics.height();
     const PixelBox rows{m_area.left, y, m_area.right, y + nHeight};
-    if (y >= m_area.bottom || y + nHeight <= m_area.top || x >= m_area.right ||
-        IsBoxCovered(rows.Intersected(m_area))) {
+    if (y >= m_area.bottom || y + nHeight <= m_area.top || x >= m_area.right || !HasOpen(rows.Intersected(m_area))) {
         // Nothing of the line can show: its width does not matter.
-        Reach(PixelBox{x, y, x + 1, y + nHeight});
+        Extend(PixelBox{x, y, x + 1, y + nHeight});
         return true;
     }
     // The same image CPainterDC copies, so its size is the cell's.
     const QImage& sprite = m_pResources->Texts().Get(font, m_crBackground, text);
     const PixelBox cell{x, y, x + sprite.width(), y + sprite.height()};
-    Reach(cell);
+    Extend(cell);
     if (!cell.IsEmpty())
-        m_marks.push_back({false, cell});
+        m_opaqueShapes.push_back({false, cell});
     return true;
 }
 
@@ -101,41 +95,41 @@ int CoverageDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
     // Drawn only inside the rectangle.
     const PixelBox box{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom};
     if (!box.IsEmpty())
-        Reach(box);
+        Extend(box);
     const PainterFonts::Entry& font = CPainterDC::FontFor(*m_pResources, m_font.strFace, m_font.nTenths);
     return font.metrics.height() * static_cast<int>(std::count(text.begin(), text.end(), '\n') + 1);
 }
 
 COLORREF CoverageDC::GetBkColor() const { return m_crBackground; }
 
-void CoverageDC::Reach(const PixelBox& box)
+void CoverageDC::Extend(const PixelBox& box)
 {
-    if (!m_bReaches) {
-        m_reach = box;
-        m_bReaches = true;
+    if (!m_bHasExtent) {
+        m_extent = box;
+        m_bHasExtent = true;
         return;
     }
-    m_reach = PixelBox{std::min(m_reach.left, box.left), std::min(m_reach.top, box.top),
-                       std::max(m_reach.right, box.right), std::max(m_reach.bottom, box.bottom)};
+    m_extent = PixelBox{std::min(m_extent.left, box.left), std::min(m_extent.top, box.top),
+                        std::max(m_extent.right, box.right), std::max(m_extent.bottom, box.bottom)};
 }
 
-bool CoverageDC::Seal()
+bool CoverageDC::EndGroup()
 {
-    const PixelBox shown = m_reach.Intersected(m_area);
-    const bool bShows = m_bReaches && !shown.IsEmpty() && !IsBoxCovered(shown);
+    const PixelBox shown = m_extent.Intersected(m_area);
+    const bool bShows = m_bHasExtent && !shown.IsEmpty() && HasOpen(shown);
     if (bShows) {
-        for (const Mark& mark : m_marks) {
-            if (mark.bEllipse) {
-                CoverEllipse(mark.box);
+        for (const OpaqueShape& shape : m_opaqueShapes) {
+            if (shape.bEllipse) {
+                CoverEllipse(shape.box);
                 continue;
             }
-            const PixelBox box = mark.box.Intersected(m_area);
+            const PixelBox box = shape.box.Intersected(m_area);
             for (std::int64_t y = box.top; y < box.bottom; ++y)
                 CoverSpan(y, box.left, box.right);
         }
     }
-    m_marks.clear();
-    m_bReaches = false;
+    m_opaqueShapes.clear();
+    m_bHasExtent = false;
     return bShows;
 }
 
@@ -160,29 +154,14 @@ void CoverageDC::CoverSpan(std::int64_t y, std::int64_t x0, std::int64_t x1)
 {
     if (x0 >= x1)
         return;
-    const int nFrom = static_cast<int>(x0 - m_area.left);
-    const int nTo = static_cast<int>(x1 - m_area.left);
-    std::uint64_t* pRow = m_covered.data() + static_cast<std::size_t>(y - m_area.top) * m_nWordsPerRow;
-    for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
-        const std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pRow[nWord];
-        if (fresh == 0)
-            continue;
-        pRow[nWord] |= fresh;
-        m_nUncovered -= std::popcount(fresh);
-    }
+    // Nothing is painted here: the newlyCovered bits need only be counted.
+    m_coverage.CoverSpan(static_cast<std::size_t>(y - m_area.top), static_cast<int>(x0 - m_area.left),
+                         static_cast<int>(x1 - m_area.left),
+                         [](int, std::uint64_t newlyCovered) { return std::popcount(newlyCovered); });
 }
 
-bool CoverageDC::IsBoxCovered(const PixelBox& box) const
+bool CoverageDC::HasOpen(const PixelBox& box) const
 {
-    const int nFrom = static_cast<int>(box.left - m_area.left);
-    const int nTo = static_cast<int>(box.right - m_area.left);
-    for (std::int64_t y = box.top; y < box.bottom; ++y) {
-        const std::uint64_t* pRow = m_covered.data() + static_cast<std::size_t>(y - m_area.top) * m_nWordsPerRow;
-        for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
-            const std::uint64_t mask = WordMask(nWord, nFrom, nTo);
-            if ((pRow[nWord] & mask) != mask)
-                return false;
-        }
-    }
-    return true;
+    return m_coverage.HasOpen(
+        PixelBox{box.left - m_area.left, box.top - m_area.top, box.right - m_area.left, box.bottom - m_area.top});
 }

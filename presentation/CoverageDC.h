@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CDC.h"
+#include "CoverageBitmap.h"
 #include "PixelBox.h"
 #include "SelectedFont.h"
 
@@ -12,15 +13,15 @@ class PaintResources;
 // A surface that draws nothing but tells, for groups of calls made from the
 // top of a picture downwards (each lifeform's Draw one group, the lifeform
 // drawn last first), whether a group would still show: a group is hidden
-// when every pixel it could touch is already covered by the opaque marks of
+// when every pixel it could draw is already covered by the opaque shapes of
 // the groups before it. Skipping the hidden groups when the picture is then
 // drawn in order cannot change a pixel, since each of theirs is painted
 // over later.
 //
-// Coverage counts only marks whose pixels are known exactly without
-// drawing: ellipses (the rows of EllipseShape, outline and fill alike) and
-// rectangles (FillRect, SetPixelV, the opaque cells of ExtTextOut). Polygons,
-// lines and DrawText only widen the group's reach. So a group is never
+// Only shapes whose pixels are known exactly without drawing cover:
+// ellipses (the rows of EllipseShape, outline and fill alike) and rectangles
+// (FillRect, SetPixelV, the opaque cells of ExtTextOut). Polygons, lines and
+// DrawText only widen the group's extent. So a group is never
 // called hidden when any of its pixels would show.
 //
 // The surface's area is the target image in logical coordinates.
@@ -41,19 +42,21 @@ public:
     COLORREF GetBkColor() const override;
 
     // Ends a group: whether any pixel of it would show, given the groups
-    // sealed before; its opaque marks then count as coverage.
-    bool Seal();
+    // ended before; its opaque shapes then cover their pixels.
+    bool EndGroup();
     // Whether the whole area is covered: every group from now on is hidden.
-    bool IsCovered() const { return m_nUncovered == 0; }
+    bool IsCovered() const { return m_coverage.IsCovered(); }
 
 private:
-    struct Mark {
+    struct OpaqueShape {
         bool bEllipse; // else a rectangle
         PixelBox box;
     };
 
-    void Reach(const PixelBox& box);
-    bool IsBoxCovered(const PixelBox& box) const;
+    // Widens the open group's extent to box.
+    void Extend(const PixelBox& box);
+    // Whether some pixel of box (within the area) is still open.
+    bool HasOpen(const PixelBox& box) const;
     void CoverEllipse(const PixelBox& box);
     void CoverSpan(std::int64_t y, std::int64_t x0, std::int64_t x1);
 
@@ -64,13 +67,12 @@ private:
     SelectedFont m_font;
     CPoint m_ptCurrent;
 
-    // The open group: the box of every pixel it could touch, and its opaque marks.
-    PixelBox m_reach;
-    bool m_bReaches = false;
-    std::vector<Mark> m_marks;
+    // The open group: its extent (the box of every pixel it could draw), and
+    // its opaque shapes.
+    PixelBox m_extent;
+    bool m_bHasExtent = false;
+    std::vector<OpaqueShape> m_opaqueShapes;
 
-    // One bit per pixel of the area, set once covered; rows of whole words.
-    int m_nWordsPerRow;
-    std::vector<std::uint64_t> m_covered;
-    std::int64_t m_nUncovered;
+    // The pixels of the area the ended groups cover.
+    CoverageBitmap m_coverage;
 };

@@ -1,6 +1,6 @@
 #include "EllipseMasks.h"
 
-#include "CoverageWords.h"
+#include "CoverageBitmap.h"
 #include "EllipseShape.h"
 
 std::vector<EllipseMasks::Row> EllipseMasks::Make(int nWidth, int nHeight)
@@ -11,8 +11,8 @@ std::vector<EllipseMasks::Row> EllipseMasks::Make(int nWidth, int nHeight)
         const EllipseShape::Row row = shape.RowAt(y);
         // Within a box of at most MAX_SIDE columns, so within one word and int.
         rows[static_cast<std::size_t>(y)] = {
-            WordMask(0, static_cast<int>(row.nFigureStart), static_cast<int>(row.nFigureEnd)),
-            WordMask(0, static_cast<int>(row.nFillStart), static_cast<int>(row.nFillEnd))};
+            CoverageBitmap::WordMask(0, static_cast<int>(row.nFigureStart), static_cast<int>(row.nFigureEnd)),
+            CoverageBitmap::WordMask(0, static_cast<int>(row.nFillStart), static_cast<int>(row.nFillEnd))};
     }
     return rows;
 }

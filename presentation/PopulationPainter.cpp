@@ -1,14 +1,13 @@
 #include "PopulationPainter.h"
 
 #include <algorithm>
-#include <iterator>
-#include <ctime>
 #include <typeinfo>
 
 #include "CFood.h"
 #include "CLifeform.h"
 #include "CLifeformList.h"
 #include "CoverageDC.h"
+#include "PlantBox.h"
 #include "ScanlineDC.h"
 
 namespace {
@@ -17,16 +16,6 @@ namespace {
 constexpr std::size_t PREFETCH_AHEAD = 16;
 // How many lifeforms the top-first paint reads ahead of drawing them.
 constexpr std::size_t BLOCK = PopulationPainter::BLOCK;
-
-// The processor time this thread has used, in nanoseconds: unlike the time
-// on the clock, a paint's share of it does not grow when other programs
-// take the processor meanwhile.
-std::int64_t ThreadTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 } // namespace
 
 void PopulationPainter::DrawInOrder(const CLifeformList& list, CDC* pDC)
@@ -50,84 +39,20 @@ void PopulationPainter::Paint(const CLifeformList* pList, CDC* pDC, const PixelB
                               PaintResources& resources, QImage* pImage)
 {
     m_stats = Stats{};
-    if (pImage == nullptr || !ScanlineDC::CanDrawOn(*pImage, area) || pList == nullptr) {
-        PaintThroughTheSurface(pList, pDC, area, crField, resources);
-        return;
-    }
-    const Way way = m_fixedWay ? *m_fixedWay : NextWay();
-    // The first paint also fills what the painter and the resources keep
-    // between paints (a large population's list of lifeforms grows to its
-    // size, sprites are made): timed, it would keep its way from being
-    // chosen for hundreds of paints.
-    const bool bTimed = !m_fixedWay && m_bWarm && IsTimed();
-    m_bWarm = true;
-    const std::int64_t nStart = bTimed ? ThreadTime() : 0;
-    if (way == Way::TOP_FIRST)
+    if (pList != nullptr && pImage != nullptr && ScanlineDC::CanDrawOn(*pImage, area))
         PaintTopFirst(*pList, *pImage, area, crField, pDC->GetBkColor(), resources);
     else
         PaintThroughTheSurface(pList, pDC, area, crField, resources);
-    // Never zero, which stands for "not timed".
-    if (bTimed)
-        Timed(way, std::max<std::int64_t>(ThreadTime() - nStart, 1));
-}
-
-bool PopulationPainter::IsTimed() const
-{
-    // Counted from the paint of the slower way (0), or from the first paint
-    // while a way has no time yet.
-    return m_nPaintsInOneWay <= 1 || m_nPaintsInOneWay % TIMED_ONE_IN == 0;
-}
-
-void PopulationPainter::Timed(Way way, std::int64_t nTime)
-{
-    Times& times = m_times[static_cast<int>(way)];
-    // Times from before a pause in this way describe an older population.
-    if (m_lastTimedWay != way)
-        times = Times{};
-    times.Add(nTime);
-    m_lastTimedWay = way;
-}
-
-void PopulationPainter::Times::Add(std::int64_t nTime)
-{
-    nTimes[nNext] = nTime;
-    nNext = (nNext + 1) % TIMES_KEPT;
-}
-
-std::int64_t PopulationPainter::Times::Typical() const
-{
-    std::int64_t sorted[TIMES_KEPT];
-    std::copy(std::begin(nTimes), std::end(nTimes), sorted);
-    std::sort(std::begin(sorted), std::end(sorted));
-    const auto nKnown =
-        static_cast<int>(std::count_if(sorted, sorted + TIMES_KEPT, [](std::int64_t n) { return n > 0; }));
-    // Of two, the lower: the higher is more likely slowed by others.
-    return nKnown == 0 ? 0 : sorted[TIMES_KEPT - nKnown + (nKnown - 1) / 2];
-}
-
-PopulationPainter::Way PopulationPainter::NextWay()
-{
-    const std::int64_t nTop = m_times[static_cast<int>(Way::TOP_FIRST)].Typical();
-    const std::int64_t nThrough = m_times[static_cast<int>(Way::THROUGH_THE_SURFACE)].Typical();
-    if (nTop == 0)
-        return Way::TOP_FIRST;
-    if (nThrough == 0)
-        return Way::THROUGH_THE_SURFACE;
-    const Way faster = nTop <= nThrough ? Way::TOP_FIRST : Way::THROUGH_THE_SURFACE;
-    const bool bFarSlower = std::max(nTop, nThrough) > 2 * std::min(nTop, nThrough);
-    if (++m_nPaintsInOneWay <= PAINTS_BETWEEN_TIMINGS * (bFarSlower ? FAR_SLOWER_FACTOR : 1))
-        return faster;
-    // The population has changed meanwhile: the other way may pay now.
-    m_nPaintsInOneWay = 0;
-    return faster == Way::TOP_FIRST ? Way::THROUGH_THE_SURFACE : Way::TOP_FIRST;
 }
 
 inline bool PopulationPainter::IsPlainPlant(const CLifeform& lifeform)
 {
-    // Nearly all of a large population are plants: their ellipse is taken
-    // straight, without the calls through the surface. A class derived from
-    // CFood may draw otherwise and goes through its own Draw. Inline: called
-    // once a lifeform, a million times a paint.
+    // Nearly all of a large population are plants: their ellipse is painted
+    // straight from PlantBox, without the calls through the surface (the
+    // bloom of a million paints in 9.8 ms so, in 16.9 ms through each
+    // plant's Draw). The class must be CFood itself, not only a food plant:
+    // a class derived from CFood may draw otherwise and goes through its
+    // own Draw. Inline: called once a lifeform, a million times a paint.
     return typeid(lifeform) == typeid(CFood);
 }
 
@@ -148,42 +73,42 @@ void PopulationPainter::PaintTopFirst(const CLifeformList& list, QImage& image, 
         // A plant that ends above the first open row is left out of the block
         // before its box is worked out: in the window, where the rows under
         // the field stay open, that is every plant but those at its bottom
-        // edge once the field is covered. Rows are only ever taken, so the
+        // edge once the field is covered. Rows are only ever covered, so the
         // row read here may be passed while the block is drawn, never undone.
         const std::size_t nBlock = std::min(i, BLOCK);
         const std::int64_t nFirstOpenRow = dc.FirstOpenRow();
-        std::size_t nPlanned = 0;
+        std::size_t nEntries = 0;
         for (std::size_t k = 0; k < nBlock; ++k) {
             const std::size_t nIndex = i - k - 1;
             if (nIndex >= PREFETCH_AHEAD)
                 __builtin_prefetch(m_lifeforms[nIndex - PREFETCH_AHEAD]);
             const CLifeform& lifeform = *m_lifeforms[nIndex];
-            Planned& planned = m_block[nPlanned];
-            planned.nIndex = static_cast<std::uint32_t>(nIndex);
-            planned.bPlant = IsPlainPlant(lifeform);
-            if (planned.bPlant) {
-                const auto& plant = static_cast<const CFood&>(lifeform);
-                if (plant.DrawnBoxEndsBy(nFirstOpenRow))
+            BlockEntry& entry = m_block[nEntries];
+            entry.nIndex = static_cast<std::uint32_t>(nIndex);
+            entry.bPlant = IsPlainPlant(lifeform);
+            if (entry.bPlant) {
+                const PlantBox box(static_cast<const CFood&>(lifeform));
+                if (box.EndsBy(nFirstOpenRow))
                     continue;
-                planned.box = plant.DrawnBox();
+                entry.box = box.Floored();
             }
-            ++nPlanned;
+            ++nEntries;
         }
         i -= nBlock;
-        for (std::size_t k = 0; k < nPlanned; ++k) {
-            const Planned& planned = m_block[k];
-            if (!planned.bPlant) {
-                m_lifeforms[planned.nIndex]->Draw(&dc);
-                dc.Seal();
-            } else if (dc.MayShow(PixelBox::Spanning(planned.box.left, planned.box.top, planned.box.right,
-                                                     planned.box.bottom))) {
-                // What is taken stays taken: a plant with nothing open under
-                // its box cannot show. On a crowded field that is nearly
-                // every plant left, and this look is all it costs.
-                dc.EllipseAlone(planned.box, CFood::COLOR);
+        for (std::size_t k = 0; k < nEntries; ++k) {
+            const BlockEntry& entry = m_block[k];
+            if (!entry.bPlant) {
+                m_lifeforms[entry.nIndex]->Draw(&dc);
+                dc.EndGroup();
+            } else if (dc.MayShow(
+                           PixelBox::Spanning(entry.box.left, entry.box.top, entry.box.right, entry.box.bottom))) {
+                // What is covered stays covered: a plant with no open word
+                // under its box cannot show. On a crowded field that is nearly
+                // every plant left, and this test is all it costs.
+                dc.PaintEllipseGroup(entry.box, CFood::COLOR);
             }
             if (dc.IsCovered()) {
-                i = planned.nIndex;
+                i = entry.nIndex;
                 break;
             }
         }
@@ -205,9 +130,8 @@ void PopulationPainter::PaintThroughTheSurface(const CLifeformList* pList, CDC* 
     if (pList == nullptr)
         return;
     m_stats.nLifeforms = static_cast<std::size_t>(pList->m_nCount);
-    const bool bAlwaysLook = pList->m_nCount >= m_nAlwaysLookFrom;
-    if (!bAlwaysLook && m_nPaintsUntilLook > 0) {
-        --m_nPaintsUntilLook;
+    if (m_nPaintsUntilSearch > 0) {
+        --m_nPaintsUntilSearch;
         DrawInOrder(*pList, pDC);
         m_stats.nDrawn = m_stats.nLifeforms;
         return;
@@ -219,14 +143,14 @@ void PopulationPainter::PaintThroughTheSurface(const CLifeformList* pList, CDC* 
     while (i > 0 && !coverage.IsCovered()) {
         --i;
         m_lifeforms[i]->Draw(&coverage);
-        if (coverage.Seal())
+        if (coverage.EndGroup())
             m_shown.push_back(i);
     }
     for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it)
         m_lifeforms[*it]->Draw(pDC);
     m_stats.nLifeforms = m_lifeforms.size();
     m_stats.nDrawn = m_lifeforms.size() - i;
-    // More than half of them shown: the look did not pay.
-    if (!bAlwaysLook && m_shown.size() * 2 > m_lifeforms.size())
-        m_nPaintsUntilLook = PAINTS_BETWEEN_LOOKS;
+    // More than half of them shown: the search did not pay.
+    if (m_shown.size() * 2 > m_lifeforms.size())
+        m_nPaintsUntilSearch = PAINTS_BETWEEN_SEARCHES;
 }

@@ -2,7 +2,6 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "CRect.h"
@@ -20,41 +19,27 @@ class ScanlineDC;
 // each over the ones before, so that the tail (the oldest) ends on top.
 class PopulationPainter {
 public:
-    // In the way through the surface, from this many lifeforms on, those
-    // that would be painted over entirely are looked for at every paint.
-    // Below it a look costs more than it saves unless the lifeforms hide one
-    // another a good deal (measured: a bloom of 20,000, little hidden,
-    // paints a third slower with it; 20,000 plants of up to 3,000 pixels,
-    // nearly all hidden, a hundred times faster), so a look that finds too
-    // few hidden is not repeated for the next PAINTS_BETWEEN_LOOKS paints:
-    // the population changes little meanwhile.
-    static constexpr std::int32_t ALWAYS_LOOK_FROM = 100000;
-    static constexpr int PAINTS_BETWEEN_LOOKS = 16;
+    // The way through the surface first searches a CoverageDC for the
+    // hidden lifeforms (those that older ones paint over entirely), and
+    // leaves them out. A search costs more than it saves unless the
+    // lifeforms hide one another a good deal, so one that finds more than
+    // half of them shown is not repeated for the next
+    // PAINTS_BETWEEN_SEARCHES paints: the population changes little
+    // meanwhile. (At 200 %, the bloom of 21,125, little hidden, paints in
+    // 3.4 ms so and in 4.7 to 5.3 ms searching every time; 20,000 plants of
+    // up to 3,000 pixels, nearly all hidden, are searched at every paint
+    // either way.)
+    static constexpr int PAINTS_BETWEEN_SEARCHES = 16;
     // Lifeforms read ahead of drawing in the top-first way.
     static constexpr std::size_t BLOCK = 64;
-    // Where both ways can paint, the slower one is timed again after this
-    // many paints in the faster one, or FAR_SLOWER_FACTOR times as many when
-    // it took more than twice as long: then a change of the population is
-    // unlikely to turn the order round soon, and each timing costs more.
-    static constexpr int PAINTS_BETWEEN_TIMINGS = 64;
-    static constexpr int FAR_SLOWER_FACTOR = 4;
-    // Of the paints in the faster way, one in this many is timed, besides
-    // the first after the slower way was timed: the processor time is read
-    // through a call into the system, and the two calls of a timed paint
-    // cost a few microseconds, a few hundredths of a paint of a thousand
-    // lifeforms.
-    static constexpr int TIMED_ONE_IN = 8;
-
     // The two ways to the same picture.
     enum class Way {
         // Straight into the image's pixels on a ScanlineDC, from the tail
         // towards the head, each pixel once, until the field is covered;
         // the field colour goes only where no lifeform reaches.
         TOP_FIRST,
-        // Through the surface in list order; a large population is first
-        // walked from the tail on a CoverageDC, which finds the lifeforms
-        // whose every pixel the older ones cover, and only the others are
-        // drawn.
+        // Through the surface in list order, the hidden lifeforms found on a
+        // CoverageDC (walked from the tail) left out.
         THROUGH_THE_SURFACE,
     };
 
@@ -66,10 +51,6 @@ public:
         std::int64_t nOpenPixels = -1; // left to the field colour (top first only)
     };
 
-    // nAlwaysLookFrom: the population from which every paint through the
-    // surface looks for the hidden (0: always).
-    explicit PopulationPainter(std::int32_t nAlwaysLookFrom = ALWAYS_LOOK_FROM) : m_nAlwaysLookFrom(nAlwaysLookFrom) {}
-
     // The plain way: every lifeform drawn on pDC in list order.
     static void DrawInOrder(const CLifeformList& list, CDC* pDC);
     // The lifeforms in list order, from the head.
@@ -77,30 +58,25 @@ public:
 
     // The field in crField over area, then the population (pList may be
     // null) as DrawInOrder draws it, on pDC, whose image covers area. pImage,
-    // when given, is that image; at one pixel a unit both ways can paint,
-    // and which one does is timed (how much the lifeforms hide one another
-    // and how large they are decides which pays), otherwise the way through
-    // the surface paints. The pixels are the same either way.
+    // when given, is that image. The way is decided by the target alone:
+    // top first where the scanline surface can write into the image (one
+    // pixel a unit), otherwise through the surface. The pixels are the same
+    // either way.
     void Paint(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField, PaintResources& resources,
                QImage* pImage = nullptr);
 
     const Stats& LastPaint() const { return m_stats; }
 
-    // Every paint that can goes this way from now on: for comparing the two.
-    void FixWay(Way way) { m_fixedWay = way; }
-
 private:
-    Way NextWay();
-    // Whether the paint that NextWay has just sent is timed.
-    bool IsTimed() const;
     void PaintTopFirst(const CLifeformList& list, QImage& image, const PixelBox& area, COLORREF crField,
                        COLORREF crBackground, PaintResources& resources);
-    // Whether the top-first paint takes the lifeform's ellipse straight
-    // from its box (CFood::DrawnBox) rather than through its own Draw.
+    // Whether the lifeform is a plain plant, whose ellipse the top-first
+    // paint paints straight from its box (PlantBox) rather than through its
+    // own Draw.
     static bool IsPlainPlant(const CLifeform& lifeform);
     // What the top-first paint draws of a lifeform of the block that may
     // show: a plain plant's ellipse box, or whatever its own Draw draws.
-    struct Planned {
+    struct BlockEntry {
         CRect box;
         std::uint32_t nIndex = 0; // in m_lifeforms, which the list's 32-bit count bounds
         bool bPlant = false;
@@ -108,32 +84,13 @@ private:
     void PaintThroughTheSurface(const CLifeformList* pList, CDC* pDC, const PixelBox& area, COLORREF crField,
                                 PaintResources& resources);
 
-    std::int32_t m_nAlwaysLookFrom;
-    int m_nPaintsUntilLook = 0;
-    // The processor time of the last paints each way in a row, in
-    // nanoseconds (zero: none), the way of the last paint, and the paints
-    // since the slower one was last timed.
-    static constexpr int TIMES_KEPT = 3;
-    struct Times {
-        std::int64_t nTimes[TIMES_KEPT] = {};
-        int nNext = 0;
-        // The median of those kept: one paint slowed by others sharing the
-        // processor or the caches sends no paint the slower way.
-        std::int64_t Typical() const;
-        void Add(std::int64_t nTime);
-    };
-    void Timed(Way way, std::int64_t nTime);
-    Times m_times[2];
-    std::optional<Way> m_lastTimedWay;
-    bool m_bWarm = false;
-    int m_nPaintsInOneWay = 0;
-    std::optional<Way> m_fixedWay;
+    int m_nPaintsUntilSearch = 0;
     // Kept from one paint to the next so that their memory is reused: the
     // lifeforms in list order, the positions of those that show, tail
     // first, and the layer on which ScanlineDC lets Qt draw.
     std::vector<CLifeform*> m_lifeforms;
     std::vector<std::size_t> m_shown;
-    Planned m_block[BLOCK];
+    BlockEntry m_block[BLOCK];
     QImage m_layer;
     Stats m_stats;
 };

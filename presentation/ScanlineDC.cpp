@@ -12,19 +12,14 @@
 #include "EllipseShape.h"
 #include "EllipseSprites.h"
 #include "LinePixels.h"
-#include "CoverageWords.h"
 #include "PaintResources.h"
 
 namespace {
 constexpr QRgb PEN_RGB = 0xFF000000u; // the black pen of every surface
+constexpr int WORD_BITS = CoverageBitmap::WORD_BITS;
 // How far beyond its vertices' box a polygon or a slanted line may reach
 // with Qt's square one-pixel pen, with a pixel to spare.
 constexpr std::int64_t PEN_MARGIN = 2;
-// Ellipses up to this wide take each row pixel by pixel in one pass, the
-// pen or the fill by column, rather than as three runs: the plants of a
-// crowded field are a few pixels across, where a run costs more in setting
-// up than in writing.
-constexpr std::int64_t NARROW = 32;
 
 // A run of pixels of one colour. Longer runs go to the C library's wide
 // fill, which is vectorised, unlike a plain loop at the build's -O2.
@@ -41,6 +36,35 @@ void FillPixels(QRgb* pPixels, std::int64_t nCount, QRgb rgb)
 }
 
 QRgb ToRgb(COLORREF cr) { return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
+
+// Gives the pixels of the set bits of bits, from pWord on, the colour rgb,
+// each run of them at once; returns how many there were.
+int PaintRuns(QRgb* pWord, std::uint64_t bits, QRgb rgb)
+{
+    int nPainted = 0;
+    while (bits != 0) {
+        const int nStart = std::countr_zero(bits);
+        const int nLength = std::countr_one(bits >> nStart);
+        FillPixels(pWord + nStart, nLength, rgb);
+        nPainted += nLength;
+        bits = nStart + nLength == WORD_BITS ? 0 : bits & (~std::uint64_t{0} << (nStart + nLength));
+    }
+    return nPainted;
+}
+
+// Calls paintPixel(nBit) for each set bit of bits, the lowest first, and
+// returns how many there were: counted here, as the build's baseline
+// processor has no instruction that counts bits.
+template <class PaintPixel>
+int PaintEachBit(std::uint64_t bits, PaintPixel paintPixel)
+{
+    int nPainted = 0;
+    for (; bits != 0; bits &= bits - 1) {
+        paintPixel(std::countr_zero(bits));
+        ++nPainted;
+    }
+    return nPainted;
+}
 } // namespace
 
 ScanlineDC::ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackground, PaintResources& resources,
@@ -48,18 +72,8 @@ ScanlineDC::ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackgroun
     : m_image(image), m_area(area), m_crBackground(crBackground), m_resources(resources), m_layer(layer),
       m_crBrush(RGB(255, 255, 255)), m_pPixels(reinterpret_cast<QRgb*>(image.bits())),
       m_nPixelsPerLine(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
-      m_nWordsPerRow(static_cast<int>((area.Width() + WORD_BITS - 1) / WORD_BITS)),
-      m_taken(static_cast<std::size_t>(m_nWordsPerRow) * static_cast<std::size_t>(area.Height())),
-      m_openInRow(static_cast<std::size_t>(area.Height()), static_cast<std::int32_t>(area.Width())),
-      m_nRowWords(static_cast<std::size_t>((area.Height() + WORD_BITS - 1) / WORD_BITS)),
-      m_openWords(static_cast<std::size_t>(m_nWordsPerRow) * m_nRowWords, ~std::uint64_t{0}),
-      m_nOpen(area.Width() * area.Height())
+      m_coverage(area.Width(), area.Height())
 {
-    // Every word starts open (the bits of rows below the area are never
-    // looked at), and a row's pixels beyond the area's right edge taken.
-    const std::uint64_t beyondTheEdge = ~WordMask(m_nWordsPerRow - 1, 0, static_cast<int>(area.Width()));
-    for (std::size_t nRow = 0; nRow < m_openInRow.size(); ++nRow)
-        m_taken[(nRow + 1) * static_cast<std::size_t>(m_nWordsPerRow) - 1] = beyondTheEdge;
 }
 
 ScanlineDC::~ScanlineDC() = default;
@@ -86,7 +100,7 @@ bool ScanlineDC::Polygon(const CPoint* lpPoints, int nCount)
     const PixelBox shown = box.Widened(PEN_MARGIN).Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return true; // nothing open under it, as for an ellipse
-    m_marks.push_back({Kind::POLYGON, box, m_crBrush, m_points.size(), static_cast<std::size_t>(nCount), 0, 0});
+    m_calls.push_back({Kind::POLYGON, box, m_crBrush, m_points.size(), static_cast<std::size_t>(nCount), 0, 0});
     m_points.insert(m_points.end(), lpPoints, lpPoints + nCount);
     return true;
 }
@@ -94,12 +108,12 @@ bool ScanlineDC::Polygon(const CPoint* lpPoints, int nCount)
 bool ScanlineDC::Ellipse(int x1, int y1, int x2, int y2)
 {
     const PixelBox box = PixelBox::Spanning(x1, y1, x2, y2);
-    // What is taken now stays taken while the group's later marks are
-    // taken first: a mark with nothing open under it now cannot show. Most
+    // What is covered now stays covered while the group's later calls are
+    // painted first: a call with nothing open under it now cannot show. Most
     // of a large population ends here.
     const PixelBox shown = box.Intersected(m_area);
     if (!shown.IsEmpty() && HasOpen(shown))
-        m_marks.push_back({Kind::ELLIPSE, box, m_crBrush, 0, 0, 0, 0});
+        m_calls.push_back({Kind::ELLIPSE, box, m_crBrush, 0, 0, 0, 0});
     return true;
 }
 
@@ -110,12 +124,12 @@ void ScanlineDC::FillRect(const CRect* lpRect, CBrush* pBrush)
     // A rectangle given right-to-left or bottom-to-top fills nothing.
     const PixelBox box{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom};
     if (!box.IsEmpty())
-        m_marks.push_back({Kind::RECTANGLE, box, pBrush->GetColor(), 0, 0, 0, 0});
+        m_calls.push_back({Kind::RECTANGLE, box, pBrush->GetColor(), 0, 0, 0, 0});
 }
 
 void ScanlineDC::SetPixelV(int x, int y, COLORREF crColor)
 {
-    m_marks.push_back({Kind::RECTANGLE, PixelBox{x, y, std::int64_t{x} + 1, std::int64_t{y} + 1}, crColor, 0, 0, 0, 0});
+    m_calls.push_back({Kind::RECTANGLE, PixelBox{x, y, std::int64_t{x} + 1, std::int64_t{y} + 1}, crColor, 0, 0, 0, 0});
 }
 
 CPoint ScanlineDC::MoveTo(int x, int y) { return std::exchange(m_ptCurrent, CPoint{x, y}); }
@@ -127,11 +141,11 @@ bool ScanlineDC::LineTo(int x, int y)
         return true;
     if (ptFrom.x == x || ptFrom.y == y) {
         // As CPainterDC draws them.
-        m_marks.push_back({Kind::RECTANGLE, AxisLineBox(ptFrom.x, ptFrom.y, x, y), RGB(0, 0, 0), 0, 0, 0, 0});
+        m_calls.push_back({Kind::RECTANGLE, AxisLineBox(ptFrom.x, ptFrom.y, x, y), RGB(0, 0, 0), 0, 0, 0, 0});
         return true;
     }
     // The box holds the two ends in the order given: from its left and top, to its right and bottom.
-    m_marks.push_back({Kind::LINE, PixelBox{ptFrom.x, ptFrom.y, x, y}, RGB(0, 0, 0), 0, 0, 0, 0});
+    m_calls.push_back({Kind::LINE, PixelBox{ptFrom.x, ptFrom.y, x, y}, RGB(0, 0, 0), 0, 0, 0, 0});
     return true;
 }
 
@@ -139,7 +153,7 @@ bool ScanlineDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect
 {
     (void)nOptions; // the cells are opaque, as on CPainterDC
     (void)lpRect;
-    m_marks.push_back({Kind::TEXT, PixelBox{x, y, x, y}, 0, KeepTexts(text), 0, m_font.nTenths, 0});
+    m_calls.push_back({Kind::TEXT, PixelBox{x, y, x, y}, 0, KeepTexts(text), 0, m_font.nTenths, 0});
     return true;
 }
 
@@ -147,7 +161,7 @@ int ScanlineDC::DrawText(std::string_view text, CRect* lpRect, unsigned nFormat)
 {
     if (lpRect == nullptr)
         return 0;
-    m_marks.push_back({Kind::DRAW_TEXT, PixelBox{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom}, 0,
+    m_calls.push_back({Kind::DRAW_TEXT, PixelBox{lpRect->left, lpRect->top, lpRect->right, lpRect->bottom}, 0,
                        KeepTexts(text), 0, m_font.nTenths, nFormat});
     // What CPainterDC answers: one line height a line.
     const PainterFonts::Entry& font = CPainterDC::FontFor(m_resources, m_font.strFace, m_font.nTenths);
@@ -164,50 +178,50 @@ std::size_t ScanlineDC::KeepTexts(std::string_view text)
     return m_nTexts - 2;
 }
 
-void ScanlineDC::Seal()
+void ScanlineDC::EndGroup()
 {
-    for (auto it = m_marks.rbegin(); it != m_marks.rend() && m_nOpen > 0; ++it)
-        TakeMark(*it);
-    m_marks.clear();
+    for (auto it = m_calls.rbegin(); it != m_calls.rend() && !IsCovered(); ++it)
+        PaintCall(*it);
+    m_calls.clear();
     m_points.clear();
     m_nTexts = 0;
 }
 
-void ScanlineDC::EllipseAlone(const CRect& box, COLORREF crFill)
+void ScanlineDC::PaintEllipseGroup(const CRect& box, COLORREF crFill)
 {
-    TakeEllipse({Kind::ELLIPSE, PixelBox::Spanning(box.left, box.top, box.right, box.bottom), crFill, 0, 0, 0, 0});
+    PaintEllipse({Kind::ELLIPSE, PixelBox::Spanning(box.left, box.top, box.right, box.bottom), crFill, 0, 0, 0, 0});
 }
 
-void ScanlineDC::TakeMark(const Mark& mark)
+void ScanlineDC::PaintCall(const KeptCall& call)
 {
-    switch (mark.kind) {
+    switch (call.kind) {
     case Kind::ELLIPSE:
-        TakeEllipse(mark);
+        PaintEllipse(call);
         break;
     case Kind::RECTANGLE:
-        Rectangle(mark.box, ToRgb(mark.crColor));
+        PaintRectangle(call.box, ToRgb(call.crColor));
         break;
     case Kind::TEXT:
-        TakeText(mark);
+        PaintText(call);
         break;
     case Kind::POLYGON:
-        TakePolygon(mark);
+        PaintPolygon(call);
         break;
     case Kind::LINE:
-        TakeLine(mark);
+        PaintLine(call);
         break;
     case Kind::DRAW_TEXT:
-        TakeDrawText(mark);
+        PaintDrawText(call);
         break;
     }
 }
 
-void ScanlineDC::TakeEllipse(const Mark& mark)
+void ScanlineDC::PaintEllipse(const KeptCall& call)
 {
-    const PixelBox& box = mark.box;
+    const PixelBox& box = call.box;
     const PixelBox shown = box.Intersected(m_area);
     if (shown == box && EllipseMasks::Fits(box.Width(), box.Height())) {
-        TakeSmallEllipse(box, ToRgb(mark.crColor));
+        PaintSmallEllipse(box, ToRgb(call.crColor));
         return;
     }
     if (shown.IsEmpty() || !HasOpen(shown))
@@ -217,27 +231,16 @@ void ScanlineDC::TakeEllipse(const Mark& mark)
     const EllipseShape::Row* pRows =
         bSmall ? m_resources.Ellipses().Rows(static_cast<int>(box.Width()), static_cast<int>(box.Height())).data()
                : nullptr;
-    const QRgb fill = ToRgb(mark.crColor);
-    const bool bNarrow = box.Width() <= NARROW;
+    const QRgb fill = ToRgb(call.crColor);
     for (std::int64_t y = shown.top; y < shown.bottom; ++y) {
-        if (m_openInRow[static_cast<std::size_t>(y - m_area.top)] == 0)
+        if (m_coverage.IsRowCovered(static_cast<std::size_t>(y - m_area.top)))
             continue;
         const EllipseShape::Row row = pRows != nullptr ? pRows[y - box.top] : shape.RowAt(y - box.top);
-        if (bNarrow) {
-            NarrowEllipseRow(y, box.left, row, fill);
-            continue;
-        }
-        if (!row.HasFill()) {
-            Span(y, box.left + row.nFigureStart, box.left + row.nFigureEnd, PEN_RGB);
-            continue;
-        }
-        Span(y, box.left + row.nFigureStart, box.left + row.nFillStart, PEN_RGB);
-        Span(y, box.left + row.nFillStart, box.left + row.nFillEnd, fill);
-        Span(y, box.left + row.nFillEnd, box.left + row.nFigureEnd, PEN_RGB);
+        PaintEllipseRow(y, box.left, row, fill);
     }
 }
 
-void ScanlineDC::TakeSmallEllipse(const PixelBox& box, QRgb fill)
+void ScanlineDC::PaintSmallEllipse(const PixelBox& box, QRgb fill)
 {
     const EllipseMasks::Row* pRows =
         m_resources.EllipseBits().Rows(static_cast<int>(box.Width()), static_cast<int>(box.Height()));
@@ -248,232 +251,173 @@ void ScanlineDC::TakeSmallEllipse(const PixelBox& box, QRgb fill)
     const bool bTwoWords = nShift + box.Width() > WORD_BITS;
     auto nRow = static_cast<std::size_t>(box.top - m_area.top);
     for (std::int64_t y = 0; y < box.Height(); ++y, ++nRow) {
-        if (m_openInRow[nRow] == 0)
+        if (m_coverage.IsRowCovered(nRow))
             continue;
-        std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow + nWord;
         QRgb* pWord = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine + nWord * WORD_BITS;
         const EllipseMasks::Row& row = pRows[y];
-        int nTaken = TakeBits(pTaken, row.figure << nShift, row.fill << nShift, pWord, fill);
-        NoteIfClosed(pTaken, nRow, nWord);
-        if (bTwoWords) {
-            nTaken += TakeBits(pTaken + 1, row.figure >> (WORD_BITS - nShift), row.fill >> (WORD_BITS - nShift),
-                               pWord + WORD_BITS, fill);
-            NoteIfClosed(pTaken + 1, nRow, nWord + 1);
-        }
-        Took(nRow, nTaken);
+        // The fill where the row's fill has the bit, the pen elsewhere.
+        const auto paintWord = [fill](QRgb* pPixels, std::uint64_t fillBits) {
+            return [=](std::uint64_t newlyCovered) {
+                return PaintEachBit(newlyCovered,
+                                    [=](int nBit) { pPixels[nBit] = (fillBits >> nBit & 1) != 0 ? fill : PEN_RGB; });
+            };
+        };
+        m_coverage.CoverInWord(nRow, nWord, row.figure << nShift, paintWord(pWord, row.fill << nShift));
+        if (bTwoWords)
+            m_coverage.CoverInWord(nRow, nWord + 1, row.figure >> (WORD_BITS - nShift),
+                                   paintWord(pWord + WORD_BITS, row.fill >> (WORD_BITS - nShift)));
     }
 }
 
-int ScanlineDC::TakeBits(std::uint64_t* pTaken, std::uint64_t figure, std::uint64_t fillBits, QRgb* pWord, QRgb fill)
+void ScanlineDC::PaintText(const KeptCall& call)
 {
-    std::uint64_t fresh = figure & ~*pTaken;
-    *pTaken |= fresh;
-    int nTaken = 0;
-    for (; fresh != 0; fresh &= fresh - 1) {
-        const int nBit = std::countr_zero(fresh);
-        pWord[nBit] = (fillBits >> nBit & 1) != 0 ? fill : PEN_RGB;
-        ++nTaken; // counted here: the build's baseline has no popcount instruction
-    }
-    return nTaken;
-}
-
-void ScanlineDC::TakeText(const Mark& mark)
-{
-    const std::int64_t x = mark.box.left;
-    const std::int64_t y = mark.box.top;
-    const PainterFonts::Entry& font = CPainterDC::FontFor(m_resources, m_texts[mark.nFirst + 1], mark.nFontTenths);
+    const std::int64_t x = call.box.left;
+    const std::int64_t y = call.box.top;
+    const PainterFonts::Entry& font = CPainterDC::FontFor(m_resources, m_texts[call.nFirst + 1], call.nFontTenths);
     const PixelBox rows = PixelBox{m_area.left, y, m_area.right, y + font.metrics.height()}.Intersected(m_area);
     if (x >= m_area.right || rows.IsEmpty() || !HasOpen(rows))
         return;
-    // The image CPainterDC copies, taken over pixel by pixel.
-    const QImage& sprite = m_resources.Texts().Get(font, m_crBackground, m_texts[mark.nFirst]);
+    // The image CPainterDC copies, painted pixel by pixel where open.
+    const QImage& sprite = m_resources.Texts().Get(font, m_crBackground, m_texts[call.nFirst]);
     const PixelBox cell =
         PixelBox{x, y, x + std::int64_t{sprite.width()}, y + std::int64_t{sprite.height()}}.Intersected(m_area);
     if (cell.IsEmpty())
         return;
     for (std::int64_t nRow = cell.top; nRow < cell.bottom; ++nRow) {
-        const auto nIndex = static_cast<std::size_t>(nRow - m_area.top);
         const auto* pSource = reinterpret_cast<const QRgb*>(sprite.constScanLine(static_cast<int>(nRow - y)));
-        if (m_openInRow[nIndex] == 0)
-            continue;
-        std::uint64_t* pTaken = m_taken.data() + nIndex * m_nWordsPerRow;
-        QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nIndex) * m_nPixelsPerLine;
-        int nTaken = 0;
-        for (std::int64_t nCol = cell.left; nCol < cell.right; ++nCol)
-            nTaken += TakePixel(pTaken, pLine, static_cast<int>(nCol - m_area.left), pSource[nCol - x]);
-        TookInRow(nIndex, nTaken, static_cast<int>(cell.left - m_area.left),
-                  static_cast<int>(cell.right - m_area.left));
+        // The sprite's column under column 0 of the area.
+        const std::int64_t nFirst = m_area.left - x;
+        CoverColumns(
+            nRow, cell.left, cell.right, [pSource, nFirst](QRgb* pLine, int nWord, std::uint64_t newlyCovered) {
+                const std::int64_t nWordStart = nWord * WORD_BITS;
+                return PaintEachBit(newlyCovered,
+                                    [=](int nBit) { pLine[nWordStart + nBit] = pSource[nFirst + nWordStart + nBit]; });
+            });
     }
 }
 
-void ScanlineDC::TakePolygon(const Mark& mark)
+void ScanlineDC::PaintPolygon(const KeptCall& call)
 {
-    const PixelBox shown = mark.box.Widened(PEN_MARGIN).Intersected(m_area);
+    const PixelBox shown = call.box.Widened(PEN_MARGIN).Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
     CPainterDC& dc = LayerDC();
-    CBrush brush(mark.crColor);
+    CBrush brush(call.crColor);
     dc.SelectObject(&brush);
-    dc.Polygon(m_points.data() + mark.nFirst, static_cast<int>(mark.nCount));
+    dc.Polygon(m_points.data() + call.nFirst, static_cast<int>(call.nCount));
     dc.SelectObject(static_cast<CBrush*>(nullptr));
-    TakeFromLayer(shown);
+    PaintFromLayer(shown);
 }
 
-void ScanlineDC::TakeLine(const Mark& mark)
+void ScanlineDC::PaintLine(const KeptCall& call)
 {
-    const PixelBox ends = PixelBox::Spanning(mark.box.left, mark.box.top, mark.box.right, mark.box.bottom);
+    const PixelBox ends = PixelBox::Spanning(call.box.left, call.box.top, call.box.right, call.box.bottom);
     const PixelBox shown =
         PixelBox{ends.left, ends.top, ends.right + 1, ends.bottom + 1}.Widened(PEN_MARGIN).Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
     CPainterDC& dc = LayerDC();
-    dc.MoveTo(static_cast<int>(mark.box.left), static_cast<int>(mark.box.top));
-    dc.LineTo(static_cast<int>(mark.box.right), static_cast<int>(mark.box.bottom));
-    TakeFromLayer(shown);
+    dc.MoveTo(static_cast<int>(call.box.left), static_cast<int>(call.box.top));
+    dc.LineTo(static_cast<int>(call.box.right), static_cast<int>(call.box.bottom));
+    PaintFromLayer(shown);
 }
 
-void ScanlineDC::TakeDrawText(const Mark& mark)
+void ScanlineDC::PaintDrawText(const KeptCall& call)
 {
-    const PixelBox shown = mark.box.Intersected(m_area);
+    const PixelBox shown = call.box.Intersected(m_area);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
     CPainterDC& dc = LayerDC();
     CFont font;
-    if (mark.nFontTenths > 0)
-        font.CreatePointFont(mark.nFontTenths, m_texts[mark.nFirst + 1].c_str());
-    dc.SelectObject(mark.nFontTenths > 0 ? &font : nullptr);
-    CRect rect{static_cast<int>(mark.box.left), static_cast<int>(mark.box.top), static_cast<int>(mark.box.right),
-               static_cast<int>(mark.box.bottom)};
-    dc.DrawText(m_texts[mark.nFirst], &rect, mark.nFormat);
+    if (call.nFontTenths > 0)
+        font.CreatePointFont(call.nFontTenths, m_texts[call.nFirst + 1].c_str());
+    dc.SelectObject(call.nFontTenths > 0 ? &font : nullptr);
+    CRect rect{static_cast<int>(call.box.left), static_cast<int>(call.box.top), static_cast<int>(call.box.right),
+               static_cast<int>(call.box.bottom)};
+    dc.DrawText(m_texts[call.nFirst], &rect, call.nFormat);
     dc.SelectObject(static_cast<CFont*>(nullptr));
-    TakeFromLayer(shown);
+    PaintFromLayer(shown);
 }
 
 COLORREF ScanlineDC::GetBkColor() const { return m_crBackground; }
 
 void ScanlineDC::FillOpen(COLORREF crColor)
 {
-    Seal();
+    EndGroup();
     const QRgb rgb = ToRgb(crColor);
     for (std::int64_t y = m_area.top; y < m_area.bottom; ++y)
-        Span(y, m_area.left, m_area.right, rgb);
+        PaintSpan(y, m_area.left, m_area.right, rgb);
 }
 
-void ScanlineDC::TookInRow(std::size_t nRow, int nTaken, int nFromColumn, int nToColumn)
-{
-    if (nTaken == 0)
-        return;
-    Took(nRow, nTaken);
-    const std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
-    for (int nWord = nFromColumn / WORD_BITS; nWord <= (nToColumn - 1) / WORD_BITS; ++nWord)
-        NoteIfClosed(pTaken + nWord, nRow, nWord);
-}
-
-bool ScanlineDC::HasOpen(const PixelBox& box) const
-{
-    if (!MayShow(box))
-        return false;
-    const int nFrom = static_cast<int>(box.left - m_area.left);
-    const int nTo = static_cast<int>(box.right - m_area.left);
-    for (std::int64_t y = box.top; y < box.bottom; ++y) {
-        const auto nRow = static_cast<std::size_t>(y - m_area.top);
-        if (m_openInRow[nRow] == 0)
-            continue;
-        const std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
-        for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
-            const std::uint64_t mask = WordMask(nWord, nFrom, nTo);
-            if ((pTaken[nWord] & mask) != mask)
-                return true;
-        }
-    }
-    return false;
-}
-
-template <class Fill>
-void ScanlineDC::TakeOpen(std::int64_t y, std::int64_t x0, std::int64_t x1, Fill fill)
+template <class Paint>
+void ScanlineDC::CoverColumns(std::int64_t y, std::int64_t x0, std::int64_t x1, Paint paint)
 {
     x0 = std::max(x0, m_area.left);
     x1 = std::min(x1, m_area.right);
     if (x0 >= x1)
         return;
     const auto nRow = static_cast<std::size_t>(y - m_area.top);
-    if (m_openInRow[nRow] == 0)
+    if (m_coverage.IsRowCovered(nRow))
         return;
-    const int nFrom = static_cast<int>(x0 - m_area.left);
-    const int nTo = static_cast<int>(x1 - m_area.left);
     QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
-    std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
-    int nTaken = 0;
-    for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS; ++nWord) {
-        const std::uint64_t fresh = WordMask(nWord, nFrom, nTo) & ~pTaken[nWord];
-        if (fresh == 0)
-            continue;
-        pTaken[nWord] |= fresh;
-        NoteIfClosed(pTaken + nWord, nRow, nWord);
-        nTaken += fill(pLine, nWord, fresh);
-    }
-    Took(nRow, nTaken);
+    m_coverage.CoverSpan(
+        nRow, static_cast<int>(x0 - m_area.left), static_cast<int>(x1 - m_area.left),
+        [pLine, &paint](int nWord, std::uint64_t newlyCovered) { return paint(pLine, nWord, newlyCovered); });
 }
 
-void ScanlineDC::Span(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb)
+void ScanlineDC::PaintSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb)
 {
-    TakeOpen(y, x0, x1, [rgb](QRgb* pLine, int nWord, std::uint64_t fresh) {
-        QRgb* pWord = pLine + nWord * WORD_BITS;
-        int nTaken = 0;
-        // Runs of open pixels, each filled at once.
-        while (fresh != 0) {
-            const int nStart = std::countr_zero(fresh);
-            const int nLength = std::countr_one(fresh >> nStart);
-            FillPixels(pWord + nStart, nLength, rgb);
-            nTaken += nLength;
-            fresh = nStart + nLength == WORD_BITS ? 0 : fresh & (~std::uint64_t{0} << (nStart + nLength));
-        }
-        return nTaken;
+    CoverColumns(y, x0, x1, [rgb](QRgb* pLine, int nWord, std::uint64_t newlyCovered) {
+        return PaintRuns(pLine + nWord * WORD_BITS, newlyCovered, rgb);
     });
 }
 
-void ScanlineDC::NarrowEllipseRow(std::int64_t y, std::int64_t nLeft, const EllipseShape::Row& row, QRgb fill)
+void ScanlineDC::PaintEllipseRow(std::int64_t y, std::int64_t nLeft, const EllipseShape::Row& row, QRgb fill)
 {
-    // Within the narrow box, so within reach of int.
-    const auto nFillFrom = static_cast<int>(nLeft + row.nFillStart - m_area.left);
-    const auto nFillTo = static_cast<int>(nLeft + row.nFillEnd - m_area.left);
-    TakeOpen(y, nLeft + row.nFigureStart, nLeft + row.nFigureEnd,
-             [nFillFrom, nFillTo, fill](QRgb* pLine, int nWord, std::uint64_t fresh) {
-                 int nTaken = 0;
-                 for (; fresh != 0; fresh &= fresh - 1) {
-                     const int nX = nWord * WORD_BITS + std::countr_zero(fresh);
-                     pLine[nX] = nX >= nFillFrom && nX < nFillTo ? fill : PEN_RGB;
-                     ++nTaken; // counted here: the build's baseline has no popcount instruction
-                 }
-                 return nTaken;
-             });
+    // The fill's columns from the area's left, cut to it: the ellipse may
+    // reach far beyond. A row of outline alone has an empty fill range.
+    const std::int64_t nWidth = m_area.Width();
+    const auto nFillFrom = static_cast<int>(std::clamp<std::int64_t>(nLeft + row.nFillStart - m_area.left, 0, nWidth));
+    const auto nFillTo = static_cast<int>(std::clamp<std::int64_t>(nLeft + row.nFillEnd - m_area.left, 0, nWidth));
+    CoverColumns(y, nLeft + row.nFigureStart, nLeft + row.nFigureEnd,
+                 [nFillFrom, nFillTo, fill](QRgb* pLine, int nWord, std::uint64_t newlyCovered) {
+                     QRgb* pWord = pLine + nWord * WORD_BITS;
+                     const std::uint64_t fillBits = newlyCovered & CoverageBitmap::WordMask(nWord, nFillFrom, nFillTo);
+                     return PaintRuns(pWord, newlyCovered & ~fillBits, PEN_RGB) + PaintRuns(pWord, fillBits, fill);
+                 });
 }
 
-void ScanlineDC::Rectangle(const PixelBox& box, QRgb rgb)
+void ScanlineDC::PaintRectangle(const PixelBox& box, QRgb rgb)
 {
     const PixelBox shown = box.Intersected(m_area);
     if (shown.IsEmpty())
         return;
     for (std::int64_t y = shown.top; y < shown.bottom; ++y)
-        Span(y, shown.left, shown.right, rgb);
+        PaintSpan(y, shown.left, shown.right, rgb);
 }
 
-void ScanlineDC::TakeFromLayer(const PixelBox& box)
+void ScanlineDC::PaintFromLayer(const PixelBox& box)
 {
+    const auto nFrom = static_cast<int>(box.left - m_area.left);
+    const auto nTo = static_cast<int>(box.right - m_area.left);
+    auto* pLayerPixels = reinterpret_cast<QRgb*>(m_layer.bits());
+    const std::int64_t nLayerLine = m_layer.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     for (std::int64_t y = box.top; y < box.bottom; ++y) {
         const auto nRow = static_cast<std::size_t>(y - m_area.top);
-        auto* pLayer = reinterpret_cast<QRgb*>(m_layer.scanLine(static_cast<int>(nRow)));
-        std::uint64_t* pTaken = m_taken.data() + nRow * m_nWordsPerRow;
+        QRgb* pLayer = pLayerPixels + static_cast<std::int64_t>(nRow) * nLayerLine;
         QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
-        const auto nFrom = static_cast<int>(box.left - m_area.left);
-        const auto nTo = static_cast<int>(box.right - m_area.left);
-        int nTaken = 0;
-        for (int nX = nFrom; nX < nTo; ++nX) {
-            const QRgb drawn = std::exchange(pLayer[nX], 0);
-            if (drawn != 0)
-                nTaken += TakePixel(pTaken, pLine, nX, drawn);
+        for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS && !m_coverage.IsRowCovered(nRow); ++nWord) {
+            // The layer's opaque pixels: what Qt drew.
+            std::uint64_t drawn = 0;
+            for (int nX = std::max(nFrom, nWord * WORD_BITS); nX < std::min(nTo, (nWord + 1) * WORD_BITS); ++nX)
+                drawn |= std::uint64_t{pLayer[nX] != 0} << (nX % WORD_BITS);
+            QRgb* pWord = pLine + nWord * WORD_BITS;
+            const QRgb* pDrawn = pLayer + nWord * WORD_BITS;
+            m_coverage.CoverInWord(nRow, nWord, drawn, [=](std::uint64_t newlyCovered) {
+                return PaintEachBit(newlyCovered, [=](int nBit) { pWord[nBit] = pDrawn[nBit]; });
+            });
         }
-        TookInRow(nRow, nTaken, nFrom, nTo);
+        std::fill(pLayer + nFrom, pLayer + nTo, QRgb{0});
     }
 }
 

@@ -125,14 +125,11 @@ private:
     CLifeformList m_list{m_random, m_memory};
 };
 
-void PaintWorld(benchmark::State& state, CLifeformList& list, std::optional<PopulationPainter::Way> way = {},
-                std::optional<QSize> size = {})
+void PaintWorld(benchmark::State& state, CLifeformList& list, std::optional<QSize> size = {})
 {
     CWorld world;
     world.resize(size.value_or(world.sizeHint()));
     world.SetList(&list);
-    if (way)
-        world.FixPaintWay(*way);
     QImage target(world.size(), QImage::Format_RGB32);
     for (auto _ : state) {
         world.PopulationChanged(); // as after a step: every lifeform is drawn
@@ -167,24 +164,69 @@ BENCHMARK(BM_PaintWorldBloom)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(1000000)-
 void BM_PaintWorldBloomInTheWindow(benchmark::State& state)
 {
     Bloom bloom(static_cast<int>(state.range(0)));
-    PaintWorld(state, bloom.List(), {}, QSize(640, 515));
+    PaintWorld(state, bloom.List(), QSize(640, 515));
 }
 BENCHMARK(BM_PaintWorldBloomInTheWindow)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Each of the two ways the display chooses between, on its own.
-void BM_PaintWorldBloomTopFirst(benchmark::State& state)
+// The population painted as CWorld paints it, on a target of the given
+// pixel ratio (the world display on a high-density screen), or at one pixel a
+// unit without handing the painter the image, so that it draws through the
+// surface where it would paint top first.
+void PaintPopulation(benchmark::State& state, CLifeformList& list, qreal dRatio, bool bDirectImage = true)
 {
-    Bloom bloom(static_cast<int>(state.range(0)));
-    PaintWorld(state, bloom.List(), PopulationPainter::Way::TOP_FIRST);
+    QImage target(qCeil(640 * dRatio), qCeil(480 * dRatio), QImage::Format_RGB32);
+    target.setDevicePixelRatio(dRatio);
+    const CRect rcArea{0, 0, 640, 480};
+    const PixelBox area{0, 0, 640, 480};
+    PaintResources resources;
+    PopulationPainter painter;
+    for (auto _ : state) {
+        QPainter qpainter(&target);
+        COffscreenDC dc(&qpainter, &rcArea, RGB(255, 255, 255), &resources);
+        painter.Paint(&list, &dc, area, RGB(127, 127, 127), resources, bDirectImage ? dc.DirectImage() : nullptr);
+    }
+    state.counters["lifeforms"] = list.m_nCount;
+    state.counters["drawn"] = static_cast<double>(painter.LastPaint().nDrawn);
+    state.counters["top_first"] = painter.LastPaint().way == PopulationPainter::Way::TOP_FIRST ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * list.m_nCount);
 }
-BENCHMARK(BM_PaintWorldBloomTopFirst)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The way through the surface on the bloom of a million, beside
+// BM_PaintWorldBloom/1000000, which paints it top first.
 void BM_PaintWorldBloomThroughTheSurface(benchmark::State& state)
 {
     Bloom bloom(static_cast<int>(state.range(0)));
-    PaintWorld(state, bloom.List(), PopulationPainter::Way::THROUGH_THE_SURFACE);
+    PaintPopulation(state, bloom.List(), 1.0, false);
 }
 BENCHMARK(BM_PaintWorldBloomThroughTheSurface)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The world display on a high-density screen, at 200 % and 150 %: through
+// the surface, at the screen's pixels.
+void PaintWorldAtRatio(benchmark::State& state, qreal dRatio)
+{
+    Population population(static_cast<int>(state.range(0)));
+    PaintPopulation(state, population.List(), dRatio);
+}
+BENCHMARK_CAPTURE(PaintWorldAtRatio, 200 %, 2.0)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PaintWorldAtRatio, 150 %, 1.5)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void PaintWorldBloomAtRatio(benchmark::State& state, qreal dRatio)
+{
+    Bloom bloom(static_cast<int>(state.range(0)));
+    PaintPopulation(state, bloom.List(), dRatio);
+}
+BENCHMARK_CAPTURE(PaintWorldBloomAtRatio, 200 %, 2.0)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+void PaintWorldLargePlantsAtRatio(benchmark::State& state, qreal dRatio)
+{
+    Population population(20000, 30000);
+    PaintPopulation(state, population.List(), dRatio);
+}
+BENCHMARK_CAPTURE(PaintWorldLargePlantsAtRatio, 200 %, 2.0)->Unit(benchmark::kMillisecond);
 
 void BM_PaintWorldBloomLaidOut(benchmark::State& state)
 {
@@ -285,7 +327,8 @@ BENCHMARK_CAPTURE(DrawPopulation, 20000 row by row, Drawn::EVERYTHING, false)->U
 BENCHMARK_CAPTURE(DrawPopulation, 18000 food plants, Drawn::FOOD_ONLY, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawPopulation, 2000 animals, Drawn::ANIMALS_ONLY, true)->Unit(benchmark::kMillisecond);
 
-// The drawing on a high-density screen, at 200 % and 150 %, beside one pixel a unit.
+// The lifeforms' drawing alone on a high-density screen, at 200 % and 150 %,
+// beside one pixel a unit.
 void PaintAtRatio(benchmark::State& state, qreal dRatio)
 {
     Population population(static_cast<int>(state.range(0)));

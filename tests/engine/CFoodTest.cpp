@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "CFood.h"
 #include "OwnedList.h"
@@ -252,37 +250,6 @@ TEST_F(CFoodTest, DrawOrderWithinASplittingStep)
     EXPECT_EQ(child.m_dX, static_cast<double>(PeekDraw(state, 2) * 200 / 32767) + 300 - 100.0);
     EXPECT_EQ(child.m_dY, static_cast<double>(PeekDraw(state, 3) * 200 / 32767) + 200 - 100.0);
     EXPECT_EQ(DrawsBetween(state, m_list.Random().State()), 4);
-}
-
-// The look a surface takes before it works out a plant's box must agree with
-// the box: a plant it wrongly calls ended would be missing from the picture.
-// Whole and fractional positions (some whose sums fall on a whole row before
-// flooring), at and beyond the field's bottom, sizes from negative (energies
-// that wrapped) to beyond the 32-bit range, read at every row of the image
-// and around the box's own last row.
-TEST_F(CFoodTest, DrawnBoxEndsByAgreesWithTheFlooredBox)
-{
-    struct BoxCase {
-        double dY;
-        double dSize;
-    };
-    const BoxCase cases[] = {{240.0, 3.0},  {479.0, 2.0},  {480.0, 0.0},  {0.0, 5.0},   {-3.5, 1.0},
-                             {100.25, 0.5}, {300.0, -7.0}, {10.0, -1e12}, {10.0, 1e12}, {479.75, 214748364.0},
-                             {515.0, 40.0}, {-50.0, 60.0}, {100.75, 0.0}, {200.75, 1.0}};
-    for (const BoxCase& c : cases) {
-        CFood& plant = Plant(100.0, c.dY, 0);
-        plant.m_dSize = c.dSize;
-        const CRect box = plant.DrawnBox();
-        const std::int64_t nEnd = std::max(box.top, box.bottom);
-        std::vector<std::int64_t> rows;
-        for (std::int64_t nRow = -5; nRow <= 520; ++nRow)
-            rows.push_back(nRow);
-        if (nEnd < INT_MAX)
-            rows.insert(rows.end(), {nEnd - 1, nEnd, nEnd + 1});
-        for (const std::int64_t nRow : rows)
-            EXPECT_EQ(plant.DrawnBoxEndsBy(nRow), nEnd <= nRow)
-                << "y " << c.dY << ", size " << c.dSize << ", row " << nRow;
-    }
 }
 
 struct SizeCase {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -47,22 +45,6 @@ TEST(WrapArithmeticTest, FloorToInt32RoundsDownAndSaturates)
     for (const FloorCase& c : FLOOR_CASES) {
         EXPECT_EQ(FloorToInt32(c.d), c.nExpected) << c.d;
         EXPECT_EQ(FloorToInt32(c.d), TruncToInt32(std::floor(c.d))) << c.d;
-    }
-}
-
-// Each case in each of the four places, beside ordinary values: the packed
-// way where all four are in range, and the way one by one where one is not,
-// must floor every value as FloorToInt32 does, in its own place.
-TEST(WrapArithmeticTest, FloorToInt32x4FloorsEachInItsPlace)
-{
-    for (const FloorCase& c : FLOOR_CASES) {
-        for (std::size_t nPlace = 0; nPlace < 4; ++nPlace) {
-            double d[4] = {3.5, -2.25, 0.5, 479.25};
-            d[nPlace] = c.d;
-            const std::array<std::int32_t, 4> n = FloorToInt32x4(d[0], d[1], d[2], d[3]);
-            for (std::size_t k = 0; k < 4; ++k)
-                EXPECT_EQ(n[k], FloorToInt32(d[k])) << c.d << " in place " << nPlace << ", value " << k;
-        }
     }
 }
 

@@ -44,12 +44,12 @@ struct Run {
     }
 };
 
-// How the fast paint reaches the picture.
+// How the painter reaches the picture, and on which area.
 enum class Way {
-    TOP_FIRST,        // written into the image's pixels, tail first
-    TOP_FIRST_OFFSET, // the same, on an area whose top-left corner is not (0, 0)
-    TOP_FIRST_UNEVEN, // the same, on an area whose rows end within a word of 64 pixels
-    LEAVING_OUT,      // drawn through the surface, hidden lifeforms left out
+    TOP_FIRST,           // written into the image's pixels, tail first
+    TOP_FIRST_OFFSET,    // the same, on an area whose top-left corner is not (0, 0)
+    TOP_FIRST_UNEVEN,    // the same, on an area whose rows end within a word of 64 pixels
+    THROUGH_THE_SURFACE, // drawn through the surface, hidden lifeforms left out
 };
 
 PixelBox AreaFor(Way way)
@@ -94,8 +94,9 @@ QImage PaintPlainly(const CLifeformList& list, Way way)
 QImage PaintFast(PopulationPainter& painter, const CLifeformList& list, Way way)
 {
     return PaintWith(AreaFor(way), [&](COffscreenDC& dc, const CRect& area, PaintResources& resources) {
-        QImage* pImage = way == Way::LEAVING_OUT ? nullptr : dc.DirectImage();
-        QVERIFY(way == Way::LEAVING_OUT || pImage != nullptr);
+        // Without the image the painter can only draw through the surface.
+        QImage* pImage = way == Way::THROUGH_THE_SURFACE ? nullptr : dc.DirectImage();
+        QVERIFY(way == Way::THROUGH_THE_SURFACE || pImage != nullptr);
         painter.Paint(&list, &dc, PixelBox{area.left, area.top, area.right, area.bottom}, FIELD, resources, pImage);
     });
 }
@@ -191,10 +192,11 @@ const Scenario SCENARIOS[] = {
 } // namespace
 
 Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(PopulationPainter::Way)
 
-// Painting from the tail, straight into the pixels or leaving out the
-// lifeforms that older ones paint over, must not change a pixel: each
-// population here comes from a real run and is painted every way.
+// Painting top first, straight into the pixels, or through the surface with
+// the hidden lifeforms left out must not change a pixel: each population
+// here comes from a real run and is painted every way.
 class PopulationPainterTest : public QObject {
     Q_OBJECT
 
@@ -208,7 +210,7 @@ private slots:
         const std::pair<Way, const char*> ways[] = {{Way::TOP_FIRST, "top first"},
                                                     {Way::TOP_FIRST_OFFSET, "top first, offset"},
                                                     {Way::TOP_FIRST_UNEVEN, "top first, uneven width"},
-                                                    {Way::LEAVING_OUT, "leaving out"}};
+                                                    {Way::THROUGH_THE_SURFACE, "through the surface"}};
         for (int i = 0; i < static_cast<int>(std::size(SCENARIOS)); ++i) {
             for (const auto& [way, name] : ways)
                 QTest::addRow("%s, %s", SCENARIOS[i].name, name) << i << way;
@@ -232,9 +234,7 @@ private slots:
             dLargest = std::max(dLargest, pNode->pLifeform->m_dSize);
         QVERIFY(dLargest >= SCENARIOS[scenario].dLargestSize);
         const QImage plain = PaintPlainly(pRun->list, way);
-        PopulationPainter painter(0); // whatever the population's size
-        painter.FixWay(way == Way::LEAVING_OUT ? PopulationPainter::Way::THROUGH_THE_SURFACE
-                                               : PopulationPainter::Way::TOP_FIRST);
+        PopulationPainter painter;
         for (int nPaint = 0; nPaint < 2; ++nPaint) {
             ExpectTheSamePicture(PaintFast(painter, pRun->list, way), plain);
             if (QTest::currentTestFailed())
@@ -242,13 +242,65 @@ private slots:
         }
         // The whole list is walked unless the field is covered first.
         const PopulationPainter::Stats& stats = painter.LastPaint();
+        QCOMPARE(stats.way, way == Way::THROUGH_THE_SURFACE ? PopulationPainter::Way::THROUGH_THE_SURFACE
+                                                            : PopulationPainter::Way::TOP_FIRST);
         QCOMPARE(stats.nLifeforms, static_cast<std::size_t>(pRun->list.m_nCount));
         QVERIFY(stats.nDrawn <= stats.nLifeforms);
-        if (way != Way::LEAVING_OUT)
+        if (way != Way::THROUGH_THE_SURFACE)
             QVERIFY(stats.nDrawn == stats.nLifeforms || stats.nOpenPixels == 0);
     }
 
-    // A lifeform shows as long as one pixel it paints is uncovered: tried
+    // The way is the target's: one pixel a unit, where the scanline surface
+    // can write the off-screen image, is painted top first; a denser screen,
+    // where the image has more pixels than units, through the surface. The
+    // same every paint, whatever the paints before took.
+    void theTargetDecidesTheWay_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<PopulationPainter::Way>("expected");
+        QTest::newRow("100 %") << 1.0 << PopulationPainter::Way::TOP_FIRST;
+        QTest::newRow("150 %") << 1.5 << PopulationPainter::Way::THROUGH_THE_SURFACE;
+        QTest::newRow("200 %") << 2.0 << PopulationPainter::Way::THROUGH_THE_SURFACE;
+    }
+
+    void theTargetDecidesTheWay()
+    {
+        QFETCH(double, ratio);
+        QFETCH(PopulationPainter::Way, expected);
+        const Run run(Record(100, 50), 25, 1000, 30, INT_MAX);
+        QImage target(qCeil(AREA_WIDTH * ratio), qCeil(AREA_HEIGHT * ratio), QImage::Format_RGB32);
+        target.setDevicePixelRatio(ratio);
+        PaintResources resources;
+        PopulationPainter painter;
+        const CRect area{0, 0, AREA_WIDTH, AREA_HEIGHT};
+        for (int nPaint = 0; nPaint < 5; ++nPaint) {
+            QPainter qpainter(&target);
+            COffscreenDC dc(&qpainter, &area, RGB(255, 255, 255), &resources);
+            painter.Paint(&run.list, &dc, PixelBox{0, 0, AREA_WIDTH, AREA_HEIGHT}, FIELD, resources, dc.DirectImage());
+            QCOMPARE(painter.LastPaint().way, expected);
+            QCOMPARE(painter.LastPaint().nLifeforms, static_cast<std::size_t>(run.list.m_nCount));
+        }
+    }
+
+    // Without the image, or with one the scanline surface cannot write
+    // (another size or format than the area's), the surface paints.
+    void anImageTheScanlineSurfaceCannotWriteGoesThroughTheSurface()
+    {
+        const Run run(Record(100, 50), 25, 1000, 10, INT_MAX);
+        const PixelBox area = AreaFor(Way::TOP_FIRST);
+        QImage smaller(AREA_WIDTH - 1, AREA_HEIGHT, QImage::Format_RGB32);
+        QImage otherFormat(AREA_WIDTH, AREA_HEIGHT, QImage::Format_ARGB32_Premultiplied);
+        const CLifeformList& list = run.list;
+        for (QImage* pImage : {static_cast<QImage*>(nullptr), &smaller, &otherFormat}) {
+            PopulationPainter painter;
+            PaintWith(area, [&](COffscreenDC& dc, const CRect&, PaintResources& resources) {
+                painter.Paint(&list, &dc, area, FIELD, resources, pImage);
+            });
+            QCOMPARE(painter.LastPaint().way, PopulationPainter::Way::THROUGH_THE_SURFACE);
+        }
+    }
+
+    // A lifeform shows as long as one pixel it paints is open: tried
     // with each extreme pixel (left-, right-, top- and bottommost) of what it
     // paints left open, and everything else covered.
     void aLifeformShowsWhileAnyOfItsPixelsIsOpen_data()
@@ -317,16 +369,16 @@ private slots:
                 if (y == open.y())
                     coverage.FillRect(&right, &brush);
             }
-            QVERIFY(coverage.Seal());
+            QVERIFY(coverage.EndGroup());
             QVERIFY(!coverage.IsCovered());
             pLifeform->Draw(&coverage);
-            QVERIFY2(coverage.Seal(),
+            QVERIFY2(coverage.EndGroup(),
                      qPrintable(QStringLiteral("hidden with (%1, %2) open").arg(open.x()).arg(open.y())));
             // A plant's disc is known pixel for pixel (a triangle is not,
             // so it never counts as covering): drawn again, it is hidden.
             if (heading < 0) {
                 pLifeform->Draw(&coverage);
-                QVERIFY2(!coverage.Seal(), "shows again over itself");
+                QVERIFY2(!coverage.EndGroup(), "shows again over itself");
             }
         }
     }
