@@ -11,9 +11,8 @@
 #include "PainterCanvas.h"
 #include "PainterFonts.h"
 #include "TextSprites.h"
-#include "LifeformMemory.h"
+#include "OwnedList.h"
 #include "QtTestRegistry.h"
-#include "SimRandom.h"
 #include "TestColours.h"
 
 using namespace ImageProbe;
@@ -336,10 +335,7 @@ private slots:
             QPainter painter(&target);
             const CRect area{0, 0, 640, 480};
             COffscreenDC dc(&painter, &area, FIELD);
-            // Made to be drawn: the constructors draw from a random source.
-            SimRandom random;
-            LifeformMemory memory;
-            CLifeformList scratch(random, memory);
+            OwnedList scratch; // the constructors draw from their list's random source
             CFood food(&scratch);
             food.m_dX = 320.5;
             food.m_dY = 250.25;

@@ -3,6 +3,7 @@
 #include "CDiagram.h"
 #include "ImageProbe.h"
 #include "PainterCanvas.h"
+#include "OwnedList.h"
 #include "TrackedLifeform.h"
 #include "QtTestRegistry.h"
 #include "TestColours.h"
@@ -39,7 +40,7 @@ struct DiagramFixture {
     DiagramFixture()
     {
         diagram.resize(640, 220);
-        diagram.SetList(&population.list);
+        diagram.SetList(&population);
     }
 };
 } // namespace
@@ -79,7 +80,7 @@ private slots:
         QFETCH(int, animalY);
         QFETCH(int, foodY);
         DiagramFixture fixture;
-        fixture.population.Refill(animals, food);
+        Refill(fixture.population, animals, food);
         const QImage image = Paint(fixture.diagram);
         QCOMPARE(fixture.diagram.GetAnimalCounts(), std::vector<std::int32_t>{animals});
         QCOMPARE(fixture.diagram.GetFoodCounts(), std::vector<std::int32_t>{food});
@@ -94,7 +95,7 @@ private slots:
     {
         DiagramFixture fixture;
         for (std::int32_t nKind : {KIND_FOOD, KIND_SEX_A, KIND_SEX_B, 0, 7, KIND_FOOD})
-            Append(fixture.population.list, new (fixture.population.memory) TrackedLifeform(0, nKind, nullptr));
+            Append(fixture.population, new (fixture.population.Memory()) TrackedLifeform(0, nKind, nullptr));
         Paint(fixture.diagram);
         QCOMPARE(fixture.diagram.GetAnimalCounts(), std::vector<std::int32_t>{4});
         QCOMPARE(fixture.diagram.GetFoodCounts(), std::vector<std::int32_t>{2});
@@ -103,9 +104,9 @@ private slots:
     void theLegendShowsTheLatestCountsOnTwoLines()
     {
         DiagramFixture fixture;
-        fixture.population.Refill(3, 8);
+        Refill(fixture.population, 3, 8);
         Paint(fixture.diagram);
-        fixture.population.Refill(25, 17);
+        Refill(fixture.population, 25, 17);
         const QImage image = Paint(fixture.diagram);
         PainterCanvas expected(640, 220);
         CRect legend{15, 17, 200, 50};
@@ -117,7 +118,7 @@ private slots:
     void theAxesAndLabelsFrameThePlot()
     {
         DiagramFixture fixture;
-        fixture.population.Refill(0, 0);
+        Refill(fixture.population, 0, 0);
         const QImage image = Paint(fixture.diagram);
         // The vertical axis from the top edge down to y 199, the time axis on
         // y 200 from x 10 on, where the sample of 0 and 0 lies.
@@ -150,7 +151,7 @@ private slots:
         QFETCH(int, secondY);
         QFETCH(int, scale);
         DiagramFixture fixture;
-        fixture.population.Refill(0, food);
+        Refill(fixture.population, 0, food);
         QCOMPARE(fixture.diagram.GetScale(), 1);
         const QImage first = Paint(fixture.diagram);
         QCOMPARE(PlottedY(first, 10, FOOD_CURVE), firstY);
@@ -177,9 +178,9 @@ private slots:
         QFETCH(int, length);
         QFETCH(int, oldest);
         DiagramFixture fixture;
-        fixture.population.Refill(1, 5);
+        Refill(fixture.population, 1, 5);
         Paint(fixture.diagram);
-        fixture.population.Refill(2, 3);
+        Refill(fixture.population, 2, 3);
         QImage image;
         for (int i = 1; i < paints; ++i)
             image = Paint(fixture.diagram);
@@ -195,14 +196,14 @@ private slots:
     void resetHistoryLeavesOneSampleAfterOnePaintAndKeepsTheScale()
     {
         DiagramFixture fixture;
-        fixture.population.Refill(0, 400);
+        Refill(fixture.population, 0, 400);
         Paint(fixture.diagram);
         Paint(fixture.diagram);
         QCOMPARE(fixture.diagram.GetScale(), 3);
         fixture.diagram.ResetHistory();
         QVERIFY(fixture.diagram.GetAnimalCounts().empty());
         QVERIFY(fixture.diagram.GetFoodCounts().empty());
-        fixture.population.Refill(0, 10);
+        Refill(fixture.population, 0, 10);
         const QImage image = Paint(fixture.diagram);
         QCOMPARE(fixture.diagram.GetAnimalCounts(), std::vector<std::int32_t>{0});
         QCOMPARE(fixture.diagram.GetFoodCounts(), std::vector<std::int32_t>{10});

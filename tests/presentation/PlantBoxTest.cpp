@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CFood.h"
+#include "OwnedList.h"
 #include "PlantBox.h"
 #include "QtTestRegistry.h"
 #include "RecordingDC.h"
@@ -81,8 +82,9 @@ class PlantBoxTest : public QObject {
 private slots:
     void isTheBoxDrawDraws()
     {
+        OwnedList scratch; // the plant's constructor draws from its list's source
         for (const PlantCase& c : CASES) {
-            CFood plant(static_cast<CLifeformList*>(nullptr));
+            CFood plant(&scratch);
             plant.m_dX = c.dX;
             plant.m_dY = c.dY;
             plant.m_dSize = c.dSize;
@@ -125,8 +127,9 @@ private slots:
     // end.
     void endsByAgreesWithTheFlooredBox()
     {
+        OwnedList scratch; // the plant's constructor draws from its list's source
         for (const PlantCase& c : CASES) {
-            CFood plant(static_cast<CLifeformList*>(nullptr));
+            CFood plant(&scratch);
             plant.m_dX = c.dX;
             plant.m_dY = c.dY;
             plant.m_dSize = c.dSize;

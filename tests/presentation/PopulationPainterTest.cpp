@@ -15,9 +15,8 @@
 #include "PopulationPainter.h"
 #include "PopulationSeeding.h"
 #include "SimParameters.h"
-#include "SimRandom.h"
 #include "SimulationStep.h"
-#include "LifeformMemory.h"
+#include "OwnedList.h"
 #include "QtTestRegistry.h"
 #include "SimRandom.h"
 #include "TestColours.h"
@@ -318,10 +317,7 @@ private slots:
         QFETCH(double, heading);
         QFETCH(double, size);
         CLifeform* pLifeform = nullptr;
-        // Made to be drawn: the constructors draw from a random source.
-        SimRandom random;
-        LifeformMemory memory;
-        CLifeformList scratch(random, memory);
+        OwnedList scratch; // the constructors draw from their list's random source
         CFood food(&scratch);
         CAnimal animal(&scratch);
         if (heading < 0) {

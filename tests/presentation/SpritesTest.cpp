@@ -5,9 +5,8 @@
 #include "ImageProbe.h"
 #include "PaintResources.h"
 #include "PainterCanvas.h"
-#include "LifeformMemory.h"
+#include "OwnedList.h"
 #include "QtTestRegistry.h"
-#include "SimRandom.h"
 #include "TestColours.h"
 
 using namespace ImageProbe;
@@ -75,10 +74,7 @@ private slots:
         // Sizes 0 to 25 in tenths and positions with quarter and odd fractions,
         // all on one picture so that overlaps count too.
         const auto [sprite, direct] = DrawBothWays([](CPainterDC& dc) {
-            // Made to be drawn: the constructors draw from a random source.
-            SimRandom random;
-            LifeformMemory memory;
-            CLifeformList scratch(random, memory);
+            OwnedList scratch; // the constructors draw from their list's random source
             CFood food(&scratch);
             const double fractions[] = {0.0, 0.1, 0.25, 0.5, 0.75, 0.9, 0.0001};
             int i = 0;

@@ -4,7 +4,6 @@
 #include "CLifeform.h"
 #include "CLifeformList.h"
 #include "LifeformMemory.h"
-#include "SimRandom.h"
 #include "SimulationStep.h"
 
 // A lifeform of a chosen kind that draws nothing and, when it is deleted,
@@ -31,27 +30,16 @@ inline void Append(CLifeformList& list, CLifeform* pLifeform)
     list.Insert(new (list.Memory()) LifeformNode{pLifeform, nullptr}, list.m_nCount + 1);
 }
 
-// A population list with the random source and memory of a run, that
-// deletes what is left in it when the test ends.
-struct OwnedList {
-    SimRandom random;
-    LifeformMemory memory;
-    CLifeformList list{random, memory};
-
-    OwnedList() = default;
-    OwnedList(const OwnedList&) = delete;
-    OwnedList& operator=(const OwnedList&) = delete;
-    ~OwnedList() { ClearPopulation(list); }
-
-    // Replaces the population by nAnimals animals and nFood food plants that draw nothing.
-    void Refill(int nAnimals, int nFood)
-    {
-        ClearPopulation(list);
-        for (int i = 0; i < nFood; ++i)
-            list.PushFront(new (memory) LifeformNode{new (memory) TrackedLifeform(i, KIND_FOOD, nullptr), nullptr});
-        for (int i = 0; i < nAnimals; ++i) {
-            CLifeform* pAnimal = new (memory) TrackedLifeform(nFood + i, i % 2 == 0 ? KIND_SEX_A : KIND_SEX_B, nullptr);
-            list.PushFront(new (memory) LifeformNode{pAnimal, nullptr});
-        }
+// Replaces the population by nAnimals animals and nFood food plants that
+// draw nothing.
+inline void Refill(CLifeformList& list, int nAnimals, int nFood)
+{
+    ClearPopulation(list);
+    LifeformMemory& memory = list.Memory();
+    for (int i = 0; i < nFood; ++i)
+        list.PushFront(new (memory) LifeformNode{new (memory) TrackedLifeform(i, KIND_FOOD, nullptr), nullptr});
+    for (int i = 0; i < nAnimals; ++i) {
+        CLifeform* pAnimal = new (memory) TrackedLifeform(nFood + i, i % 2 == 0 ? KIND_SEX_A : KIND_SEX_B, nullptr);
+        list.PushFront(new (memory) LifeformNode{pAnimal, nullptr});
     }
-};
+}

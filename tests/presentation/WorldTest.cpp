@@ -9,6 +9,7 @@
 #include "PopulationSeeding.h"
 #include "SimParameters.h"
 #include "SimRandom.h"
+#include "OwnedList.h"
 #include "TrackedLifeform.h"
 #include "QtTestRegistry.h"
 #include "TestColours.h"
@@ -74,8 +75,8 @@ private slots:
         QVERIFY(world.minimumSizeHint().width() >= 640 && world.minimumSizeHint().height() >= 480);
         world.resize(size);
         if (withList)
-            world.SetList(&population.list);
-        QCOMPARE(world.GetList(), withList ? &population.list : nullptr);
+            world.SetList(&population);
+        QCOMPARE(world.GetList(), withList ? &population : nullptr);
         const QImage image = Paint(world);
         QCOMPARE(image.size(), size);
         QVERIFY(IsUniform(image, FIELD));
@@ -104,10 +105,10 @@ private slots:
         QFETCH(double, size);
         QFETCH(QRect, pixels);
         OwnedList population;
-        Append(population.list, MakeFood(population.list, x, y, size));
+        Append(population, MakeFood(population, x, y, size));
         CWorld world;
         world.resize(640, 480);
-        world.SetList(&population.list);
+        world.SetList(&population);
         const QImage image = Paint(world);
         QCOMPARE(InkBounds(image, FIELD), pixels);
         if (pixels.width() >= 3 && pixels.height() >= 3) {
@@ -135,10 +136,10 @@ private slots:
         QFETCH(int, energy);
         QFETCH(COLORREF, fill);
         OwnedList population;
-        Append(population.list, MakeAnimalHeadingLeft(population.list, 320.0, 240.0, 20.0, kind, energy));
+        Append(population, MakeAnimalHeadingLeft(population, 320.0, 240.0, 20.0, kind, energy));
         CWorld world;
         world.resize(640, 480);
-        world.SetList(&population.list);
+        world.SetList(&population);
         const QImage image = Paint(world);
         // Corners (300, 239), (336, 251), (336, 228).
         QCOMPARE(At(image, 300, 239), Rgb(BLACK));
@@ -168,13 +169,13 @@ private slots:
         QFETCH(bool, foodFirst);
         QFETCH(COLORREF, visible);
         OwnedList population;
-        CLifeform* pFood = MakeFood(population.list, 310.0, 239.0, 6.0);
-        CLifeform* pAnimal = MakeAnimalHeadingLeft(population.list, 320.0, 240.0, 20.0, KIND_SEX_A, 300);
-        Append(population.list, foodFirst ? pFood : pAnimal);
-        Append(population.list, foodFirst ? pAnimal : pFood);
+        CLifeform* pFood = MakeFood(population, 310.0, 239.0, 6.0);
+        CLifeform* pAnimal = MakeAnimalHeadingLeft(population, 320.0, 240.0, 20.0, KIND_SEX_A, 300);
+        Append(population, foodFirst ? pFood : pAnimal);
+        Append(population, foodFirst ? pAnimal : pFood);
         CWorld world;
         world.resize(640, 480);
-        world.SetList(&population.list);
+        world.SetList(&population);
         QCOMPARE(At(Paint(world), 310, 239), Rgb(visible));
     }
 
@@ -185,13 +186,13 @@ private slots:
     {
         OwnedList population;
         SimParameters params{100, 200, 200, 50, 0, 0, 0, 0};
-        population.random.SetState(7);
-        SeedPopulation(population.list, &params, 25, 400);
+        population.Random().SetState(7);
+        SeedPopulation(population, &params, 25, 400);
         for (int i = 0; i < 20; ++i)
-            SimulateStep(population.list);
+            SimulateStep(population);
         CWorld world;
         world.resize(FIELD_WIDTH, FIELD_HEIGHT);
-        world.SetList(&population.list);
+        world.SetList(&population);
         const QImage painted = Paint(world);
         QCOMPARE(world.DrawAhead(world.size()).convertToFormat(QImage::Format_RGB32), painted);
 
@@ -224,14 +225,14 @@ private slots:
         QFETCH(bool, withList);
         std::vector<int> log;
         OwnedList population;
-        Append(population.list, new (population.memory) TrackedLifeform(0, KIND_FOOD, &log));
+        Append(population, new (population.Memory()) TrackedLifeform(0, KIND_FOOD, &log));
         {
             CWorld world;
             if (withList)
-                world.SetList(&population.list);
+                world.SetList(&population);
         }
         QVERIFY(log.empty());
-        QCOMPARE(population.list.m_nCount, 1);
+        QCOMPARE(population.m_nCount, 1);
     }
 };
 
