@@ -6,7 +6,7 @@
 #include "CAnimal.h"
 #include "CFood.h"
 #include "CLifeformList.h"
-#include "CacheHint.h"
+#include "Prefetch.h"
 #include "SimRandom.h"
 #include "SimulationStep.h"
 
@@ -215,7 +215,7 @@ std::int32_t FastStep::NewSlot(CLifeform* pLifeform, Turn turn, std::int32_t nRa
 void FastStep::PrefetchLifeform(const LifeformGrid::Found& found)
 {
     if (found.pLifeform != nullptr)
-        HintAt(found.pLifeform);
+        Prefetch(found.pLifeform);
 }
 
 LifeformGrid& FastStep::GridOf(const Entry& entry) { return entry.bFoodGrid ? m_food : m_animals; }
@@ -320,7 +320,7 @@ const CAnimal* FastStep::NextAnimalAfter(std::size_t nTurn)
     // The one after it is asked for now, so that it has come when this
     // one's turn works out where it will go.
     if (m_nAnimalCursor + 1 < m_animalTurns.size())
-        HintObject(m_animalTurns[m_nAnimalCursor + 1].pAnimal);
+        PrefetchObject(m_animalTurns[m_nAnimalCursor + 1].pAnimal);
     // A lifeform leaves the list only at the end of its own turn.
     return m_animalTurns[m_nAnimalCursor].pAnimal;
 }
@@ -359,7 +359,7 @@ void FastStep::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_t n
     CAnimal::Move next{};
     if (pNext != nullptr) {
         next = pNext->MoveFor(m_pList->Random().Peek());
-        m_food.HintCells(next.dX, next.dY);
+        m_food.PrefetchCells(next.dX, next.dY);
     }
     const std::int32_t nRank = m_gridPlaces[static_cast<std::size_t>(nSlot)].nRank;
     // Act reads the lifeforms found: the partner's memory comes while the
@@ -370,7 +370,7 @@ void FastStep::PerceiveAndAct(CAnimal& animal, std::int32_t nSlot, std::size_t n
     const LifeformGrid::Found food = m_food.FindNearest(x, y, nRank);
     PrefetchLifeform(food);
     if (pNext != nullptr)
-        m_food.HintItems(next.dX, next.dY);
+        m_food.PrefetchItems(next.dX, next.dY);
     // With nothing of a class in sight, the reference perception keeps the first
     // of that class at DISTANCE_FAR. Act ignores that distance, and so a
     // null pointer does the same, unless the animal's range reaches beyond it.

@@ -7,7 +7,7 @@
 #include <numeric>
 
 #include "CLifeform.h"
-#include "CacheHint.h"
+#include "Prefetch.h"
 #include "FieldSize.h"
 
 namespace {
@@ -47,7 +47,7 @@ std::int32_t ClampedIndex(double dOffset, std::int32_t nCount)
 // Items of a cell read or asked for ahead of a search: Build lays a cell's
 // items side by side, and a cell holds a few of them.
 constexpr std::size_t ITEMS_PRELOADED = 3;
-constexpr std::size_t ITEMS_HINTED = 6;
+constexpr std::size_t ITEMS_PREFETCHED = 6;
 
 double Square(double d) { return d * d; }
 
@@ -343,21 +343,21 @@ void LifeformGrid::PreloadItems(double x, double y) const
     m_nPreloaded = nPreloaded;
 }
 
-void LifeformGrid::HintCells(double x, double y) const
+void LifeformGrid::PrefetchCells(double x, double y) const
 {
-    ForCellsAround(x, y, [this](std::size_t nCell) { HintAt(&m_cells[nCell]); });
+    ForCellsAround(x, y, [this](std::size_t nCell) { Prefetch(&m_cells[nCell]); });
 }
 
-void LifeformGrid::HintItems(double x, double y) const
+void LifeformGrid::PrefetchItems(double x, double y) const
 {
-    // A hint every other item: two of them take a little more than a line.
+    // A prefetch every other item: two of them take a little more than a line.
     ForCellsAround(x, y, [this](std::size_t nCell) {
         const std::int32_t nHead = m_cells[nCell].nHead;
         if (nHead == NO_ITEM)
             return;
-        const std::size_t nEnd = std::min(static_cast<std::size_t>(nHead) + ITEMS_HINTED, m_items.size());
+        const std::size_t nEnd = std::min(static_cast<std::size_t>(nHead) + ITEMS_PREFETCHED, m_items.size());
         for (auto nItem = static_cast<std::size_t>(nHead); nItem < nEnd; nItem += 2)
-            HintAt(&m_items[nItem]);
+            Prefetch(&m_items[nItem]);
     });
 }
 

@@ -98,10 +98,10 @@ public:
 
     // Ask for the cells around (x, y), and later for their first items,
     // without waiting for them: for an observer that will search from there
-    // a turn later, while the turns in between run. HintItems reads the cells,
+    // a turn later, while the turns in between run. PrefetchItems reads the cells,
     // so it pays once those have come.
-    void HintCells(double x, double y) const;
-    void HintItems(double x, double y) const;
+    void PrefetchCells(double x, double y) const;
+    void PrefetchItems(double x, double y) const;
 
     // The lifeform that an observer at (x, y) perceives as the nearest of the
     // filed ones other than the one of rank nSelfRank; none when every one

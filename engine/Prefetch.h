@@ -3,7 +3,7 @@
 // Asks for the cache line at p without waiting for it; p need not point to
 // anything valid. GCC drops a loop that does nothing but __builtin_prefetch,
 // so on x86-64 the instruction is written out.
-inline void HintAt(const void* p)
+inline void Prefetch(const void* p)
 {
 #if defined(__x86_64__)
     asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
@@ -14,9 +14,9 @@ inline void HintAt(const void* p)
 
 // Asks for every cache line of the object.
 template <class T>
-void HintObject(const T* p)
+void PrefetchObject(const T* p)
 {
     const char* pFirst = reinterpret_cast<const char*>(p);
-    HintAt(pFirst);
-    HintAt(pFirst + sizeof(T) - 1);
+    Prefetch(pFirst);
+    Prefetch(pFirst + sizeof(T) - 1);
 }
