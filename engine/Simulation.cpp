@@ -1,10 +1,11 @@
 #include "Simulation.h"
 
+#include "FastStep.h"
 #include "PopulationSeeding.h"
 #include "SimulationStep.h"
 #include "StateFingerprint.h"
 
-Simulation::Simulation(StepKind stepKind) : m_stepKind(stepKind) {}
+Simulation::Simulation(StepKind stepKind) : m_pFastStep(std::make_unique<FastStep>()), m_stepKind(stepKind) {}
 
 // The lifeforms go before the memory they live in.
 Simulation::~Simulation() { ClearPopulation(m_list); }
@@ -34,7 +35,7 @@ std::optional<PopulationCount> Simulation::Step()
     if (m_stepKind == StepKind::Reference)
         SimulateStep(m_list);
     else
-        m_fastStep.Step(m_list);
+        m_pFastStep->Step(m_list);
     ++m_nSteps;
     return Count();
 }

@@ -1,15 +1,17 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "CLifeformList.h"
-#include "FastStep.h"
 #include "LifeformMemory.h"
 #include "PopulationCount.h"
 #include "PopulationLimit.h"
 #include "SimParameters.h"
 #include "SimRandom.h"
 #include "StepKind.h"
+
+class FastStep;
 
 // One run of the simulation and everything that belongs to it: the
 // population, the parameter record its lifeforms read, the random source
@@ -86,7 +88,8 @@ private:
     SimRandom m_random;
     LifeformMemory m_memory;
     CLifeformList m_list{m_random, m_memory};
-    FastStep m_fastStep;
+    // Apart, so that those who use a run need not read the grids' headers.
+    std::unique_ptr<FastStep> m_pFastStep;
     StepKind m_stepKind;
     std::int64_t m_nPopulationLimit = DEFAULT_POPULATION_LIMIT;
     std::int64_t m_nSteps = 0;

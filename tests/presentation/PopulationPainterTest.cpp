@@ -1,7 +1,9 @@
 #include <QtTest>
 #include <climits>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "CAnimal.h"
@@ -221,18 +223,25 @@ private slots:
         QFETCH(int, scenario);
         QFETCH(Way, way);
         // The rows of one population follow one another: its run is made once.
+        // So is its plain picture of each area (the plain paint of huge
+        // discs takes seconds).
         static std::unique_ptr<Run> pRun;
         static int nRunScenario = -1;
+        static std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>, QImage> plainOfArea;
         if (nRunScenario != scenario) {
             pRun.reset();
             pRun = SCENARIOS[scenario].make();
             nRunScenario = scenario;
+            plainOfArea.clear();
         }
         double dLargest = 0;
         for (LifeformNode* pNode = pRun->list.m_pHead; pNode != nullptr; pNode = pNode->pNext)
             dLargest = std::max(dLargest, pNode->pLifeform->m_dSize);
         QVERIFY(dLargest >= SCENARIOS[scenario].dLargestSize);
-        const QImage plain = PaintPlainly(pRun->list, way);
+        const PixelBox area = AreaFor(way);
+        QImage& plain = plainOfArea[{area.left, area.top, area.right, area.bottom}];
+        if (plain.isNull())
+            plain = PaintPlainly(pRun->list, way);
         PopulationPainter painter;
         for (int nPaint = 0; nPaint < 2; ++nPaint) {
             ExpectTheSamePicture(PaintFast(painter, pRun->list, way), plain);
