@@ -59,21 +59,23 @@ bool FastStep::TurnOf(const CLifeform& lifeform, Turn& turn)
     return false;
 }
 
-void FastStep::Step(CLifeformList& list)
+bool FastStep::Step(CLifeformList& list, const std::atomic<bool>* pAbandon)
 {
     if (list.m_nCount == 0)
-        return;
-    if (!Run(list))
+        return true;
+    const Pass pass = Run(list, pAbandon);
+    if (pass == Pass::NotForTheGrids)
         SimulateStep(list);
+    return pass != Pass::Abandoned;
 }
 
-bool FastStep::Run(CLifeformList& list)
+FastStep::Pass FastStep::Run(CLifeformList& list, const std::atomic<bool>* pAbandon)
 {
     m_pList = &list;
     const bool bKept = m_pIndexed == &list && Reconcile();
     m_pIndexed = nullptr;
     if (!bKept && !Rebuild())
-        return false;
+        return Pass::NotForTheGrids;
     m_newborns.clear();
     m_bTurnsRemoved = false;
     m_bForeignNewborn = false;
@@ -84,13 +86,18 @@ bool FastStep::Run(CLifeformList& list)
     // Births link in at the head, so the chain from the first turn on holds
     // exactly the lifeforms of m_turns, in that order.
     std::size_t nTurn = 0;
-    for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; ++nTurn)
+    for (LifeformNode* pNode = list.m_pHead; pNode != nullptr; ++nTurn) {
+        // Relaxed: whoever abandons the step waits for it to end, which
+        // orders everything else.
+        if (pAbandon != nullptr && pAbandon->load(std::memory_order_relaxed))
+            return Pass::Abandoned;
         pNode = TakeTurn(pNode, nTurn, pPredecessor);
+    }
     // A newborn of a class the grids do not know takes its turns from the
     // reference step: the next pass finds it when it builds the index.
     if (!m_bForeignNewborn)
         m_pIndexed = &list;
-    return true;
+    return Pass::Done;
 }
 
 bool FastStep::Reconcile()

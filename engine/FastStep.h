@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -49,11 +50,16 @@ public:
     // One step of the list, bit for bit as SimulateStep takes it. A list
     // that holds a lifeform of a class whose perception the grids do not
     // stand for (only tests make such classes) takes the reference step.
-    void Step(CLifeformList& list);
+    // Once *pAbandon is set (from any thread), the step stops before the
+    // next turn and returns false: the list is then half stepped, and the
+    // index is built afresh at the next step.
+    bool Step(CLifeformList& list, const std::atomic<bool>* pAbandon = nullptr);
 
 private:
-    // False, with the list untouched, for a list the grids cannot stand for.
-    bool Run(CLifeformList& list);
+    enum class Pass { Done, Abandoned, NotForTheGrids };
+    // NotForTheGrids, with the list untouched, for a list the grids cannot
+    // stand for.
+    Pass Run(CLifeformList& list, const std::atomic<bool>* pAbandon);
     // Which turn a lifeform takes: a food plant perceives nothing and its Act
     // does nothing; an animal's perception is answered by the grids.
     enum class Turn : std::uint8_t { Food, Animal };

@@ -12,7 +12,7 @@ Simulation::~Simulation() { ClearPopulation(m_list); }
 
 bool Simulation::Start(std::uint32_t nAnimals, std::uint32_t nFood)
 {
-    if (m_bRunning && !FitsLimit(nAnimals, nFood))
+    if (m_bHalfStepped || (m_bRunning && !FitsLimit(nAnimals, nFood)))
         return false;
     if (!m_bRunning) {
         m_bRunning = true;
@@ -26,16 +26,23 @@ void Simulation::Reset()
 {
     ClearPopulation(m_list);
     m_bRunning = false;
+    m_bHalfStepped = false;
 }
 
-std::optional<PopulationCount> Simulation::Step()
+std::optional<PopulationCount> Simulation::Step(const std::atomic<bool>* pAbandon)
 {
-    if (AtLimit())
+    if (m_bHalfStepped || AtLimit())
         return std::nullopt;
-    if (m_stepKind == StepKind::Reference)
+    if (m_stepKind == StepKind::Reference) {
         SimulateStep(m_list);
-    else
-        m_pFastStep->Step(m_list);
+    } else {
+        const std::uint32_t nRandomBefore = m_random.State();
+        if (!m_pFastStep->Step(m_list, pAbandon)) {
+            m_random.SetState(nRandomBefore);
+            m_bHalfStepped = true;
+            return std::nullopt;
+        }
+    }
     ++m_nSteps;
     return Count();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -73,7 +74,15 @@ public:
     void Reset();
     // One step of the whole population, unless it has reached the limit
     // (then nothing happens and the result is empty); the counts it leaves.
-    std::optional<PopulationCount> Step();
+    // Once *pAbandon is set (from any thread) the fast step stops between
+    // two turns, and the result is empty too: the population is then half
+    // stepped and fit only for Reset (Start and Step do nothing until then),
+    // the random source is put back as it was before the step, and the step
+    // is not counted, so that after Reset the run is exactly as its journal
+    // says. The reference step is always taken whole.
+    std::optional<PopulationCount> Step(const std::atomic<bool>* pAbandon = nullptr);
+    // A step was abandoned and no Reset has followed.
+    bool IsHalfStepped() const { return m_bHalfStepped; }
 
     // A run has begun and not been ended by Reset.
     bool IsRunning() const { return m_bRunning; }
@@ -94,4 +103,5 @@ private:
     std::int64_t m_nPopulationLimit = DEFAULT_POPULATION_LIMIT;
     std::int64_t m_nSteps = 0;
     bool m_bRunning = false;
+    bool m_bHalfStepped = false;
 };

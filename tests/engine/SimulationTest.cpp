@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -204,6 +206,54 @@ TEST(Simulation, NoStepOnceThePopulationHasReachedTheLimit)
     EXPECT_FALSE(simulation.Step());
     EXPECT_EQ(simulation.Fingerprint(), nFingerprint);
     EXPECT_EQ(simulation.Steps(), nSteps);
+}
+
+// A step abandoned before its first turn: nothing is counted, the random
+// source is as before, the run takes neither a step nor a Start until Reset.
+TEST(Simulation, AnAbandonedStepLeavesTheRunFitOnlyForReset)
+{
+    Simulation simulation;
+    simulation.Record() = Bloom();
+    simulation.Start(20, 200);
+    simulation.Step();
+    const std::uint32_t nRandomBefore = simulation.Random().State();
+    const std::atomic<bool> abandon{true};
+    EXPECT_FALSE(simulation.Step(&abandon));
+    EXPECT_TRUE(simulation.IsHalfStepped());
+    EXPECT_EQ(simulation.Random().State(), nRandomBefore);
+    EXPECT_EQ(simulation.Steps(), 1);
+    EXPECT_FALSE(simulation.Step());
+    EXPECT_FALSE(simulation.Start(1, 1));
+    simulation.Reset();
+    EXPECT_FALSE(simulation.IsHalfStepped());
+    EXPECT_TRUE(simulation.Start(1, 1));
+}
+
+// Abandoned from another thread while it runs, wherever it stops: once
+// Reset has followed, the run is the one whose steps were all taken and then
+// reset, as its journal would say.
+TEST(Simulation, AfterResetAnAbandonedRunIsTheRunOfItsWholeSteps)
+{
+    Simulation simulation;
+    simulation.Record() = Bloom();
+    simulation.Start(20, 200000);
+    simulation.Step();
+    std::atomic<bool> abandon{false};
+    std::thread abandoner([&abandon] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        abandon = true;
+    });
+    simulation.Step(&abandon);
+    abandoner.join();
+    simulation.Reset();
+
+    Simulation whole;
+    whole.Record() = Bloom();
+    whole.Start(20, 200000);
+    for (std::int64_t i = 0; i < simulation.Steps(); ++i)
+        whole.Step();
+    whole.Reset();
+    EXPECT_EQ(simulation.Fingerprint(), whole.Fingerprint());
 }
 
 // A lifeform that counts its deletions.
