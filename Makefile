@@ -34,7 +34,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_SHORT_SECONDS ?= 10
-FUZZ_TARGETS := zolvane-fuzz-record zolvane-fuzz-steps zolvane-fuzz-journal
+FUZZ_TARGETS := zolvane-fuzz-record zolvane-fuzz-steps zolvane-fuzz-journal zolvane-fuzz-state
 
 .PHONY: all deps configure build run check test test-normal bench clean \
         asan-configure asan-build test-asan fuzz-configure fuzz-build fuzz fuzz-short \

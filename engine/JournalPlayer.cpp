@@ -1,5 +1,7 @@
 #include "JournalPlayer.h"
 
+#include <algorithm>
+
 #include "RunJournal.h"
 #include "Simulation.h"
 
@@ -18,6 +20,14 @@ void JournalPlayer::Begin()
     m_simulation.Random().SetState(m_journal.nRandomState);
     for (m_nNext = 0; m_nNext < OPENING_EVENTS && m_nNext < m_journal.events.size(); ++m_nNext)
         Apply(m_nNext);
+}
+
+void JournalPlayer::GoOnAfter(std::int64_t nSteps)
+{
+    // The opening entries made the run's step 0, whatever its step now.
+    m_nNext = std::min(OPENING_EVENTS, m_journal.events.size());
+    while (m_nNext < m_journal.events.size() && m_journal.events[m_nNext].nStep < nSteps)
+        ++m_nNext;
 }
 
 bool JournalPlayer::ApplyAfter(std::int64_t nSteps)

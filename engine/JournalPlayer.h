@@ -16,6 +16,11 @@ public:
     // and seeds that Start: the run's step 0.
     void Begin();
 
+    // Takes up the journal at a state of its run taken after nSteps steps,
+    // before what happened there was applied: the entries of those steps
+    // and later ones are still to come.
+    void GoOnAfter(std::int64_t nSteps);
+
     // Applies what happened after nSteps steps, before the next one. False
     // when a Start would go beyond the population limit: it is not made, and
     // the run must stop there.

@@ -93,6 +93,9 @@ public:
     std::uint64_t Fingerprint() const;
 
 private:
+    // The run's persistent form reads and writes the counters as they are.
+    friend class StateFile;
+
     SimParameters m_record;
     SimRandom m_random;
     LifeformMemory m_memory;

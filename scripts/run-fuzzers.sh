@@ -15,8 +15,8 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 # Per target: the longest input worth trying. The record decoder takes any
 # length; the step target reads only its first 40 bytes; a journal is
-# short text.
-declare -A max_len=([record]=4096 [steps]=40 [journal]=4096)
+# short text; a state of a few dozen lifeforms takes a few kilobytes.
+declare -A max_len=([record]=4096 [steps]=40 [journal]=4096 [state]=16384)
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -53,7 +53,7 @@ fuzz_one() { # target
 
 # The targets run side by side, each for the given time; their reports are
 # shown in a fixed order once all have ended.
-targets=(record steps journal)
+targets=(record steps journal state)
 report_dir=$(mktemp -d)
 trap 'rm -rf "$report_dir"' EXIT
 pids=()

@@ -2,8 +2,13 @@
 
 #include <optional>
 
+#include <fstream>
+
+#include "JournalPlayer.h"
 #include "Quoted.h"
 #include "RecordCodec.h"
+#include "Simulation.h"
+#include "StateFile.h"
 
 namespace {
 
@@ -42,8 +47,12 @@ Outcome RunSettings::Resolve(const SimOptions& options)
     dumpEvery = options.dumpEvery;
     engine = options.engine;
     maxPopulation = options.maxPopulation;
+    checkpointPath = options.checkpointPath;
+    checkpointEvery = options.checkpointEvery;
     if (options.replayPath)
         return LoadJournal(*options.replayPath);
+    if (options.resumePath)
+        return LoadResume(*options.resumePath, options);
     if (options.paramsPath) {
         Outcome loaded = LoadParamsFile(*options.paramsPath);
         if (!loaded.Ok())
@@ -74,6 +83,7 @@ Outcome RunSettings::LoadJournal(const std::string& path)
         return Outcome::Refused("--replay takes a run journal, not " + Quoted(path) + ": " + where + parsed.strError);
     }
     journal = std::move(parsed.journal);
+    journalText = journal->ToText();
     record = journal->events[0].record;
     animals = journal->events[1].nAnimals;
     food = journal->events[1].nFood;
@@ -99,4 +109,74 @@ Outcome RunSettings::ResolveCounts(const SimOptions& options)
         result =
             ResolveCount(food, options.food, record.nFoodPopulation, "nFoodPopulation", "--food", options.paramsPath);
     return result;
+}
+
+// A state file begins with its own bytes; anything else is taken for a journal.
+Outcome RunSettings::LoadResume(const std::string& path, const SimOptions& options)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string begin(StateFile::MAGIC.size(), '\0');
+    file.read(begin.data(), static_cast<std::streamsize>(begin.size()));
+    if (file.gcount() == static_cast<std::streamsize>(begin.size()) && begin == StateFile::MAGIC)
+        return ResumeFromState(path, options);
+    return ResumeFromJournalEnd(path, options);
+}
+
+// A state whose journal runs on beyond it (a replay's checkpoint) goes on to
+// the journal's end; any other goes on for --steps more steps.
+Outcome RunSettings::ResumeFromState(const std::string& path, const SimOptions& options)
+{
+    resumed = std::make_shared<Simulation>(engine);
+    StateExtras extras;
+    const StateRead read = StateFile::ReadFile(path, *resumed, extras);
+    if (!read.Ok())
+        return Outcome::Refused("--resume takes a state file or a run journal: " + read.strError);
+    firstStep = resumed->Steps();
+    record = resumed->Record();
+    if (extras.history.size() == static_cast<std::size_t>(firstStep) + 1)
+        history = std::move(extras.history);
+    journalText = std::move(extras.journal);
+    steps = firstStep + options.steps;
+    if (!journalText.empty()) {
+        JournalParse parsed = RunJournal::Parse(journalText);
+        if (parsed.Ok() && parsed.journal.nEndSteps > firstStep) {
+            journal = std::move(parsed.journal);
+            steps = journal->nEndSteps;
+        }
+    }
+    return Outcome::Done();
+}
+
+// The journal's run made to its end, silently, and checked against its end
+// line, as --replay would check it: the run goes on from there.
+Outcome RunSettings::ResumeFromJournalEnd(const std::string& path, const SimOptions& options)
+{
+    const JournalParse parsed = RunJournal::ReadFile(path);
+    if (!parsed.Ok()) {
+        const std::string where = parsed.nLine > 0 ? "line " + std::to_string(parsed.nLine) + ": " : std::string();
+        return Outcome::Refused("--resume takes a state file or a run journal, not " + Quoted(path) + ": " + where +
+                                parsed.strError);
+    }
+    resumed = std::make_shared<Simulation>(engine);
+    resumed->SetPopulationLimit(maxPopulation);
+    JournalPlayer player(parsed.journal, *resumed);
+    player.Begin();
+    history.push_back(resumed->Count());
+    for (std::int64_t step = 0; step < parsed.journal.nEndSteps; ++step) {
+        const std::optional<PopulationCount> count = player.ApplyAfter(step) ? resumed->Step() : std::nullopt;
+        if (!count)
+            return Outcome::Refused("--resume cannot go on from " + Quoted(path) + ": its run reached the limit of " +
+                                    std::to_string(maxPopulation) + " lifeforms at step " + std::to_string(step));
+        history.push_back(*count);
+    }
+    player.ApplyAfter(parsed.journal.nEndSteps);
+    if (resumed->Fingerprint() != parsed.journal.nEndFingerprint)
+        return Outcome::Refused("--resume cannot go on from " + Quoted(path) +
+                                ": its run does not end with the journal's fingerprint (the journal was edited, or it "
+                                "was made by a different engine)");
+    firstStep = parsed.journal.nEndSteps;
+    record = resumed->Record();
+    journalText = parsed.journal.ToText();
+    steps = firstStep + options.steps;
+    return Outcome::Done();
 }

@@ -1,12 +1,17 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "RunJournal.h"
 #include "SimOptions.h"
-#include "SimParameters.h"
 #include "Outcome.h"
+#include "PopulationCount.h"
+#include "SimParameters.h"
+
+class Simulation;
 
 // Everything a run needs, resolved from the options: the record read from
 // the parameter file (or the defaults) with the command-line overrides, and
@@ -21,9 +26,22 @@ public:
     std::int64_t dumpEvery = 1;
     StepKind engine = StepKind::Fast;
     std::int64_t maxPopulation = DEFAULT_POPULATION_LIMIT;
+    // Where the run's state is kept, and after every how many steps (0:
+    // after the last step only).
+    std::optional<std::string> checkpointPath;
+    std::int64_t checkpointEvery = 0;
     // A replay: the journal gives the record, the counts, the seed and the
-    // steps, and the entries that change them on the way.
+    // steps, and the entries that change them on the way. Also a resumed
+    // state's journal whose run goes on beyond the state.
     std::optional<RunJournal> journal;
+    // The journal as written, for the states the run writes (--checkpoint).
+    std::string journalText;
+    // --resume: the run as read from a state file or made to a journal's end,
+    // the step it goes on from, and the counts of every step before when
+    // known (empty otherwise).
+    std::shared_ptr<Simulation> resumed;
+    std::int64_t firstStep = 0;
+    std::vector<PopulationCount> history;
 
     // Reads the parameter file if one was given and applies the overrides.
     Outcome Resolve(const SimOptions& options);
@@ -31,6 +49,9 @@ public:
 private:
     Outcome LoadParamsFile(const std::string& path);
     Outcome LoadJournal(const std::string& path);
+    Outcome LoadResume(const std::string& path, const SimOptions& options);
+    Outcome ResumeFromState(const std::string& path, const SimOptions& options);
+    Outcome ResumeFromJournalEnd(const std::string& path, const SimOptions& options);
     void ApplyOverrides(const SimOptions& options);
     Outcome ResolveCounts(const SimOptions& options);
 };

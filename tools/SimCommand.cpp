@@ -28,19 +28,47 @@ constexpr std::string_view REPLAY_CONFLICTS[] = {
     "--reproduction-level",
     "--segmentation-level",
     "--randomize",
+    "--resume",
+};
+
+// What a state (or a journal's end) already holds; --steps says how far to
+// go on from it.
+constexpr std::string_view RESUME_CONFLICTS[] = {
+    "--params",
+    "--animals",
+    "--food",
+    "--seed",
+    "--food-raise-speed",
+    "--hungry-level",
+    "--reproduction-level",
+    "--segmentation-level",
+    "--randomize",
+    "--replay",
 };
 
 // A value never starts with "--", so every such argument names an option.
-Outcome ReplayConflict(std::span<const std::string_view> args)
+Outcome Conflict(std::span<const std::string_view> args, std::string_view option,
+                 std::span<const std::string_view> conflicts, std::string_view source)
 {
     for (const std::string_view arg : args) {
         const std::string_view name = arg.substr(0, arg.find('='));
-        for (const std::string_view conflict : REPLAY_CONFLICTS) {
+        for (const std::string_view conflict : conflicts) {
             if (name == conflict)
-                return Outcome::Refused("--replay takes the run's values from the journal, so " +
-                                        std::string(conflict) + " cannot be given with it");
+                return Outcome::Refused(std::string(option) + " takes the run's values from " + std::string(source) +
+                                        ", so " + std::string(conflict) + " cannot be given with it");
         }
     }
+    return Outcome::Done();
+}
+
+Outcome OptionConflict(std::span<const std::string_view> args, const SimOptions& options)
+{
+    if (options.replayPath)
+        return Conflict(args, "--replay", REPLAY_CONFLICTS, "the journal");
+    if (options.resumePath)
+        return Conflict(args, "--resume", RESUME_CONFLICTS, "the state it goes on from");
+    if (options.checkpointEvery > 0 && !options.checkpointPath)
+        return Outcome::Refused("--checkpoint-every needs --checkpoint, the file to write the state to");
     return Outcome::Done();
 }
 
@@ -70,11 +98,9 @@ int SimCommand::Execute(std::span<const std::string_view> args)
         return m_messages.BadInput(parsed.strError);
     if (parsed.showHelp)
         return m_messages.ShowHelp(parser.Usage());
-    if (parsed.options.replayPath) {
-        const Outcome conflict = ReplayConflict(args);
-        if (!conflict.Ok())
-            return m_messages.BadInput(conflict.strError);
-    }
+    const Outcome conflict = OptionConflict(args, parsed.options);
+    if (!conflict.Ok())
+        return m_messages.BadInput(conflict.strError);
     if (parsed.options.plotPath && !m_renderPlot)
         return m_messages.BadInput("--plot is not available: this zolvane-sim was built without Qt");
 
@@ -82,6 +108,10 @@ int SimCommand::Execute(std::span<const std::string_view> args)
     const Outcome resolved = settings.Resolve(parsed.options);
     if (!resolved.Ok())
         return m_messages.BadInput(resolved.strError);
+    if (parsed.options.plotPath && settings.resumed && settings.history.empty())
+        return m_messages.BadInput("--plot draws the whole run, but the state in " +
+                                   Quoted(*parsed.options.resumePath) +
+                                   " does not hold the counts of its steps before it");
     const Outcome opened = OpenOutputs(parsed.options);
     if (!opened.Ok())
         return m_messages.BadInput(opened.strError);
@@ -103,6 +133,13 @@ Outcome SimCommand::OpenOutputs(const SimOptions& options)
         if (!created.Ok())
             return CannotCreate("--plot", *options.plotPath, created.strError);
         m_plotFile = std::move(created.value);
+    }
+    if (options.checkpointPath) {
+        // Only a trial: each checkpoint is written whole when it is due.
+        auto created = AtomicFile::Create(*options.checkpointPath);
+        if (!created.Ok())
+            return CannotCreate("--checkpoint", *options.checkpointPath, created.strError);
+        created.value->Discard();
     }
     if (options.dumpPath) {
         auto created = BufferedWriter::CreateFile(*options.dumpPath);
@@ -146,6 +183,10 @@ int SimCommand::Run(const SimOptions& options, const RunSettings& settings)
         m_messages.Error((m_csvFile ? m_csvFile->ErrorText() : standardOutput.ErrorText()) + stopped);
         status = EXIT_WRITE_FAILED;
     }
+    if (!runner.CheckpointError().empty()) {
+        m_messages.Error(runner.CheckpointError() + stopped);
+        status = EXIT_WRITE_FAILED;
+    }
     if (!CheckReplayEnd(options, settings, outcome) && status == EXIT_OK)
         status = EXIT_REPLAY_DIFFERS;
     if (outcome.reachedLimit) {
@@ -165,9 +206,10 @@ bool SimCommand::CheckReplayEnd(const SimOptions& options, const RunSettings& se
     if (!settings.journal || outcome.reachedLimit || outcome.lastStep != settings.steps ||
         outcome.fingerprint == settings.journal->nEndFingerprint)
         return true;
-    m_messages.Error("the replay of " + Quoted(*options.replayPath) + " ends at step " +
-                     std::to_string(outcome.lastStep) + " with the fingerprint " + Hex16(outcome.fingerprint) +
-                     ", but the journal's end line says " + Hex16(settings.journal->nEndFingerprint) +
+    const std::string& path = options.replayPath ? *options.replayPath : *options.resumePath;
+    m_messages.Error("the replay of " + Quoted(path) + " ends at step " + std::to_string(outcome.lastStep) +
+                     " with the fingerprint " + Hex16(outcome.fingerprint) + ", but the journal's end line says " +
+                     Hex16(settings.journal->nEndFingerprint) +
                      ": the journal was edited, or it was made by a different engine");
     return false;
 }
@@ -176,11 +218,14 @@ bool SimCommand::WritePlot(const PopulationHistory& history, const SimOptions& o
                            const RunOutcome& outcome)
 {
     // A replay's values change on the way; the journal tells them.
-    std::string title = options.replayPath
-                            ? "replay of " + std::filesystem::path(*options.replayPath).filename().string() + ": " +
-                                  std::to_string(settings.steps) + " steps from the random state " +
-                                  std::to_string(settings.seed)
-                            : PlotTitle(settings);
+    std::string title =
+        options.replayPath
+            ? "replay of " + std::filesystem::path(*options.replayPath).filename().string() + ": " +
+                  std::to_string(settings.steps) + " steps from the random state " + std::to_string(settings.seed)
+        : options.resumePath
+            ? "resumed from " + std::filesystem::path(*options.resumePath).filename().string() + " at step " +
+                  std::to_string(settings.firstStep) + " to step " + std::to_string(settings.steps)
+            : PlotTitle(settings);
     if (outcome.reachedLimit)
         title += "\nstopped at step " + std::to_string(outcome.lastStep) + ": the population reached the limit of " +
                  std::to_string(settings.maxPopulation);

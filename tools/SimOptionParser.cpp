@@ -127,9 +127,9 @@ std::vector<SimOptionParser::Option> SimOptionParser::TableOfOptions()
                    &SimOptions::dumpPath),
         WholeNumberOption("--dump-every", 1, maxInt32, "dump after every N-th step (default 1)",
                           [](SimOptions& o, std::int64_t v) { o.dumpEvery = v; }),
-        ChoiceOption<StepKind>(
-            "--engine", "reference|fast", "reference or fast", "the step to run (default fast; both give the same run)",
-            {{"reference", StepKind::Reference}, {"fast", StepKind::Fast}}, &SimOptions::engine),
+        ChoiceOption<StepKind>("--engine", "reference|fast", "reference or fast",
+                               "the step to run (default fast; both give the same run)",
+                               {{"reference", StepKind::Reference}, {"fast", StepKind::Fast}}, &SimOptions::engine),
         WholeNumberOption("--max-population", 1, MAX_POPULATION_LIMIT,
                           "stop stepping once the population has reached N (default " +
                               std::to_string(DEFAULT_POPULATION_LIMIT) + ")",
@@ -145,6 +145,15 @@ std::vector<SimOptionParser::Option> SimOptionParser::TableOfOptions()
                    &SimOptions::withFingerprint),
         FileOption("--replay", "a run journal exported by the desktop program",
                    "make the journal's run again and check its end line", &SimOptions::replayPath),
+        FileOption("--checkpoint", "a file name to write",
+                   "write the whole state of the run to FILE (whole or not at all) after the last step",
+                   &SimOptions::checkpointPath),
+        WholeNumberOption("--checkpoint-every", 1, maxInt32, "with --checkpoint, also after every N-th step",
+                          [](SimOptions& o, std::int64_t v) { o.checkpointEvery = v; }),
+        FileOption("--resume", "a state file or a run journal",
+                   "go on from a state written by --checkpoint or the window, or from a journal's end, for --steps "
+                   "more steps",
+                   &SimOptions::resumePath),
         FlagOption("--quiet", "no progress bar on a terminal", &SimOptions::quiet),
     };
 }

@@ -38,7 +38,10 @@ struct SimOptions {
     std::optional<std::string> plotPath;
     PlotScale plotScale = PlotScale::Linear;
     bool withFingerprint = false;
-    std::optional<std::string> replayPath; // a run journal of the desktop program, made again
+    std::optional<std::string> replayPath;     // a run journal of the desktop program, made again
+    std::optional<std::string> checkpointPath; // the run's state, written as it goes
+    std::int64_t checkpointEvery = 0;          // 0: after the last step only
+    std::optional<std::string> resumePath;     // a state file or a journal to go on from
     bool quiet = false;
 
     friend bool operator==(const SimOptions&, const SimOptions&) = default;

@@ -1,5 +1,8 @@
 #include "SimRunner.h"
 
+#include "AtomicFile.h"
+#include "StateFile.h"
+
 #include "CsvWriter.h"
 #include "JournalPlayer.h"
 #include "JsonLinesDumper.h"
@@ -7,9 +10,23 @@
 #include "ProgressMeter.h"
 
 SimRunner::SimRunner(const RunSettings& settings, CsvWriter& csv, JsonLinesDumper* pDumper)
-    : m_settings(settings), m_csv(csv), m_pDumper(pDumper), m_simulation(settings.engine)
+    : m_settings(settings), m_csv(csv), m_pDumper(pDumper),
+      m_pSimulation(settings.resumed ? settings.resumed : std::make_shared<Simulation>(settings.engine)),
+      m_simulation(*m_pSimulation)
 {
     m_simulation.SetPopulationLimit(m_settings.maxPopulation);
+    if (m_settings.checkpointPath)
+        m_counts.assign(m_settings.history.begin(), m_settings.history.end());
+    // The state's own step is counted again when it is reported.
+    if (!m_counts.empty())
+        m_counts.pop_back();
+}
+
+void SimRunner::SetHistory(PopulationHistory& history)
+{
+    m_pHistory = &history;
+    for (std::int64_t step = 0; step < m_settings.firstStep && step < std::ssize(m_settings.history); ++step)
+        history.OnStep(step, m_settings.history[static_cast<std::size_t>(step)]);
 }
 
 SimRunner::~SimRunner() = default;
@@ -17,9 +34,10 @@ SimRunner::~SimRunner() = default;
 RunOutcome SimRunner::Run()
 {
     Seed();
-    Report(0, m_simulation.Count());
     RunOutcome outcome;
     std::int64_t& step = outcome.lastStep;
+    step = m_settings.firstStep;
+    Report(step, m_simulation.Count());
     while (step < m_settings.steps && !OutputFailed()) {
         if (!ApplyJournalAfter(step)) {
             outcome.reachedLimit = true;
@@ -32,6 +50,8 @@ RunOutcome SimRunner::Run()
         }
         ++step;
         Report(step, *count);
+        if (IsCheckpoint(step))
+            WriteCheckpoint();
     }
     // What the journal holds after its last step (a reset, a change) still
     // belongs to the state it ends with.
@@ -40,6 +60,14 @@ RunOutcome SimRunner::Run()
     // The dump always ends with the last step, wherever the run stopped.
     if (m_pDumper != nullptr && !IsDumped(step) && !OutputFailed())
         m_pDumper->WriteSnapshot(step, m_simulation.List());
+    // The last state is kept wherever the run stopped, unless it was just
+    // written or an output failed (a run whose outputs are cut short is not
+    // one to go on from). A journal stopped at the limit may have made part
+    // of what it holds for that step: such a state could not be taken up
+    // again where the journal says, so the checkpoint before it stays.
+    const bool stoppedInJournal = m_pPlayer != nullptr && outcome.reachedLimit;
+    if (m_settings.checkpointPath && !IsCheckpoint(step) && !OutputFailed() && !stoppedInJournal)
+        WriteCheckpoint();
     if (m_pProgress != nullptr)
         m_pProgress->Finish();
     outcome.fingerprint = m_simulation.Fingerprint();
@@ -51,9 +79,14 @@ void SimRunner::Seed()
 {
     if (m_settings.journal) {
         m_pPlayer = std::make_unique<JournalPlayer>(*m_settings.journal, m_simulation);
-        m_pPlayer->Begin();
+        if (m_settings.resumed)
+            m_pPlayer->GoOnAfter(m_settings.firstStep);
+        else
+            m_pPlayer->Begin();
         return;
     }
+    if (m_settings.resumed)
+        return;
     m_simulation.Record() = m_settings.record;
     m_simulation.Random().SetState(m_settings.seed);
     m_simulation.Start(m_settings.animals, m_settings.food);
@@ -71,6 +104,8 @@ void SimRunner::Report(std::int64_t step, const PopulationCount& count)
         m_pDumper->WriteSnapshot(step, list);
     if (m_pHistory != nullptr)
         m_pHistory->OnStep(step, count);
+    if (m_settings.checkpointPath)
+        m_counts.push_back(count);
     if (m_pProgress != nullptr)
         m_pProgress->Update(step, m_settings.steps, list.m_nCount);
 }
@@ -78,3 +113,21 @@ void SimRunner::Report(std::int64_t step, const PopulationCount& count)
 bool SimRunner::IsDumped(std::int64_t step) const { return step % m_settings.dumpEvery == 0; }
 
 bool SimRunner::OutputFailed() const { return m_csv.Failed() || (m_pDumper != nullptr && m_pDumper->Failed()); }
+
+bool SimRunner::IsCheckpoint(std::int64_t step) const
+{
+    return m_settings.checkpointPath && m_settings.checkpointEvery > 0 && step % m_settings.checkpointEvery == 0 &&
+           step > m_settings.firstStep;
+}
+
+// A checkpoint that cannot be written does not stop the run: the next one may
+// succeed, and the outputs are still worth having. The command reports it.
+void SimRunner::WriteCheckpoint()
+{
+    const StateExtras extras{m_counts, m_settings.journalText};
+    const Outcome written = AtomicFile::WriteWhole(*m_settings.checkpointPath, StateFile::Encode(m_simulation, extras));
+    if (!written.Ok())
+        m_strCheckpointError = "cannot write the checkpoint " + *m_settings.checkpointPath + ": " + written.strError;
+    else
+        m_strCheckpointError.clear();
+}
