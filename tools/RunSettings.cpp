@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <filesystem>
 #include <fstream>
 
 #include "JournalPlayer.h"
@@ -49,6 +50,7 @@ Outcome RunSettings::Resolve(const SimOptions& options)
     maxPopulation = options.maxPopulation;
     checkpointPath = options.checkpointPath;
     checkpointEvery = options.checkpointEvery;
+    continueRun = options.continueRun;
     if (options.replayPath)
         return LoadJournal(*options.replayPath);
     if (options.resumePath)
@@ -61,7 +63,12 @@ Outcome RunSettings::Resolve(const SimOptions& options)
     ApplyOverrides(options);
     steps = options.steps;
     seed = options.seed;
-    return ResolveCounts(options);
+    Outcome counted = ResolveCounts(options);
+    if (counted.Ok()) {
+        runJournal.emplace();
+        runJournal->Begin(seed, record, animals, food);
+    }
+    return counted;
 }
 
 Outcome RunSettings::LoadParamsFile(const std::string& path)
@@ -83,7 +90,7 @@ Outcome RunSettings::LoadJournal(const std::string& path)
         return Outcome::Refused("--replay takes a run journal, not " + Quoted(path) + ": " + where + parsed.strError);
     }
     journal = std::move(parsed.journal);
-    journalText = journal->ToText();
+    runJournal = journal;
     record = journal->events[0].record;
     animals = journal->events[1].nAnimals;
     food = journal->events[1].nFood;
@@ -135,11 +142,12 @@ Outcome RunSettings::ResumeFromState(const std::string& path, const SimOptions& 
     record = resumed->Record();
     if (extras.history.size() == static_cast<std::size_t>(firstStep) + 1)
         history = std::move(extras.history);
-    journalText = std::move(extras.journal);
     steps = firstStep + options.steps;
-    if (!journalText.empty()) {
-        JournalParse parsed = RunJournal::Parse(journalText);
-        if (parsed.Ok() && parsed.journal.nEndSteps > firstStep) {
+    // The state's reader has checked that a journal it holds parses.
+    if (!extras.journal.empty()) {
+        JournalParse parsed = RunJournal::Parse(extras.journal);
+        runJournal = parsed.journal;
+        if (parsed.journal.nEndSteps > firstStep) {
             journal = std::move(parsed.journal);
             steps = journal->nEndSteps;
         }
@@ -176,7 +184,46 @@ Outcome RunSettings::ResumeFromJournalEnd(const std::string& path, const SimOpti
                                 "was made by a different engine)");
     firstStep = parsed.journal.nEndSteps;
     record = resumed->Record();
-    journalText = parsed.journal.ToText();
+    runJournal = parsed.journal;
     steps = firstStep + options.steps;
     return Outcome::Done();
+}
+
+// A run restarted by a batch system finds the checkpoint its earlier start
+// left and goes on from it; a first start finds none. A checkpoint of some
+// other run is refused rather than overwritten: it may be someone's work.
+Outcome RunSettings::ContinueFromCheckpoint()
+{
+    if (!continueRun || !checkpointPath || resumed)
+        return Outcome::Done();
+    const std::string& path = *checkpointPath;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return Outcome::Done();
+    auto simulation = std::make_shared<Simulation>(engine);
+    StateExtras extras;
+    const StateRead read = StateFile::ReadFile(path, *simulation, extras);
+    const std::string cannot = "--continue cannot go on from " + Quoted(path) + ": ";
+    if (!read.Ok())
+        return Outcome::Refused(cannot + read.strError + " Remove it to start the run afresh.");
+    const JournalParse held = RunJournal::Parse(extras.journal);
+    if (extras.journal.empty() || !held.Ok() || !IsThisRun(held.journal))
+        return Outcome::Refused(cannot + "it holds the state of another run. Remove it to start this one afresh.");
+    if (simulation->Steps() > steps)
+        return Outcome::Refused(cannot + "it holds step " + std::to_string(simulation->Steps()) +
+                                ", beyond this run's last step " + std::to_string(steps) + ".");
+    if (extras.history.size() != static_cast<std::size_t>(simulation->Steps()) + 1)
+        return Outcome::Refused(cannot + "it does not hold the counts of the steps before it.");
+    resumed = std::move(simulation);
+    firstStep = resumed->Steps();
+    history = std::move(extras.history);
+    continuesCheckpoint = true;
+    return Outcome::Done();
+}
+
+// The same seed, and the same entries up to the end: the opening of a run
+// seeded from the options, or the whole of a replayed journal.
+bool RunSettings::IsThisRun(const RunJournal& held) const
+{
+    return runJournal && held.nRandomState == runJournal->nRandomState && held.events == runJournal->events;
 }

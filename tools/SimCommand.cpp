@@ -44,6 +44,7 @@ constexpr std::string_view RESUME_CONFLICTS[] = {
     "--segmentation-level",
     "--randomize",
     "--replay",
+    "--continue",
 };
 
 // A value never starts with "--", so every such argument names an option.
@@ -69,6 +70,16 @@ Outcome OptionConflict(std::span<const std::string_view> args, const SimOptions&
         return Conflict(args, "--resume", RESUME_CONFLICTS, "the state it goes on from");
     if (options.checkpointEvery > 0 && !options.checkpointPath)
         return Outcome::Refused("--checkpoint-every needs --checkpoint, the file to write the state to");
+    if (options.continueRun && !options.checkpointPath)
+        return Outcome::Refused("--continue needs --checkpoint, the file to go on from");
+    // The fingerprints and lifeforms of the steps before a checkpoint are
+    // not in it, so a run taken up again could not write them.
+    if (options.continueRun && options.withFingerprint)
+        return Outcome::Refused("--continue writes the earlier steps from the checkpoint, which keeps no fingerprints, "
+                                "so --hash cannot be given with it");
+    if (options.continueRun && options.dumpPath)
+        return Outcome::Refused("--continue writes the earlier steps from the checkpoint, which keeps no lifeforms, "
+                                "so --dump cannot be given with it");
     return Outcome::Done();
 }
 
@@ -105,7 +116,9 @@ int SimCommand::Execute(std::span<const std::string_view> args)
         return m_messages.BadInput("--plot is not available: this zolvane-sim was built without Qt");
 
     RunSettings settings;
-    const Outcome resolved = settings.Resolve(parsed.options);
+    Outcome resolved = settings.Resolve(parsed.options);
+    if (resolved.Ok())
+        resolved = settings.ContinueFromCheckpoint();
     if (!resolved.Ok())
         return m_messages.BadInput(resolved.strError);
     if (parsed.options.plotPath && settings.resumed && settings.history.empty())
@@ -115,6 +128,9 @@ int SimCommand::Execute(std::span<const std::string_view> args)
     const Outcome opened = OpenOutputs(parsed.options);
     if (!opened.Ok())
         return m_messages.BadInput(opened.strError);
+    if (settings.continuesCheckpoint)
+        m_messages.Error("going on from step " + std::to_string(settings.firstStep) + " of " +
+                         Quoted(*parsed.options.checkpointPath));
     return Run(parsed.options, settings);
 }
 

@@ -154,6 +154,9 @@ std::vector<SimOptionParser::Option> SimOptionParser::TableOfOptions()
                    "go on from a state written by --checkpoint or the window, or from a journal's end, for --steps "
                    "more steps",
                    &SimOptions::resumePath),
+        FlagOption("--continue",
+                   "with --checkpoint: when FILE holds a state of this run, go on from it (a restarted batch job)",
+                   &SimOptions::continueRun),
         FlagOption("--quiet", "no progress bar on a terminal", &SimOptions::quiet),
     };
 }

@@ -42,6 +42,7 @@ struct SimOptions {
     std::optional<std::string> checkpointPath; // the run's state, written as it goes
     std::int64_t checkpointEvery = 0;          // 0: after the last step only
     std::optional<std::string> resumePath;     // a state file or a journal to go on from
+    bool continueRun = false;                  // go on from the checkpoint file when it holds this run
     bool quiet = false;
 
     friend bool operator==(const SimOptions&, const SimOptions&) = default;

@@ -37,6 +37,8 @@ RunOutcome SimRunner::Run()
     RunOutcome outcome;
     std::int64_t& step = outcome.lastStep;
     step = m_settings.firstStep;
+    if (m_settings.continuesCheckpoint)
+        WriteLinesBefore(step);
     Report(step, m_simulation.Count());
     while (step < m_settings.steps && !OutputFailed()) {
         if (!ApplyJournalAfter(step)) {
@@ -124,10 +126,33 @@ bool SimRunner::IsCheckpoint(std::int64_t step) const
 // succeed, and the outputs are still worth having. The command reports it.
 void SimRunner::WriteCheckpoint()
 {
-    const StateExtras extras{m_counts, m_settings.journalText};
+    const StateExtras extras{m_counts, CheckpointJournal()};
     const Outcome written = AtomicFile::WriteWhole(*m_settings.checkpointPath, StateFile::Encode(m_simulation, extras));
     if (!written.Ok())
         m_strCheckpointError = "cannot write the checkpoint " + *m_settings.checkpointPath + ": " + written.strError;
     else
         m_strCheckpointError.clear();
+}
+
+// A run taken up again by --continue still writes the whole run's CSV; the
+// lines before its state are the counts the state kept.
+void SimRunner::WriteLinesBefore(std::int64_t step)
+{
+    for (std::int64_t earlier = 0; earlier < step; ++earlier)
+        m_csv.WriteCounts(earlier, m_settings.history[static_cast<std::size_t>(earlier)]);
+}
+
+// The journal as far as the state: a replay's still to come is kept whole,
+// so that the run can go on with it; otherwise it ends at the state.
+std::string SimRunner::CheckpointJournal() const
+{
+    if (!m_settings.runJournal)
+        return {};
+    const std::int64_t step = m_simulation.Steps();
+    if (m_settings.runJournal->nEndSteps > step)
+        return m_settings.runJournal->ToText();
+    RunJournal journal = *m_settings.runJournal;
+    journal.nEndSteps = step;
+    journal.nEndFingerprint = m_simulation.Fingerprint();
+    return journal.ToText();
 }

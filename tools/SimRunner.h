@@ -59,6 +59,8 @@ private:
     bool OutputFailed() const;
     bool IsCheckpoint(std::int64_t step) const;
     void WriteCheckpoint();
+    void WriteLinesBefore(std::int64_t step);
+    std::string CheckpointJournal() const;
 
     RunSettings m_settings;
     CsvWriter& m_csv;

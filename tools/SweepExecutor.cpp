@@ -105,13 +105,17 @@ std::vector<std::string> SweepExecutor::RunAll(const std::vector<const SweepRun*
 
 Outcome SweepExecutor::RunOne(const SweepRun& run)
 {
+    RunSettings settings = run.settings;
+    const Outcome continued = settings.ContinueFromCheckpoint();
+    if (!continued.Ok())
+        return continued;
     const OutcomeOf<std::unique_ptr<AtomicFile>> created = AtomicFile::Create(run.csvPath);
     if (!created.Ok())
         return Outcome::Refused("cannot write to " + Quoted(run.csvPath) + ": " + created.strError);
     const std::unique_ptr<AtomicFile>& file = created.value;
     CsvWriter csv(file->Writer());
     csv.WriteHeader();
-    SimRunner(run.settings, csv, nullptr).Run();
+    SimRunner(settings, csv, nullptr).Run();
     if (!file->Commit())
         return Outcome::Refused(file->ErrorText());
     return Outcome::Done();

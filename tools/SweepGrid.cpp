@@ -67,6 +67,9 @@ Runs SweepGrid::Build(const SweepOptions& options, const std::string& absoluteOu
         run.csvPath = (std::filesystem::path(absoluteOutDir) / name).string();
         run.simArgs.insert(run.simArgs.end(),
                            {"--steps", options.steps, "--seed", seed, "--quiet", "--output", run.csvPath});
+        if (!options.checkpointEvery.empty())
+            run.simArgs.insert(run.simArgs.end(), {"--checkpoint", StatePath(run.csvPath), "--checkpoint-every",
+                                                   options.checkpointEvery, "--continue"});
 
         const std::vector<std::string_view> views(run.simArgs.begin(), run.simArgs.end());
         const ParseOutcome parsed = simParser.Parse(views);
@@ -76,6 +79,12 @@ Runs SweepGrid::Build(const SweepOptions& options, const std::string& absoluteOu
         runs.push_back(std::move(run));
     }
     return Runs::Done(std::move(runs));
+}
+
+// Beside the run's CSV, under the same name: "seed=3.csv", "seed=3.state".
+std::string SweepGrid::StatePath(const std::string& csvPath)
+{
+    return std::filesystem::path(csvPath).replace_extension(".state").string();
 }
 
 std::string SweepGrid::NameValue(const std::string& option, const std::string& value)

@@ -24,4 +24,5 @@ public:
 
 private:
     static std::string NameValue(const std::string& option, const std::string& value);
+    static std::string StatePath(const std::string& csvPath);
 };

@@ -87,6 +87,17 @@ std::vector<SweepOptionParser::Option> SweepOptionParser::TableOfOptions() const
                                o.steps = std::to_string(scratch.steps);
                            return result;
                        }});
+    const SimOptionParser::Option& every = *m_simParser.Find("--checkpoint-every");
+    options.push_back({"--checkpoint-every", "N", every.accepts,
+                       "each run keeps its state beside its CSV every N steps, and a run started again (a requeued "
+                       "batch job) goes on from it",
+                       [&every](SweepOptions& o, std::string_view text) {
+                           SimOptions scratch;
+                           Outcome result = every.apply(scratch, text);
+                           if (result.Ok())
+                               o.checkpointEvery = std::to_string(scratch.checkpointEvery);
+                           return result;
+                       }});
     options.push_back({"--out", "DIR", "a folder", "the folder of the run CSVs and summary.csv (created if missing)",
                        [](SweepOptions& o, std::string_view text) {
                            if (text.empty())

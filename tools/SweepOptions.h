@@ -19,7 +19,8 @@ struct SweepOptions {
     std::vector<std::string> seeds{"1"};
     std::string steps = "1000";
     std::string outDir;
-    unsigned jobs = 0; // 0: one per processor
+    std::string checkpointEvery; // empty: no checkpoints
+    unsigned jobs = 0;           // 0: one per processor
     bool list = false;
     bool quiet = false;
 

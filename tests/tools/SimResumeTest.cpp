@@ -181,6 +181,34 @@ TEST(SimResumePlot, NeedsTheCountsBeforeTheState)
     EXPECT_NE(refused.err.find("does not hold the counts of its steps"), std::string::npos) << refused.err;
 }
 
+// --continue: a run started again with the command it was started with goes
+// on from its checkpoint, and its CSV is the whole run's.
+TEST(SimContinue, AStartedAgainRunGoesOnFromItsCheckpoint)
+{
+    ScratchFolder folder;
+    const std::string state = folder.PathOf("run.state");
+    const std::vector<std::string> run = {"--animals", "30",        "--food",       "300", "--seed",
+                                          "4",         "--quiet",   "--checkpoint", state, "--checkpoint-every",
+                                          "10",        "--continue"};
+    const auto withSteps = [&run](const char* steps, std::vector<std::string> more) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), {"--steps", steps});
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const ProcessResult uninterrupted = SIM.Run({"--animals", "30", "--food", "300", "--seed", "4", "--steps", "40"});
+    ASSERT_EQ(uninterrupted.exitStatus, 0);
+
+    // As far as step 25, as if stopped there; no checkpoint yet, so from step 0.
+    const ProcessResult first = SIM.Run(withSteps("25", {}));
+    ASSERT_EQ(first.exitStatus, 0) << first.err;
+    EXPECT_EQ(first.err, "");
+    const ProcessResult again = SIM.Run(withSteps("40", {"--output", folder.PathOf("run.csv")}));
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(again.err, "zolvane-sim: going on from step 25 of \"" + state + "\"\n");
+    EXPECT_EQ(ScratchFolder::ReadFile(folder.PathOf("run.csv")), uninterrupted.out);
+}
+
 struct RefusedResume {
     const char* name;
     std::vector<std::string> args; // "STATE" stands for a good state's path, "DAMAGED" for a damaged copy
@@ -218,7 +246,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedResume{"damaged", {"--resume", "DAMAGED"}, "--resume takes a state file or a run journal"},
         RefusedResume{"missing", {"--resume", "/nonexistent/run.state"}, "--resume takes a state file or a run"},
         RefusedResume{"every_alone", {"--steps", "4", "--checkpoint-every", "2"}, "--checkpoint-every needs"},
-        RefusedResume{"checkpoint_folder", {"--steps", "4", "--checkpoint", "/tmp"}, "--checkpoint takes a file"}),
+        RefusedResume{"checkpoint_folder", {"--steps", "4", "--checkpoint", "/tmp"}, "--checkpoint takes a file"},
+        RefusedResume{"continue_another_run",
+                      {"--animals", "5", "--steps", "4", "--checkpoint", "STATE", "--continue"},
+                      "holds the state of another run"},
+        RefusedResume{"continue_beyond",
+                      {"--animals", "20", "--food", "100", "--steps", "2", "--checkpoint", "STATE", "--continue"},
+                      "it holds step 3, beyond this run's last step 2"},
+        RefusedResume{"continue_damaged", {"--steps", "4", "--checkpoint", "DAMAGED", "--continue"}, "damaged"},
+        RefusedResume{"continue_hash",
+                      {"--steps", "4", "--checkpoint", "STATE", "--continue", "--hash"},
+                      "--hash cannot be given with it"},
+        RefusedResume{"continue_alone", {"--steps", "4", "--continue"}, "--continue needs --checkpoint"}),
     [](const ::testing::TestParamInfo<RefusedResume>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -209,6 +209,41 @@ TEST_F(SweepProgram, ARunOfTheListRunsAloneThroughTheShell)
     EXPECT_TRUE(ScratchFolder::ReadFile(dir + "/food-raise-speed=25_engine=fast_seed=1.csv") == expected);
 }
 
+// A run whose process was stopped part-way (a requeued batch job) left its
+// checkpoint and no CSV: the sweep goes on from the checkpoint and the CSV
+// is the run that was never stopped.
+TEST_F(SweepProgram, ARunStoppedPartWayGoesOnFromItsCheckpoint)
+{
+    const std::string dir = folder.PathOf("runs");
+    const Strings grid{"--food-raise-speed", "40", "--steps", "150", "--checkpoint-every", "50", "--out", dir};
+    const ProcessResult listing = Sweep(With(grid, {"--list"}));
+    ASSERT_EQ(listing.exitStatus, 0) << listing.err;
+    const std::string csv = dir + "/food-raise-speed=40_seed=1.csv";
+    const std::string state = dir + "/food-raise-speed=40_seed=1.state";
+    EXPECT_EQ(SplitLines(listing.out),
+              Strings{ShellWords::Join({ZOLVANE_SIM_PATH, "--food-raise-speed", "40", "--steps", "150", "--seed", "1",
+                                        "--quiet", "--output", csv, "--checkpoint", state, "--checkpoint-every", "50",
+                                        "--continue"})});
+    // A checkpoint of another run is read, and refused, not overwritten.
+    ASSERT_EQ(SIM.Run({"--steps", "10", "--quiet", "--checkpoint", state}).exitStatus, 0);
+    const ProcessResult refused = Sweep(With(grid, {"--quiet"}));
+    EXPECT_NE(refused.exitStatus, 0);
+    EXPECT_NE(refused.err.find("holds the state of another run"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(csv));
+    std::filesystem::remove(state);
+
+    // The first 100 steps of the same run, as far as its last checkpoint.
+    const ProcessResult stopped = SIM.Run({"--food-raise-speed", "40", "--steps", "100", "--seed", "1", "--quiet",
+                                           "--checkpoint", state, "--checkpoint-every", "50", "--continue"});
+    ASSERT_EQ(stopped.exitStatus, 0) << stopped.err;
+
+    const ProcessResult resumed = Sweep(With(grid, {"--quiet"}));
+    ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
+    SimParameters record;
+    record.nFoodRaiseSpeed = 40;
+    EXPECT_TRUE(ScratchFolder::ReadFile(csv) == ExpectedRun(record, 1, 150, 1000000));
+}
+
 TEST(SweepProgramHelp, PrintsTheUsage)
 {
     const ProcessResult result = SWEEP.Run({"--help"});
