@@ -10,10 +10,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
-#include <algorithm>
 #include <QToolBar>
+#include <algorithm>
+#include <memory>
 
 #include "AppNames.h"
 #include "AppResources.h"
@@ -335,17 +338,35 @@ void CMainFrame::OnSavePicture()
     }
 }
 
+// The journal ends with the population's fingerprint, which is read
+// between two steps: while a step runs, a progress dialog waits for it
+// beside the window, and can give up.
 void CMainFrame::OnExportRun()
 {
     const QString strPath = PromptForExportName(QStringLiteral("Export Run"), QStringLiteral("Run Journals (*.txt)"),
                                                 QStringLiteral("txt"));
-    QString strError;
-    m_pView->FinishStep(); // the journal ends with the population's fingerprint
-    if (!strPath.isEmpty() &&
-        !RunExport::WriteJournal(m_pView->GetRunRecorder(), m_pDocument->GetSimulation().Fingerprint(), strPath,
-                                 &strError)) {
-        ReportError(strError);
+    if (strPath.isEmpty())
+        return;
+    QPointer<QProgressDialog> pProgress;
+    auto pCancelled = std::make_shared<bool>(false);
+    if (m_pView->IsStepRunning()) {
+        pProgress = new QProgressDialog(QStringLiteral("Warte auf den laufenden Simulationsschritt ..."),
+                                        QStringLiteral("Abbrechen"), 0, 0, this);
+        pProgress->setObjectName(QStringLiteral("ExportProgress"));
+        pProgress->setWindowTitle(QStringLiteral("Lauf exportieren"));
+        pProgress->setAttribute(Qt::WA_DeleteOnClose);
+        pProgress->setMinimumDuration(0);
+        connect(pProgress, &QProgressDialog::canceled, this, [pCancelled] { *pCancelled = true; });
+        pProgress->open();
     }
+    m_pView->BetweenSteps([this, strPath, pProgress, pCancelled] {
+        if (pProgress)
+            pProgress->close();
+        QString strError;
+        if (!*pCancelled && !RunExport::WriteJournal(m_pView->GetRunRecorder(),
+                                                     m_pDocument->GetSimulation().Fingerprint(), strPath, &strError))
+            ReportError(strError);
+    });
 }
 
 void CMainFrame::OnFileNew()
@@ -357,7 +378,6 @@ void CMainFrame::OnFileNew()
 
 bool CMainFrame::OpenDocument(const QString& strPath, QString* pError)
 {
-    m_pView->FinishStep(); // the file is read into the record that a step reads
     if (!m_pDocument->OnOpenDocument(strPath, pError)) {
         return false;
     }
