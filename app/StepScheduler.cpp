@@ -62,7 +62,7 @@ void StepScheduler::BetweenSteps(std::function<void()> work)
         return;
     }
     m_betweenSteps.push_back(std::move(work));
-    if (m_betweenSteps.size() == 1)
+    if (!std::exchange(m_bWaitingForStep, true))
         emit WaitingForStepChanged(true);
 }
 
@@ -90,7 +90,7 @@ void StepScheduler::RunBetweenSteps()
         m_betweenSteps.pop_front();
         work();
     }
-    if (m_betweenSteps.empty())
+    if (m_betweenSteps.empty() && std::exchange(m_bWaitingForStep, false))
         emit WaitingForStepChanged(false);
 }
 

@@ -156,6 +156,7 @@ private:
     // Work that waits for the step in progress, and whether both displays
     // are repainted once it has been taken (a single step).
     std::deque<std::function<void()>> m_betweenSteps;
+    bool m_bWaitingForStep = false; // as last told by WaitingForStepChanged
     bool m_bShowAfterStep = false;
     // Set to abandon the step in progress; read by the step thread.
     std::atomic<bool> m_abandon = false;

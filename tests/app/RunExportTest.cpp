@@ -105,6 +105,14 @@ class RunExportTest : public QObject {
     }
 
     void Key(Qt::Key key) { QTest::keyClick(m_pFrame.get(), key); }
+    // F10 answers at once and the step follows on the step thread: taken
+    // note of here, with whatever waited for it.
+    void StepKey()
+    {
+        Key(Qt::Key_F10);
+        while (m_pView->IsStepRunning() || m_pView->IsWaitingForStep())
+            m_pView->FinishStep();
+    }
 
     // The file dialog of an export command, answered with the path.
     bool ExportThroughMenu(const char* pszId, const QString& strPath)
@@ -170,7 +178,7 @@ private slots:
         QVERIFY(m_pView->GetDiagram().GetAnimalCounts().size() > nSamples);
 
         const std::size_t nSamplesBeforeStep = m_pView->GetDiagram().GetAnimalCounts().size();
-        Key(Qt::Key_F10);
+        StepKey();
         QCOMPARE(Steps(), nPausedAt + 1);
         QVERIFY(Fingerprint() != strPaused);
         QCOMPARE(m_pView->GetDiagram().GetAnimalCounts().size(), nSamplesBeforeStep + 1);
@@ -198,7 +206,7 @@ private slots:
     {
         QVERIFY(!Command(CommandId::SIMULATION_PAUSE)->isEnabled());
         QVERIFY(!Command(CommandId::FILE_EXPORT_RUN)->isEnabled());
-        Key(Qt::Key_F10);
+        StepKey();
         QCOMPARE(List().m_nCount, 0);
         QVERIFY(!m_pView->GetRunRecorder().HasRun());
 
@@ -209,7 +217,7 @@ private slots:
         Child<QCheckBox>("IDC_DISABLE_VIEW")->click();
         PaintCounter worldPaints(&m_pView->GetWorld());
         for (int i = 0; i < 3; ++i)
-            Key(Qt::Key_F10);
+            StepKey();
         QCOMPARE(Steps(), 3);
         QCOMPARE(m_astrFingerprints.size(), 4);
         QCOMPARE(worldPaints.nPaints, 3);
@@ -256,7 +264,7 @@ private slots:
             QCOMPARE(journal.events.back().nStep, nSteps);
         } else if (command == QStringLiteral("limit")) {
             m_pView->SetPopulationLimit(List().m_nCount);
-            Key(Qt::Key_F10);
+            StepKey();
             QCOMPARE(Steps(), nSteps);
         }
         QCoreApplication::processEvents();
@@ -274,7 +282,7 @@ private slots:
         Run().Random().SetState(4242);
         Start("0", "20", "30");
         for (int i = 0; i < 40; ++i)
-            Key(Qt::Key_F10);
+            StepKey();
         QVERIFY(ExportThroughMenu(CommandId::FILE_EXPORT_POPULATION, Path("counts")));
         const QByteArray exported = ReadAll(Path("counts.csv"));
         QVERIFY(exported.startsWith("step,animals,food\n0,20,30\n"));
@@ -301,8 +309,8 @@ private slots:
         QVERIFY(m_pFrame->OpenDocumentFile(Path("mid.sim")));
         QTRY_VERIFY(Steps() >= 45);
         Key(Qt::Key_F5);
-        Key(Qt::Key_F10);
-        Key(Qt::Key_F10);
+        StepKey();
+        StepKey();
         Child<QSlider>("IDC_SEGMENTATION_LEVEL")->setValue(8);
         PressAndReleaseHandle(Child<QSlider>("IDC_SEGMENTATION_LEVEL"));
         Key(Qt::Key_F5);
@@ -343,9 +351,9 @@ private slots:
     {
         Start("0", "8", "8");
         for (int i = 0; i < 5; ++i)
-            Key(Qt::Key_F10);
+            StepKey();
         Child<QPushButton>("IDC_RESET")->click();
-        Key(Qt::Key_F10);
+        StepKey();
         QVERIFY(Command(CommandId::FILE_EXPORT_RUN)->isEnabled());
         QVERIFY(ExportJournal(Path("reset.txt")));
         QVERIFY(ReadAll(Path("reset.txt")).contains("\nreset 5\nend 5 " + Fingerprint().toLatin1() + "\n"));
