@@ -360,11 +360,13 @@ void CMainFrame::OnExportRun()
         pProgress->open();
     }
     m_pView->BetweenSteps([this, strPath, pProgress, pCancelled] {
+        // Given up by its button or by closing it; closing it here cancels it too.
+        const bool bCancelled = *pCancelled || (pProgress && pProgress->wasCanceled());
         if (pProgress)
             pProgress->close();
         QString strError;
-        if (!*pCancelled && !RunExport::WriteJournal(m_pView->GetRunRecorder(),
-                                                     m_pDocument->GetSimulation().Fingerprint(), strPath, &strError))
+        if (!bCancelled && !RunExport::WriteJournal(m_pView->GetRunRecorder(),
+                                                    m_pDocument->GetSimulation().Fingerprint(), strPath, &strError))
             ReportError(strError);
     });
 }

@@ -68,9 +68,9 @@ bool CvivarixDoc::OnOpenDocument(const QString& path, QString* pError)
     // Whether the bytes fit is theirs alone to say; the fields they hold go
     // into the record when the writer writes.
     const auto decode = [bytes](SimParameters& record) {
-        return RecordCodec::Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                             static_cast<std::size_t>(bytes.size())),
-                                   record);
+        return RecordCodec::Decode(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+            record);
     };
     SimParameters trial;
     const DecodeResult result = decode(trial);

@@ -108,10 +108,7 @@ void CvivarixView::SetBeforeStep(std::function<void()> beforeStep)
     m_pScheduler->SetBeforeStep(std::move(beforeStep));
 }
 
-SimParameters CvivarixView::RecordAhead() const
-{
-    return m_recordAhead.value_or(*m_pDocument->GetParams());
-}
+SimParameters CvivarixView::RecordAhead() const { return m_recordAhead.value_or(*m_pDocument->GetParams()); }
 
 bool CvivarixView::IsPaused() const { return m_run.IsPaused(); }
 

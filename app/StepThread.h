@@ -57,8 +57,8 @@ private:
     std::function<void()> m_onFinished;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_bBusy = false;                    // begun and not yet done
-    Simulation* m_pSimulation = nullptr;     // the simulation to step first, if any
+    bool m_bBusy = false;                // begun and not yet done
+    Simulation* m_pSimulation = nullptr; // the simulation to step first, if any
     const std::atomic<bool>* m_pAbandon = nullptr;
     std::function<void()> m_beforeStep;
     std::function<void()> m_afterStep;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include "SimParameters.h"
 #include "SimRandom.h"
 #include "StateFingerprint.h"
+#include "StepLatch.h"
 #include "ViewPanel.h"
 #include "QtTestRegistry.h"
 #include "ReadAll.h"
@@ -110,6 +112,10 @@ class RunExportTest : public QObject {
     void StepKey()
     {
         Key(Qt::Key_F10);
+        Settle();
+    }
+    void Settle()
+    {
         while (m_pView->IsStepRunning() || m_pView->IsWaitingForStep())
             m_pView->FinishStep();
     }
@@ -163,6 +169,7 @@ private slots:
         QTRY_VERIFY(Steps() >= 3);
 
         Key(Qt::Key_F5);
+        Settle(); // the step in progress is the last before the pause
         QVERIFY(m_pView->IsPaused());
         QVERIFY(Command(CommandId::SIMULATION_PAUSE)->isChecked());
         QVERIFY(Command(CommandId::SIMULATION_STEP)->isEnabled());
@@ -396,6 +403,64 @@ private slots:
         QVERIFY(!Command(CommandId::SIMULATION_PAUSE)->isEnabled());
         QVERIFY(Command(CommandId::SIMULATION_STEP)->isEnabled());
         QCOMPARE(m_astrWarnings.size(), 1);
+    }
+
+    void commandsAnswerWhileAStepIsHeld_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("export waits for the step") << false;
+        QTest::newRow("export given up") << true;
+    }
+
+    // With a step held on the step thread, the file commands answer at once:
+    // Ctrl+N changes the caption, an opened file's values show in the
+    // controls (the record takes them after the step), and "Lauf
+    // exportieren..." waits beside the window with a progress dialog, then
+    // writes the journal with the step that was taken, or nothing when
+    // given up.
+    void commandsAnswerWhileAStepIsHeld()
+    {
+        QFETCH(bool, cancel);
+        QFile file(Path("levels.sim"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const char levels[8] = {77, 0, 0, 0, 60, 0, 0, 0}; // food raise speed 77, hungry level 60
+        file.write(levels, sizeof levels);
+        file.close();
+        Start("0", "10", "30");
+        StepKey();
+        StepLatch latch(*m_pView);
+        Key(Qt::Key_F10);
+        QVERIFY(latch.WaitUntilHeld());
+
+        QTest::keyClick(m_pFrame.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(m_pFrame->windowTitle(), QStringLiteral("Untitled - Zolvane"));
+        QString strError;
+        QVERIFY(m_pFrame->OpenDocument(Path("levels.sim"), &strError));
+        QCOMPARE(m_pFrame->windowTitle(), QStringLiteral("levels.sim - Zolvane"));
+        QCOMPARE(Child<QSlider>("IDC_FOOD_RAISE_SPEED")->value(), 77);
+        QCOMPARE(Child<QSlider>("IDC_HUNGRY_LEVEL")->value(), 6);
+        QCOMPARE(Run().Record().nFoodRaiseSpeed, 0);
+        QVERIFY(ExportThroughMenu(CommandId::FILE_EXPORT_RUN, Path("run.txt")));
+        auto* pProgress = m_pFrame->findChild<QProgressDialog*>(QStringLiteral("ExportProgress"));
+        QVERIFY(pProgress != nullptr && pProgress->isVisible());
+        if (cancel)
+            pProgress->cancel();
+        QVERIFY(latch.IsHolding());
+        QVERIFY(!QFile::exists(Path("run.txt")));
+
+        latch.Release();
+        latch.Settle();
+        QCOMPARE(Steps(), 2);
+        QCOMPARE(Run().Record().nFoodRaiseSpeed, 77);
+        QTRY_VERIFY(m_pFrame->findChild<QProgressDialog*>(QStringLiteral("ExportProgress")) == nullptr);
+        QCOMPARE(QFile::exists(Path("run.txt")), !cancel);
+        if (!cancel) {
+            const QByteArray journal = ReadAll(Path("run.txt"));
+            QVERIFY(journal.contains("\nend 2 " + Fingerprint().toLatin1() + "\n"));
+            const SimResult replay = RunSim({"--replay", Path("run.txt"), "--hash"});
+            QCOMPARE(replay.nStatus, 0);
+            QCOMPARE(HashColumn(replay.out), m_astrFingerprints);
+        }
     }
 
     // A file that cannot be written is reported, and nothing is left.

@@ -5,8 +5,6 @@
 #include <QtTest>
 #include <atomic>
 #include <climits>
-#include <condition_variable>
-#include <mutex>
 #include <memory>
 
 #include "CFood.h"
@@ -20,6 +18,7 @@
 #include "SimulationStep.h"
 #include "ViewPanel.h"
 #include "PaintCounter.h"
+#include "StepLatch.h"
 #include "QtTestRegistry.h"
 
 namespace {
@@ -778,70 +777,6 @@ void ViewTest::newDocumentIsAnsweredWhileAStepRuns()
     QCOMPARE(steps.count(), 0);
 }
 
-// Holds each step of the view on the step thread, before it begins, until
-// released: a step as long as a test needs, without a clock. The window's
-// thread going on while a step is held shows that it does not wait for it.
-class StepLatch {
-public:
-    explicit StepLatch(CvivarixView& view) : m_view(view)
-    {
-        m_view.SetBeforeStep([this] { Hold(); });
-    }
-    ~StepLatch()
-    {
-        Release();
-        Settle();
-        m_view.SetBeforeStep({});
-    }
-    StepLatch(const StepLatch&) = delete;
-    StepLatch& operator=(const StepLatch&) = delete;
-
-    // Whether a step has reached the latch, the window answering meanwhile.
-    bool WaitUntilHeld()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!IsHolding() && clock.elapsed() < 10000)
-            QCoreApplication::processEvents();
-        return IsHolding();
-    }
-    bool IsHolding()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_bHolding;
-    }
-    void Release()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_bOpen = true;
-        }
-        m_opened.notify_all();
-    }
-    // Takes note of the step and of everything that waited for it, without
-    // letting the event loop begin another.
-    void Settle()
-    {
-        while (m_view.IsStepRunning() || m_view.IsWaitingForStep())
-            m_view.FinishStep();
-    }
-
-private:
-    void Hold()
-    {
-        std::unique_lock lock(m_mutex);
-        m_bHolding = !m_bOpen;
-        m_opened.wait(lock, [this] { return m_bOpen; });
-        m_bHolding = false;
-    }
-
-    CvivarixView& m_view;
-    std::mutex m_mutex;
-    std::condition_variable m_opened;
-    bool m_bHolding = false;
-    bool m_bOpen = false;
-};
-
 void ViewTest::nothingWaitsForAHeldStep_data()
 {
     QTest::addColumn<QString>("action");
@@ -922,7 +857,8 @@ void ViewTest::resetDuringAHeldStepLeavesTheRunAsItsJournalSays()
     for (int i = 0; i < 3; ++i)
         view.OnTimer(CvivarixView::TIMER_STEP);
     const auto isBareField = [&view] {
-        const QImage field = view.GetWorld().grab(QRect(0, 0, 640, 480)).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage field =
+            view.GetWorld().grab(QRect(0, 0, 640, 480)).toImage().convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < field.height(); ++y)
             for (int x = 0; x < field.width(); ++x)
                 if (field.pixel(x, y) != qRgb(127, 127, 127))
