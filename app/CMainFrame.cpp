@@ -29,6 +29,7 @@
 namespace {
 constexpr char IDLE_MESSAGE[] = "Bereit";
 constexpr char PAUSED_MESSAGE[] = "Simulation angehalten";
+constexpr char WAITING_MESSAGE[] = "Warte auf den laufenden Simulationsschritt ...";
 constexpr char MRU_PLACEHOLDER[] = "Letzte Datei";
 // The status bar's key panes, in the order of the indicator table.
 constexpr const char* INDICATOR_TEXTS[] = {"UF", "NUM", "RF"};
@@ -68,6 +69,15 @@ CMainFrame::CMainFrame(QWidget* pParent)
     connect(m_pView, &CvivarixView::StatusMessage, this,
             [this](const QString& strText) { statusBar()->showMessage(strText); });
     connect(m_pView, &CvivarixView::RunStateChanged, this, &CMainFrame::UpdateSimulationCommands);
+    // While work waits for a long step the message pane says so; the text
+    // goes when the work is done, unless something else has been shown since.
+    connect(m_pView, &CvivarixView::WaitingForStepChanged, this, [this](bool bWaiting) {
+        const QString strWaiting = QString::fromUtf8(WAITING_MESSAGE);
+        if (bWaiting)
+            statusBar()->showMessage(strWaiting);
+        else if (statusBar()->currentMessage() == strWaiting)
+            statusBar()->clearMessage();
+    });
     UpdateSimulationCommands();
     UpdateCaption();
     SizeToFitScreen();

@@ -312,16 +312,15 @@ void CvivarixView::ShowReset()
     m_diagram.repaint();
 }
 
-// Work waiting for a long step would otherwise look as if it were lost.
+// Work waiting for a long step would otherwise look as if it were lost: the
+// field shows a wait cursor, and the frame says why.
 void CvivarixView::ShowWaitingForStep(bool bWaiting)
 {
-    if (bWaiting) {
+    if (bWaiting)
         m_world.setCursor(Qt::WaitCursor);
-        emit StatusMessage(QStringLiteral("Warte auf den laufenden Simulationsschritt ..."));
-    } else {
+    else
         m_world.unsetCursor();
-        emit StatusMessage(QString());
-    }
+    emit WaitingForStepChanged(bWaiting);
 }
 
 void CvivarixView::OnReleasedCaptureFoodRaiseSpeed()

@@ -117,6 +117,8 @@ signals:
     void RunStateChanged();
     // One simulation step has been taken, by a tick or a single step.
     void StepTaken();
+    // Work began or ceased to wait for the step in progress.
+    void WaitingForStepChanged(bool bWaiting);
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

@@ -239,8 +239,8 @@ double MsUntil(Done done)
 // a minute of growth), at moments when a step runs: Ctrl+N until the caption
 // says the new document, Reset until the field has been painted grey, and
 // the run's export until its progress dialog shows.
-int ProbeSlowSteps(ProbeApplication& app, CMainFrame& frame, const QString& strFile, int nBoomSeconds,
-                   int nSlowStepMs, int nSamples)
+int ProbeSlowSteps(ProbeApplication& app, CMainFrame& frame, const QString& strFile, int nBoomSeconds, int nSlowStepMs,
+                   int nSamples)
 {
     CvivarixView* pView = frame.GetView();
     pView->SetPopulationLimit(2000000);
@@ -262,9 +262,7 @@ int ProbeSlowSteps(ProbeApplication& app, CMainFrame& frame, const QString& strF
         const Clock::time_point started = Clock::now();
         std::int64_t nStepsSeen = 0;
         QObject::connect(pView, &CvivarixView::StepTaken, &app, [&nStepsSeen] { ++nStepsSeen; });
-        MsUntil([&] {
-            return nStepsSeen >= 3 && Clock::now() - started >= std::chrono::seconds(nBoomSeconds);
-        });
+        MsUntil([&] { return nStepsSeen >= 3 && Clock::now() - started >= std::chrono::seconds(nBoomSeconds); });
         nHoldMs = nSlowStepMs;
         // At a random moment within a step.
         MsUntil([&] { return pView->IsStepRunning(); });

@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -433,6 +434,7 @@ private slots:
         QVERIFY(latch.WaitUntilHeld());
 
         QTest::keyClick(m_pFrame.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(m_pFrame->statusBar()->currentMessage(), QString()); // nothing waits for the step yet
         QCOMPARE(m_pFrame->windowTitle(), QStringLiteral("Untitled - Zolvane"));
         QString strError;
         QVERIFY(m_pFrame->OpenDocument(Path("levels.sim"), &strError));
@@ -440,6 +442,8 @@ private slots:
         QCOMPARE(Child<QSlider>("IDC_FOOD_RAISE_SPEED")->value(), 77);
         QCOMPARE(Child<QSlider>("IDC_HUNGRY_LEVEL")->value(), 6);
         QCOMPARE(Run().Record().nFoodRaiseSpeed, 0);
+        QCOMPARE(m_pFrame->statusBar()->currentMessage(),
+                 QStringLiteral("Warte auf den laufenden Simulationsschritt ..."));
         QVERIFY(ExportThroughMenu(CommandId::FILE_EXPORT_RUN, Path("run.txt")));
         auto* pProgress = m_pFrame->findChild<QProgressDialog*>(QStringLiteral("ExportProgress"));
         QVERIFY(pProgress != nullptr && pProgress->isVisible());
@@ -452,6 +456,7 @@ private slots:
         latch.Settle();
         QCOMPARE(Steps(), 2);
         QCOMPARE(Run().Record().nFoodRaiseSpeed, 77);
+        QCOMPARE(m_pFrame->statusBar()->currentMessage(), QString());
         QTRY_VERIFY(m_pFrame->findChild<QProgressDialog*>(QStringLiteral("ExportProgress")) == nullptr);
         QCOMPARE(QFile::exists(Path("run.txt")), !cancel);
         if (!cancel) {
