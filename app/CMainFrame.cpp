@@ -10,10 +10,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
-#include <algorithm>
 #include <QToolBar>
+#include <algorithm>
+#include <memory>
 
 #include "AppNames.h"
 #include "AppResources.h"
@@ -26,6 +29,7 @@
 namespace {
 constexpr char IDLE_MESSAGE[] = "Bereit";
 constexpr char PAUSED_MESSAGE[] = "Simulation angehalten";
+constexpr char WAITING_MESSAGE[] = "Warte auf den laufenden Simulationsschritt ...";
 constexpr char MRU_PLACEHOLDER[] = "Letzte Datei";
 // The status bar's key panes, in the order of the indicator table.
 constexpr const char* INDICATOR_TEXTS[] = {"UF", "NUM", "RF"};
@@ -65,6 +69,15 @@ CMainFrame::CMainFrame(QWidget* pParent)
     connect(m_pView, &CvivarixView::StatusMessage, this,
             [this](const QString& strText) { statusBar()->showMessage(strText); });
     connect(m_pView, &CvivarixView::RunStateChanged, this, &CMainFrame::UpdateSimulationCommands);
+    // While work waits for a long step the message pane says so; the text
+    // goes when the work is done, unless something else has been shown since.
+    connect(m_pView, &CvivarixView::WaitingForStepChanged, this, [this](bool bWaiting) {
+        const QString strWaiting = QString::fromUtf8(WAITING_MESSAGE);
+        if (bWaiting)
+            statusBar()->showMessage(strWaiting);
+        else if (statusBar()->currentMessage() == strWaiting)
+            statusBar()->clearMessage();
+    });
     UpdateSimulationCommands();
     UpdateCaption();
     SizeToFitScreen();
@@ -335,17 +348,37 @@ void CMainFrame::OnSavePicture()
     }
 }
 
+// The journal ends with the population's fingerprint, which is read
+// between two steps: while a step runs, a progress dialog waits for it
+// beside the window, and can give up.
 void CMainFrame::OnExportRun()
 {
     const QString strPath = PromptForExportName(QStringLiteral("Export Run"), QStringLiteral("Run Journals (*.txt)"),
                                                 QStringLiteral("txt"));
-    QString strError;
-    m_pView->FinishStep(); // the journal ends with the population's fingerprint
-    if (!strPath.isEmpty() &&
-        !RunExport::WriteJournal(m_pView->GetRunRecorder(), m_pDocument->GetSimulation().Fingerprint(), strPath,
-                                 &strError)) {
-        ReportError(strError);
+    if (strPath.isEmpty())
+        return;
+    QPointer<QProgressDialog> pProgress;
+    auto pCancelled = std::make_shared<bool>(false);
+    if (m_pView->IsStepRunning()) {
+        pProgress = new QProgressDialog(QStringLiteral("Warte auf den laufenden Simulationsschritt ..."),
+                                        QStringLiteral("Abbrechen"), 0, 0, this);
+        pProgress->setObjectName(QStringLiteral("ExportProgress"));
+        pProgress->setWindowTitle(QStringLiteral("Lauf exportieren"));
+        pProgress->setAttribute(Qt::WA_DeleteOnClose);
+        pProgress->setMinimumDuration(0);
+        connect(pProgress, &QProgressDialog::canceled, this, [pCancelled] { *pCancelled = true; });
+        pProgress->open();
     }
+    m_pView->BetweenSteps([this, strPath, pProgress, pCancelled] {
+        // Given up by its button or by closing it; closing it here cancels it too.
+        const bool bCancelled = *pCancelled || (pProgress && pProgress->wasCanceled());
+        if (pProgress)
+            pProgress->close();
+        QString strError;
+        if (!bCancelled && !RunExport::WriteJournal(m_pView->GetRunRecorder(),
+                                                    m_pDocument->GetSimulation().Fingerprint(), strPath, &strError))
+            ReportError(strError);
+    });
 }
 
 void CMainFrame::OnFileNew()
@@ -357,7 +390,6 @@ void CMainFrame::OnFileNew()
 
 bool CMainFrame::OpenDocument(const QString& strPath, QString* pError)
 {
-    m_pView->FinishStep(); // the file is read into the record that a step reads
     if (!m_pDocument->OnOpenDocument(strPath, pError)) {
         return false;
     }

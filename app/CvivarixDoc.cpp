@@ -65,13 +65,24 @@ bool CvivarixDoc::OnOpenDocument(const QString& path, QString* pError)
         return false;
     }
 
-    const DecodeResult result = RecordCodec::Decode(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
-        m_simulation.Record());
+    // Whether the bytes fit is theirs alone to say; the fields they hold go
+    // into the record when the writer writes.
+    const auto decode = [bytes](SimParameters& record) {
+        return RecordCodec::Decode(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+            record);
+    };
+    SimParameters trial;
+    const DecodeResult result = decode(trial);
     if (!result.Ok()) {
         SetError(pError, Sentence(QStringLiteral("open"), path, QString::fromStdString(result.strError)));
         return false;
     }
+    const auto write = [decode](SimParameters& record) { decode(record); };
+    if (m_recordWriter)
+        m_recordWriter(write);
+    else
+        write(m_simulation.Record());
 
     SetPathName(path);
     emit RecordLoaded();

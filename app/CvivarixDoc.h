@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <functional>
 
 #include "Simulation.h"
 
@@ -19,14 +20,19 @@ public:
     CLifeformList* GetList() { return &m_simulation.List(); }
     SimParameters* GetParams() { return &m_simulation.Record(); }
 
+    // How a file's record gets written into the run's record: the window
+    // makes the change between two steps. Without one it is written at once.
+    using RecordWriter = std::function<void(std::function<void(SimParameters&)> write)>;
+    void SetRecordWriter(RecordWriter writer) { m_recordWriter = std::move(writer); }
+
     // File New: forgets the path; the record, the population and the view stay.
     bool OnNewDocument();
     // Reads the file into the record: a file of 32 bytes or more gives all
     // eight fields, a shorter one whose length is a multiple of 4 the fields
     // it holds, an empty one nothing. A refused or unreadable file changes
     // nothing and returns false with a sentence naming the file and why.
-    // On success the path is set and RecordLoaded is sent at once, for the
-    // window to reload its controls from the record.
+    // On success the path is set, the fields go to the record writer, and
+    // RecordLoaded is sent at once, for the window to reload its controls.
     bool OnOpenDocument(const QString& path, QString* pError);
     // Writes exactly the record's 32 bytes through a temporary file, so a
     // failed save leaves the old file as it was; false with the reason. A
@@ -49,4 +55,5 @@ private:
 
     Simulation m_simulation;
     QString m_strPathName;
+    RecordWriter m_recordWriter;
 };

@@ -50,6 +50,12 @@ CvivarixView::CvivarixView(CvivarixDoc* pDoc, QWidget* pParent)
 {
     CreateControls();
     m_pScheduler = std::make_unique<StepScheduler>(m_run, m_world, m_diagram);
+    // A sample taken while a step runs is of the last whole step.
+    m_diagram.SetCountSource([this] { return m_pScheduler->ShownCount(); });
+    connect(m_pScheduler.get(), &StepScheduler::WaitingForStepChanged, this, &CvivarixView::ShowWaitingForStep);
+    // A file is read into the record between two steps, as every change is.
+    m_pDocument->SetRecordWriter(
+        [this](std::function<void(SimParameters&)> write) { ChangeRecord(std::nullopt, std::move(write)); });
     ConnectControls();
     ConnectRun();
     resize(sizeHint());
@@ -57,8 +63,12 @@ CvivarixView::CvivarixView(CvivarixDoc* pDoc, QWidget* pParent)
 
 // The step thread ends before anything its work uses can go: the world
 // display it draws on and, with the document after the view, the population
-// it steps.
-CvivarixView::~CvivarixView() { m_pScheduler.reset(); }
+// it steps. A step in progress is abandoned, not waited for.
+CvivarixView::~CvivarixView()
+{
+    m_pDocument->SetRecordWriter({});
+    m_pScheduler.reset();
+}
 
 CvivarixDoc* CvivarixView::GetDocument() const { return m_pDocument; }
 
@@ -88,6 +98,17 @@ std::int32_t CvivarixView::GetPopulationLimit() const
 void CvivarixView::FinishStep() { m_pScheduler->FinishStep(); }
 
 bool CvivarixView::IsStepRunning() const { return m_pScheduler->IsStepRunning(); }
+
+void CvivarixView::BetweenSteps(std::function<void()> work) { m_pScheduler->BetweenSteps(std::move(work)); }
+
+bool CvivarixView::IsWaitingForStep() const { return m_pScheduler->IsWaitingForStep(); }
+
+void CvivarixView::SetBeforeStep(std::function<void()> beforeStep)
+{
+    m_pScheduler->SetBeforeStep(std::move(beforeStep));
+}
+
+SimParameters CvivarixView::RecordAhead() const { return m_recordAhead.value_or(*m_pDocument->GetParams()); }
 
 bool CvivarixView::IsPaused() const { return m_run.IsPaused(); }
 
@@ -224,19 +245,24 @@ void CvivarixView::SelectForRetyping(QLineEdit* pEdit)
     pEdit->selectAll();
 }
 
+// The texts are read at once; the seeding comes after the step in
+// progress, which counts towards the limit and draws from the random
+// source that the seeding goes on from.
 void CvivarixView::OnStart()
 {
     UpdateData(true);
     const std::optional<InitialValues> values = ReadInitialValues();
-    // The step in progress counts towards the limit, and draws from the
-    // random source that the seeding goes on from.
-    FinishStep();
     if (!values)
         return;
+    m_pScheduler->BetweenSteps([this, values = *values] { StartRun(values); });
+}
+
+void CvivarixView::StartRun(const InitialValues& values)
+{
     QString refusal;
-    if (!m_run.Start(values->nStepsPerSecond, values->nAnimals, values->nFood, &refusal)) {
+    if (!m_run.Start(values.nStepsPerSecond, values.nAnimals, values.nFood, &refusal)) {
         Warn(refusal);
-        SelectForRetyping(values->nAnimals != 0 ? m_pAnimalPopulationEdit : m_pFoodPopulationEdit);
+        SelectForRetyping(values.nAnimals != 0 ? m_pAnimalPopulationEdit : m_pFoodPopulationEdit);
         return;
     }
     CLifeformList* pList = GetDocument()->GetList();
@@ -259,18 +285,42 @@ void CvivarixView::OnRefresh()
     });
 }
 
+// A step in progress is abandoned, and the run reset as soon as the step
+// thread has let go of it (within a turn); the displays show the reset at
+// once. The run is then as its whole steps left it, which the journal says.
+void CvivarixView::OnReset()
+{
+    m_pScheduler->AbandonStep();
+    if (m_pScheduler->IsStepRunning())
+        ShowReset();
+    m_pScheduler->BetweenSteps([this] {
+        m_run.Reset();
+        ShowReset();
+    });
+}
+
 // Both displays repaint at once, so that Reset shows it worked: the field
 // grey, the diagram its axes and one sample of 0 animals and 0 food plants
 // (every paint takes a sample). A view never seen is not painted.
-void CvivarixView::OnReset()
+void CvivarixView::ShowReset()
 {
-    FinishStep();
-    m_run.Reset();
+    m_pScheduler->ShowNoCount();
     m_diagram.ResetHistory();
-    m_world.PopulationChanged();
+    m_world.ShowBareField();
     m_pScheduler->ForgetWorldPicture();
     m_world.repaint();
     m_diagram.repaint();
+}
+
+// Work waiting for a long step would otherwise look as if it were lost: the
+// field shows a wait cursor, and the frame says why.
+void CvivarixView::ShowWaitingForStep(bool bWaiting)
+{
+    if (bWaiting)
+        m_world.setCursor(Qt::WaitCursor);
+    else
+        m_world.unsetCursor();
+    emit WaitingForStepChanged(bWaiting);
 }
 
 void CvivarixView::OnReleasedCaptureFoodRaiseSpeed()
@@ -310,11 +360,25 @@ void CvivarixView::OnRandomize()
 
 // The step in progress reads the record, so a change comes after it, as it
 // would had the step run on the window's thread; the journal keeps it.
-void CvivarixView::ChangeRecord(RecordChange change, const std::function<void(SimParameters&)>& write)
+// Meanwhile the controls show the record ahead, with the change made.
+void CvivarixView::ChangeRecord(std::optional<RecordChange> change, std::function<void(SimParameters&)> write)
 {
-    FinishStep();
-    write(*GetDocument()->GetParams());
-    m_run.NoteRecordChange(change);
+    if (m_pScheduler->IsStepRunning()) {
+        if (!m_recordAhead)
+            m_recordAhead = *GetDocument()->GetParams(); // the step only reads the record
+        if (write)
+            write(*m_recordAhead);
+        ++m_nRecordChangesWaiting;
+    }
+    const bool bWaits = m_pScheduler->IsStepRunning();
+    m_pScheduler->BetweenSteps([this, change, write = std::move(write), bWaits] {
+        if (write)
+            write(*GetDocument()->GetParams());
+        if (change)
+            m_run.NoteRecordChange(*change);
+        if (bWaits && --m_nRecordChangesWaiting == 0)
+            m_recordAhead.reset();
+    });
 }
 
 void CvivarixView::OnDisableView() { UpdateData(true); }
@@ -323,10 +387,10 @@ void CvivarixView::OnTimer(int nIDEvent) { m_pScheduler->HandleTick(nIDEvent); }
 
 void CvivarixView::OnUpdateControls()
 {
-    SimParameters& params = *GetDocument()->GetParams();
+    const SimParameters params = RecordAhead();
     // Only a file read into the record changes it before a reload; the
     // other reloads find it as the journal last gave it.
-    m_run.NoteRecordChange(RecordChange::File);
+    ChangeRecord(RecordChange::File, {});
 
     // The levels as stored, without noise: the reload must not draw from
     // the random source, which a step in progress may be drawing from.
@@ -346,8 +410,7 @@ void CvivarixView::OnUpdateControls()
 // so the field and the diagram stay live.
 void CvivarixView::OnPauseContinue()
 {
-    FinishStep(); // the step in progress is the last one before the pause
-    m_run.PauseContinue();
+    m_run.PauseContinue(); // the step in progress, if any, is the last one before the pause
 }
 
 // A step as a tick would take it, then both displays at once: the user
@@ -357,9 +420,7 @@ void CvivarixView::OnSingleStep()
 {
     if (!CanSingleStep())
         return;
-    m_pScheduler->StepNow();
-    m_world.repaint();
-    m_diagram.repaint(); // the diagram samples the population as it paints
+    m_pScheduler->SingleStep();
 }
 
 // The reload runs after what is being handled now and before the next

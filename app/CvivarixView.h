@@ -11,13 +11,13 @@
 #include "FormLayout.h"
 #include "RunController.h"
 #include "RunRecorder.h"
+#include "SimParameters.h"
 #include "StepScheduler.h"
 
 class CvivarixDoc;
 class QCheckBox;
 class QLineEdit;
 class QSlider;
-struct SimParameters;
 
 // The control panel, form 101: the world display and the diagram, the
 // initial values of a run, the four tuning sliders and the buttons. It
@@ -68,12 +68,23 @@ public:
     std::int32_t GetPopulationLimit() const;
 
     // Waits for a step the step timer began, and takes note of it, or for a
-    // drawing of the population on the step thread. Whatever reads the
-    // population or the list, or writes the parameter record, calls this
-    // first: the step reads both and changes the list.
+    // drawing of the population on the step thread, then does the work that
+    // waited for it. The window's own handlers never wait: whatever reads
+    // the population or writes the parameter record goes BetweenSteps. For
+    // tests and drivers that must see a step done.
     void FinishStep();
     // A step, or a drawing of the population, runs on the step thread.
     bool IsStepRunning() const;
+    // Runs work at once when no step runs, otherwise right after the step in
+    // progress has been taken (see StepScheduler::BetweenSteps).
+    void BetweenSteps(std::function<void()> work);
+    // Work waits for the step in progress: the field shows a wait cursor.
+    bool IsWaitingForStep() const;
+    // Runs on the step thread before each step: tests hold a step there.
+    void SetBeforeStep(std::function<void()> beforeStep);
+    // The parameter record as it will be once the changes waiting for the
+    // step in progress have been made: what the controls show.
+    SimParameters RecordAhead() const;
 
     // A paused run keeps its step timer's period and its repaints; only the
     // steps wait. A pause is possible while the step timer runs.
@@ -106,6 +117,8 @@ signals:
     void RunStateChanged();
     // One simulation step has been taken, by a tick or a single step.
     void StepTaken();
+    // Work began or ceased to wait for the step in progress.
+    void WaitingForStepChanged(bool bWaiting);
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -125,7 +138,12 @@ private:
     Widget* Control(int nId) const;
 
     std::optional<InitialValues> ReadInitialValues();
-    void ChangeRecord(RecordChange change, const std::function<void(SimParameters&)>& write);
+    void StartRun(const InitialValues& values);
+    void ShowReset();
+    void ShowWaitingForStep(bool bWaiting);
+    // Writes the record between two steps, and notes the change in the
+    // journal (none: a file's bytes, noted by the reload that follows).
+    void ChangeRecord(std::optional<RecordChange> change, std::function<void(SimParameters&)> write);
     void Warn(const QString& text);
     void Notify(const QString& text);
     void SelectForRetyping(QLineEdit* pEdit);
@@ -162,6 +180,10 @@ private:
 
     WarningHandler m_warningHandler;
     RunController m_run;
+    // The record with the changes that wait for the step in progress, and
+    // how many of them wait.
+    std::optional<SimParameters> m_recordAhead;
+    int m_nRecordChangesWaiting = 0;
     // Made in the constructor, once the displays and the run exist, and
     // ended first in the destructor.
     std::unique_ptr<StepScheduler> m_pScheduler;

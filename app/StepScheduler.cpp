@@ -1,6 +1,5 @@
 #include "StepScheduler.h"
 
-#include <QEvent>
 #include <chrono>
 #include <utility>
 
@@ -24,13 +23,17 @@ StepScheduler::StepScheduler(RunController& run, CWorld& world, CDiagram& diagra
     connect(&m_run, &RunController::PaceChanged, this, &StepScheduler::FollowPace);
     connect(&m_stepTimer, &QTimer::timeout, this, [this] { NoteTickDue(TIMER_STEP); });
     connect(&m_redrawTimer, &QTimer::timeout, this, [this] { NoteTickDue(TIMER_REDRAW); });
-    m_world.installEventFilter(this);
-    m_diagram.installEventFilter(this);
     m_pStepThread = std::make_unique<StepThread>(
         [this] { QMetaObject::invokeMethod(this, &StepScheduler::OnStepThreadFinished, Qt::QueuedConnection); });
 }
 
-StepScheduler::~StepScheduler() { m_pStepThread.reset(); }
+// A step in progress is abandoned, so that closing the window waits a turn
+// at most, however long the step would take.
+StepScheduler::~StepScheduler()
+{
+    AbandonStep();
+    m_pStepThread.reset();
+}
 
 // Setting a timer that runs begins its period anew, so a timer is set again
 // only when the run begins its pace afresh; otherwise it is only started or
@@ -47,13 +50,55 @@ void StepScheduler::FollowPace(RunController::Restart restart)
         m_redrawTimer.start(REDRAW_PERIOD_MS);
 }
 
-// A display uncovered or grabbed while a step runs shows the population once
-// the step is over; the step is noted when its own turn comes.
-bool StepScheduler::eventFilter(QObject* pWatched, QEvent* pEvent)
+void StepScheduler::SetBeforeStep(std::function<void()> beforeStep)
 {
-    if (pEvent->type() == QEvent::Paint && (pWatched == &m_world || pWatched == &m_diagram))
-        m_pStepThread->Wait();
-    return QObject::eventFilter(pWatched, pEvent);
+    m_pStepThread->SetBeforeStep(std::move(beforeStep));
+}
+
+void StepScheduler::BetweenSteps(std::function<void()> work)
+{
+    if (!IsStepRunning()) {
+        work();
+        return;
+    }
+    m_betweenSteps.push_back(std::move(work));
+    if (!std::exchange(m_bWaitingForStep, true))
+        emit WaitingForStepChanged(true);
+}
+
+void StepScheduler::AbandonStep()
+{
+    if (m_stepThreadWork == StepThreadWork::Step)
+        m_abandon.store(true, std::memory_order_relaxed);
+}
+
+// While a step runs the list changes under the caller; its tally is read
+// only between steps.
+PopulationCount StepScheduler::ShownCount() const
+{
+    if (IsStepRunning() || !m_run.IsShown())
+        return m_shownCount;
+    return PopulationCount::Of(m_run.GetSimulation().List());
+}
+
+// Work queued behind a step may begin another (a single step): what is left
+// then waits for that one.
+void StepScheduler::RunBetweenSteps()
+{
+    while (!m_betweenSteps.empty() && !IsStepRunning()) {
+        const std::function<void()> work = std::move(m_betweenSteps.front());
+        m_betweenSteps.pop_front();
+        work();
+    }
+    if (m_betweenSteps.empty() && std::exchange(m_bWaitingForStep, false))
+        emit WaitingForStepChanged(false);
+}
+
+// The displays read no population that the step thread may be changing.
+void StepScheduler::SetStepThreadWork(StepThreadWork work)
+{
+    m_stepThreadWork = work;
+    m_world.SetPopulationBusy(work != StepThreadWork::None);
 }
 
 void StepScheduler::Post(std::function<void()> work)
@@ -97,9 +142,10 @@ void StepScheduler::HandleTick(int nIDEvent)
     }
 }
 
+// During a step the displays show the last whole step (see CWorld and
+// ShownCount).
 void StepScheduler::Redraw()
 {
-    FinishStep(); // the displays show the population between two steps
     if (!m_bViewDisabled) {
         m_world.repaint();
         m_bWorldPictureCurrent = true;
@@ -110,8 +156,24 @@ void StepScheduler::Redraw()
 // Every step of the window is taken on the step thread.
 void StepScheduler::StepNow()
 {
+    FinishStep();
     BeginStep();
     FinishStep();
+}
+
+void StepScheduler::SingleStep()
+{
+    if (IsStepRunning()) {
+        BetweenSteps([this] { SingleStep(); });
+        return;
+    }
+    m_bShowAfterStep = true;
+    BeginStep();
+    if (IsStepRunning())
+        return;
+    m_bShowAfterStep = false;
+    m_world.repaint(); // at the limit: no step, but the user asked to see the run
+    m_diagram.repaint();
 }
 
 // A tick waits behind whatever was posted before it, and the ticks due are
@@ -162,19 +224,22 @@ void StepScheduler::RunDueTick()
         PostDueTick();
 }
 
+// Called only while nothing runs on the step thread.
 void StepScheduler::BeginStep()
 {
-    FinishStep();
     if (m_run.StopIfAtLimit())
         return;
     Simulation& simulation = m_run.GetSimulation();
-    m_stepThreadWork = StepThreadWork::Step;
-    if (!IsRepaintDueAfterStep()) {
-        m_pStepThread->Begin(simulation);
+    m_shownCount = simulation.Count();
+    m_abandon.store(false, std::memory_order_relaxed);
+    SetStepThreadWork(StepThreadWork::Step);
+    if (!IsRepaintDueAfterStep() && !m_bShowAfterStep) {
+        m_pStepThread->Begin(simulation, {}, &m_abandon);
         return;
     }
     m_drawnAheadSize = m_world.size();
-    m_pStepThread->Begin(simulation, [this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
+    m_pStepThread->Begin(
+        simulation, [this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); }, &m_abandon);
 }
 
 // A repaint of the world display will follow the step: the step thread
@@ -201,30 +266,46 @@ bool StepScheduler::IsWorldDrawnOnStepThread() const
 
 void StepScheduler::BeginDrawingWorld()
 {
-    m_stepThreadWork = StepThreadWork::Drawing;
+    m_shownCount = m_run.GetSimulation().Count();
+    SetStepThreadWork(StepThreadWork::Drawing);
     m_drawnAheadSize = m_world.size();
     m_pStepThread->BeginWithoutStep([this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
 }
 
 void StepScheduler::FinishStep()
 {
-    if (!IsStepRunning())
-        return;
-    m_pStepThread->Wait();
-    if (std::exchange(m_stepThreadWork, StepThreadWork::None) == StepThreadWork::Step) {
-        NoteStepTaken();
-        return;
+    if (IsStepRunning()) {
+        m_pStepThread->Wait();
+        const StepThreadWork work = m_stepThreadWork;
+        SetStepThreadWork(StepThreadWork::None);
+        if (work == StepThreadWork::Step) {
+            NoteStepTaken();
+        } else {
+            ShowDrawnAhead();
+            m_bWorldPictureCurrent = true;
+        }
     }
-    ShowDrawnAhead();
-    m_bWorldPictureCurrent = true;
+    RunBetweenSteps();
 }
 
-// Every step of the window is noted here, and tells the world display.
+// Every whole step of the window is noted here, and tells the world
+// display; an abandoned one leaves the run to the Reset that waits for it.
 void StepScheduler::NoteStepTaken()
 {
+    if (m_run.GetSimulation().IsHalfStepped()) {
+        m_drawnAhead = QImage();
+        m_bShowAfterStep = false;
+        return;
+    }
     m_bWorldPictureCurrent = !m_drawnAhead.isNull();
     ShowDrawnAhead(); // none: drawn at the next paint
     m_run.NoteStep(m_pStepThread->LastStepResult());
+    if (std::exchange(m_bShowAfterStep, false)) {
+        if (m_world.isVisible())
+            m_world.repaint();
+        m_bWorldPictureCurrent = true;
+        m_diagram.repaint(); // the diagram samples the population as it paints
+    }
 }
 
 void StepScheduler::ShowDrawnAhead()

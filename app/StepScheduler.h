@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QSize>
 #include <QTimer>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 
+#include "PopulationCount.h"
 #include "RunController.h"
 
 class CDiagram;
@@ -27,8 +29,12 @@ class StepThread;
 //   loses it;
 // - when both are due, step and repaint take turns;
 // - ticks wait until the step in progress has been taken, so that a step
-//   never overlaps a repaint, the step after it, or anything that reads or
-//   changes the run (each such caller calls FinishStep first).
+//   never overlaps the step after it;
+// - the window's thread never waits for a step: what reads or changes the
+//   run while a step runs is done between two steps (BetweenSteps), right
+//   after the step has been taken, or at once when none runs; Reset and the
+//   end abandon the step instead (AbandonStep), which then stops within a
+//   turn; the displays show the last whole step meanwhile.
 class StepScheduler : public QObject {
     Q_OBJECT
 
@@ -66,16 +72,44 @@ public:
     // handled; ids of no timer here do nothing. A step tick waits for its step.
     void HandleTick(int nIDEvent);
     // One step now, waited for, whatever the pace (but not past the limit).
+    // For a driver that must see each step done (tests); the window itself
+    // takes a single step with SingleStep.
     void StepNow();
+    // One step whatever the pace (but not past the limit), begun now or
+    // after the step in progress, and both displays repainted once it has
+    // been taken.
+    void SingleStep();
+
+    // Runs work at once when no step runs; otherwise right after the step
+    // in progress has been taken, in the order given, before anything else
+    // of the run.
+    void BetweenSteps(std::function<void()> work);
+    // The step in progress (if any) stops between two turns; it is not
+    // taken: the run is then half stepped, and the work after it must
+    // Reset it. A drawing or a step already done is let finish.
+    void AbandonStep();
+    // Work waits for the step in progress (BetweenSteps).
+    bool IsWaitingForStep() const { return !m_betweenSteps.empty(); }
+    // The counts the displays show: those of the last whole step, or of the
+    // population as it stands when no step runs; none after Reset.
+    PopulationCount ShownCount() const;
+    // Reset: the counts shown are none until the next Start.
+    void ShowNoCount() { m_shownCount = PopulationCount{}; }
 
     // Waits for the step the step timer began, and takes note of it, or for
-    // a drawing of the population on the step thread.
+    // a drawing of the population on the step thread, then does the work
+    // that waited for it. The window's own handlers never call this (it
+    // would hold the window as long as the step takes); drivers that must
+    // see a step done do.
     void FinishStep();
     // A step, or a drawing of the population, runs on the step thread.
     bool IsStepRunning() const { return m_stepThreadWork != StepThreadWork::None; }
+    // Runs on the step thread before each step: tests hold a step there.
+    void SetBeforeStep(std::function<void()> beforeStep);
 
-protected:
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+signals:
+    // Work began or ceased to wait for the step in progress.
+    void WaitingForStepChanged(bool bWaiting);
 
 private:
     enum class StepThreadWork { None, Step, Drawing };
@@ -94,6 +128,8 @@ private:
     void NoteStepTaken();
     void ShowDrawnAhead();
     void OnStepThreadFinished();
+    void RunBetweenSteps();
+    void SetStepThreadWork(StepThreadWork work);
 
     RunController& m_run;
     CWorld& m_world;
@@ -117,6 +153,15 @@ private:
     // on the step thread, and the size it was drawn at.
     QImage m_drawnAhead;
     QSize m_drawnAheadSize;
+    // Work that waits for the step in progress, and whether both displays
+    // are repainted once it has been taken (a single step).
+    std::deque<std::function<void()>> m_betweenSteps;
+    bool m_bWaitingForStep = false; // as last told by WaitingForStepChanged
+    bool m_bShowAfterStep = false;
+    // Set to abandon the step in progress; read by the step thread.
+    std::atomic<bool> m_abandon = false;
+    // The counts of the last whole step, shown while a step runs.
+    PopulationCount m_shownCount;
     // Made once everything its work uses exists, and ended explicitly
     // before any of it goes (see the destructor).
     std::unique_ptr<StepThread> m_pStepThread;

@@ -20,12 +20,13 @@ StepThread::~StepThread()
     m_thread.join();
 }
 
-void StepThread::Begin(Simulation& simulation, std::function<void()> afterStep)
+void StepThread::Begin(Simulation& simulation, std::function<void()> afterStep, const std::atomic<bool>* pAbandon)
 {
     {
         std::lock_guard lock(m_mutex);
         m_bBusy = true;
         m_pSimulation = &simulation;
+        m_pAbandon = pAbandon;
         m_afterStep = std::move(afterStep);
     }
     m_changed.notify_all();
@@ -46,6 +47,12 @@ void StepThread::Wait()
 {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return !m_bBusy; });
+}
+
+void StepThread::SetBeforeStep(std::function<void()> beforeStep)
+{
+    std::lock_guard lock(m_mutex);
+    m_beforeStep = std::move(beforeStep);
 }
 
 std::optional<PopulationCount> StepThread::LastStepResult()
@@ -74,12 +81,19 @@ void StepThread::Run()
         if (m_bQuit)
             return;
         Simulation* pSimulation = std::exchange(m_pSimulation, nullptr);
-        const std::function<void()> afterStep = std::exchange(m_afterStep, {});
+        std::function<void()> afterStep = std::exchange(m_afterStep, {});
         if (pSimulation != nullptr) {
+            const std::atomic<bool>* pAbandon = std::exchange(m_pAbandon, nullptr);
+            const std::function<void()> beforeStep = m_beforeStep;
             lock.unlock();
+            if (beforeStep)
+                beforeStep();
             const auto start = std::chrono::steady_clock::now();
-            const std::optional<PopulationCount> result = pSimulation->Step();
+            const std::optional<PopulationCount> result = pSimulation->Step(pAbandon);
             const auto end = std::chrono::steady_clock::now();
+            // A half-stepped population is never drawn.
+            if (pSimulation->IsHalfStepped())
+                afterStep = {};
             lock.lock();
             m_lastStepResult = result;
             m_lastStepTime = end - start;

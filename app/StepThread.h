@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -28,13 +29,20 @@ public:
 
     // Starts one step of the simulation, and then, on the step thread,
     // afterStep (if any), which may read the population as the step left
-    // it. The step begun before must have been waited for.
-    void Begin(Simulation& simulation, std::function<void()> afterStep = {});
+    // it. The step begun before must have finished. Once *pAbandon is set
+    // the step stops between two turns (see Simulation::Step), and afterStep
+    // is left out: the population is half stepped, fit only for Reset.
+    void Begin(Simulation& simulation, std::function<void()> afterStep = {},
+               const std::atomic<bool>* pAbandon = nullptr);
     // Starts work alone on the step thread, begun and waited for as a step.
     void BeginWithoutStep(std::function<void()> work);
     // Returns once the step begun last, and what follows it, has been done;
-    // at once when none was begun.
+    // at once when none was begun. The window's thread calls it only when
+    // nothing runs, or when the step was abandoned (then it waits a turn).
     void Wait();
+    // Runs on the step thread before each step, for tests that hold a step
+    // there to show that the window does not wait for it. Set while idle.
+    void SetBeforeStep(std::function<void()> beforeStep);
     // A step or work has been begun and is not yet done.
     bool IsBusy();
     // What the last step reported: its counts, or none when the population
@@ -49,8 +57,10 @@ private:
     std::function<void()> m_onFinished;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_bBusy = false;                    // begun and not yet done
-    Simulation* m_pSimulation = nullptr;     // the simulation to step first, if any
+    bool m_bBusy = false;                // begun and not yet done
+    Simulation* m_pSimulation = nullptr; // the simulation to step first, if any
+    const std::atomic<bool>* m_pAbandon = nullptr;
+    std::function<void()> m_beforeStep;
     std::function<void()> m_afterStep;
     std::optional<PopulationCount> m_lastStepResult;
     std::chrono::steady_clock::duration m_lastStepTime{};

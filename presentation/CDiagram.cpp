@@ -56,7 +56,7 @@ void CDiagram::OnPaint()
 
 void CDiagram::TakeSample()
 {
-    const PopulationCount count = PopulationCount::Of(*m_pList);
+    const PopulationCount count = m_countSource ? m_countSource() : PopulationCount::Of(*m_pList);
     if (m_aAnimalCounts.size() >= MAX_SAMPLES) {
         m_aAnimalCounts.erase(m_aAnimalCounts.begin());
         m_aFoodCounts.erase(m_aFoodCounts.begin());

@@ -1,8 +1,11 @@
 #pragma once
 #include <QWidget>
-#include <memory>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
+
+#include "PopulationCount.h"
 
 class CLifeformList;
 class CDC;
@@ -24,6 +27,10 @@ public:
     ~CDiagram() override;
 
     void SetList(CLifeformList* pList) { m_pList = pList; }
+    // Where a sample's counts come from when the list may be changing under
+    // the paint (stepped on another thread): the counts of the last whole
+    // step. Without one, the list is counted.
+    void SetCountSource(std::function<PopulationCount()> source) { m_countSource = std::move(source); }
     // Empties both histories and frees their storage; the scale stays.
     void ResetHistory();
 
@@ -48,6 +55,7 @@ private:
     std::vector<std::int32_t> m_aAnimalCounts;
     std::vector<std::int32_t> m_aFoodCounts;
     std::int32_t m_nScale = 1;
+    std::function<PopulationCount()> m_countSource;
     // Fonts and pre-rendered text kept from one paint to the next.
     std::unique_ptr<PaintResources> m_pResources;
 };

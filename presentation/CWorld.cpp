@@ -49,11 +49,15 @@ void CWorld::OnPaint()
         painter.drawImage(0, 0, m_lastPicture);
         return;
     }
+    if (m_bPopulationBusy && !m_bBareField) {
+        ShowLastPicture(painter);
+        return;
+    }
     CRect rcClient{0, 0, width(), height()};
     // The last picture is out of date: its memory takes the new one.
     COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get(),
                     StartAt(painter.device()->devicePixelRatio()), std::exchange(m_lastPicture, QImage()));
-    DrawPopulation(m_populationPainter, *m_pResources, dc, rcClient);
+    DrawPopulation(m_bBareField ? nullptr : m_pList, m_populationPainter, *m_pResources, dc, rcClient);
     if (dc.IsReady())
         KeepPicture(dc.Finish(), size());
 }
@@ -64,7 +68,7 @@ QImage CWorld::DrawAhead(const QSize& size)
 {
     CRect rcClient{0, 0, size.width(), size.height()};
     COffscreenDC dc(nullptr, &rcClient, RGB(255, 255, 255), m_pAheadResources.get(), StartAt(1.0));
-    DrawPopulation(m_aheadPainter, *m_pAheadResources, dc, rcClient);
+    DrawPopulation(m_pList, m_aheadPainter, *m_pAheadResources, dc, rcClient);
     return dc.IsReady() ? dc.Finish() : QImage();
 }
 
@@ -83,8 +87,17 @@ void CWorld::ShowDrawnAhead(const QImage& picture, const QSize& size)
 // pixel ratio, which a move to another screen changes.
 bool CWorld::IsLastPictureCurrent(const QPainter& painter) const
 {
-    return !m_bPictureStale && !m_lastPicture.isNull() && m_pictureSize == size() &&
+    return !m_bPictureStale && !m_bBareField && !m_lastPicture.isNull() && m_pictureSize == size() &&
            m_lastPicture.devicePixelRatio() == painter.device()->devicePixelRatio();
+}
+
+// The picture of the last whole step the display saw, even where the control
+// has changed its size since; the field colour around it.
+void CWorld::ShowLastPicture(QPainter& painter) const
+{
+    painter.fillRect(rect(), QColor(GetRValue(FIELD_COLOR), GetGValue(FIELD_COLOR), GetBValue(FIELD_COLOR)));
+    if (!m_lastPicture.isNull())
+        painter.drawImage(0, 0, m_lastPicture);
 }
 
 void CWorld::KeepPicture(const QImage& picture, const QSize& size)
@@ -94,9 +107,9 @@ void CWorld::KeepPicture(const QImage& picture, const QSize& size)
     m_bPictureStale = false;
 }
 
-void CWorld::DrawPopulation(PopulationPainter& painter, PaintResources& resources, COffscreenDC& dc,
-                            const CRect& rcClient) const
+void CWorld::DrawPopulation(const CLifeformList* pList, PopulationPainter& painter, PaintResources& resources,
+                            COffscreenDC& dc, const CRect& rcClient) const
 {
     const PixelBox area{rcClient.left, rcClient.top, rcClient.right, rcClient.bottom};
-    painter.Paint(m_pList, &dc, area, FIELD_COLOR, resources, dc.DirectImage());
+    painter.Paint(pList, &dc, area, FIELD_COLOR, resources, dc.DirectImage());
 }

@@ -27,6 +27,7 @@ public:
     void SetList(CLifeformList* pList)
     {
         m_pList = pList;
+        m_bBareField = false;
         PopulationChanged();
     }
     CLifeformList* GetList() const { return m_pList; }
@@ -45,6 +46,20 @@ public:
     // it: the next paints show that picture while the control keeps the size.
     void ShowDrawnAhead(const QImage& picture, const QSize& size);
 
+    // While another thread steps the population, a paint must not read it:
+    // it then shows the last picture, which is of a whole step, or the bare
+    // field where there is none.
+    void SetPopulationBusy(bool bBusy) { m_bPopulationBusy = bBusy; }
+    // The population is about to be deleted (Reset): from now on, until a
+    // list is set again, every paint shows the bare field without reading
+    // the list, and a picture drawn ahead meanwhile is not shown.
+    void ShowBareField()
+    {
+        m_bBareField = true;
+        m_lastPicture = QImage();
+        PopulationChanged();
+    }
+
     // What the last paint of the population did, for measuring it.
     const PopulationPainter::Stats& LastPaintStats() const { return m_populationPainter.LastPaint(); }
 
@@ -57,8 +72,9 @@ protected:
 private:
     void OnPaint();
     // The field and every lifeform on it.
-    void DrawPopulation(PopulationPainter& painter, PaintResources& resources, COffscreenDC& dc,
-                        const CRect& rcClient) const;
+    void DrawPopulation(const CLifeformList* pList, PopulationPainter& painter, PaintResources& resources,
+                        COffscreenDC& dc, const CRect& rcClient) const;
+    void ShowLastPicture(QPainter& painter) const;
     bool IsLastPictureCurrent(const QPainter& painter) const;
     void KeepPicture(const QImage& picture, const QSize& size);
 
@@ -74,4 +90,6 @@ private:
     QImage m_lastPicture;
     QSize m_pictureSize;
     bool m_bPictureStale = true;
+    bool m_bPopulationBusy = false;
+    bool m_bBareField = false;
 };

@@ -197,9 +197,8 @@ double Mean(const std::vector<double>& values)
 
 // The bloom of the issue: food raise speed 100, hungry and reproduction level
 // 200, segmentation level 50, 1,000 steps a second, 25 animals, 1,000 plants.
-bool WriteBloomFile(const QString& strPath)
+bool WriteRecordFile(const QString& strPath, const std::int32_t (&anFields)[8])
 {
-    const std::int32_t anFields[8] = {100, 200, 200, 50, 1000, 25, 1000, 0};
     QByteArray bytes;
     for (std::int32_t nField : anFields) {
         char acField[4];
@@ -208,6 +207,86 @@ bool WriteBloomFile(const QString& strPath)
     }
     QFile file(strPath);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool WriteBloomFile(const QString& strPath) { return WriteRecordFile(strPath, {100, 200, 200, 50, 1000, 25, 1000, 0}); }
+
+// The animal boom a user measured: food raise speed 100, the other levels at
+// their defaults, 100 steps a second, 123 animals and 200,000 plants. Each
+// step grows slower as the animals multiply.
+bool WriteBoomFile(const QString& strPath)
+{
+    return WriteRecordFile(strPath, {100, 200, 200, 200, 100, 123, 200000, 0});
+}
+
+// Runs the event loop until done() holds (or a minute has passed); the
+// milliseconds it took, or a negative number when it timed out.
+template <class Done>
+double MsUntil(Done done)
+{
+    const Clock::time_point start = Clock::now();
+    while (!done()) {
+        if (Clock::now() - start > std::chrono::minutes(1))
+            return -1;
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return MsBetween(start, Clock::now());
+}
+
+// The answers that the window must give however long a step takes: with the
+// boom stepped for a while (bBoomSeconds) or each step made slow by holding
+// it nSlowStepMs on the step thread before it begins (the same wait, without
+// a minute of growth), at moments when a step runs: Ctrl+N until the caption
+// says the new document, Reset until the field has been painted grey, and
+// the run's export until its progress dialog shows.
+int ProbeSlowSteps(ProbeApplication& app, CMainFrame& frame, const QString& strFile, int nBoomSeconds, int nSlowStepMs,
+                   int nSamples)
+{
+    CvivarixView* pView = frame.GetView();
+    pView->SetPopulationLimit(2000000);
+    std::atomic<int> nHoldMs = 0;
+    pView->SetBeforeStep([&nHoldMs] { std::this_thread::sleep_for(std::chrono::milliseconds(nHoldMs.load())); });
+    auto* pWorld = &pView->GetWorld();
+    app.Watch(pWorld, &frame, nullptr);
+    std::vector<double> caption, grey;
+    std::mt19937 random(1);
+    for (int i = 0; i < nSamples; ++i) {
+        QString strError;
+        if (!frame.OpenDocument(strFile, &strError)) {
+            std::fprintf(stderr, "zolvane-bench-response: %s\n", qPrintable(strError));
+            return 1;
+        }
+        QApplication::processEvents();
+        nHoldMs = 0;
+        pView->OnStart();
+        const Clock::time_point started = Clock::now();
+        std::int64_t nStepsSeen = 0;
+        QObject::connect(pView, &CvivarixView::StepTaken, &app, [&nStepsSeen] { ++nStepsSeen; });
+        MsUntil([&] { return nStepsSeen >= 3 && Clock::now() - started >= std::chrono::seconds(nBoomSeconds); });
+        nHoldMs = nSlowStepMs;
+        // At a random moment within a step.
+        MsUntil([&] { return pView->IsStepRunning(); });
+        const int nDelayMs = std::uniform_int_distribution<int>(1, 40)(random);
+        std::this_thread::sleep_for(std::chrono::milliseconds(nDelayMs));
+        const bool bStepRan = pView->IsStepRunning();
+        QCoreApplication::postEvent(&frame, new QKeyEvent(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier));
+        QCoreApplication::postEvent(&frame, new QKeyEvent(QEvent::KeyRelease, Qt::Key_N, Qt::ControlModifier));
+        caption.push_back(MsUntil([&] { return frame.windowTitle().startsWith(QLatin1String("Untitled")); }));
+        const Clock::time_point resetPosted = Clock::now();
+        QMetaObject::invokeMethod(pView, &CvivarixView::OnReset, Qt::QueuedConnection);
+        grey.push_back(MsUntil([&] { return app.LastWorldPaintEnd() > resetPosted; }));
+        std::printf("%2d: after %lld steps (%.1f s), step running %s: Ctrl+N to caption %.1f ms, Reset to grey %.1f "
+                    "ms\n",
+                    i + 1, static_cast<long long>(nStepsSeen), MsBetween(started, resetPosted) / 1000,
+                    bStepRan ? "yes" : "no", caption.back(), grey.back());
+        std::fflush(stdout);
+        QObject::disconnect(pView, &CvivarixView::StepTaken, &app, nullptr);
+        nHoldMs = 0;
+    }
+    std::printf("%d samples, wall time in ms: Ctrl+N to caption median %.1f max %.1f; Reset to grey median %.1f max "
+                "%.1f\n",
+                nSamples, Median(caption), Maximum(caption), Median(grey), Maximum(grey));
+    return 0;
 }
 
 // Posts the key presses from its own thread, each at a random moment once the
@@ -307,7 +386,16 @@ int main(int argc, char** argv)
     const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("print every sample"));
     const QCommandLineOption traceOption(QStringLiteral("trace"),
                                          QStringLiteral("print every event handled in more than 1 ms"));
-    parser.addOptions({samplesOption, targetOption, paramsOption, seedOption, verboseOption, traceOption});
+    const QCommandLineOption boomOption(
+        QStringLiteral("boom"),
+        QStringLiteral("step the animal boom this many seconds, then time Ctrl+N and Reset during a step"),
+        QStringLiteral("SECONDS"));
+    const QCommandLineOption slowStepOption(
+        QStringLiteral("slow-step"),
+        QStringLiteral("time Ctrl+N and Reset during steps of the boom held this long on the step thread"),
+        QStringLiteral("MS"));
+    parser.addOptions({samplesOption, targetOption, paramsOption, seedOption, verboseOption, traceOption, boomOption,
+                       slowStepOption});
     parser.process(app);
     const int nSamples = parser.value(samplesOption).toInt();
     const std::int32_t nTarget = parser.value(targetOption).toInt();
@@ -321,6 +409,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "zolvane-bench-response: cannot write %s\n", qPrintable(strParams));
             return 1;
         }
+    }
+
+    if (parser.isSet(boomOption) || parser.isSet(slowStepOption)) {
+        const QString strBoom = tempDir.filePath(QStringLiteral("boom.sim"));
+        if (!WriteBoomFile(strBoom))
+            return 1;
+        CMainFrame frame;
+        frame.show();
+        frame.activateWindow();
+        MsUntil([&frame] { return frame.isActiveWindow(); });
+        return ProbeSlowSteps(app, frame, strBoom, parser.value(boomOption).toInt(),
+                              parser.value(slowStepOption).toInt(), parser.isSet(boomOption) ? 1 : nSamples);
     }
 
     CMainFrame frame;

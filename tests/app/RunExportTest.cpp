@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "SimParameters.h"
 #include "SimRandom.h"
 #include "StateFingerprint.h"
+#include "StepLatch.h"
 #include "ViewPanel.h"
 #include "QtTestRegistry.h"
 #include "ReadAll.h"
@@ -105,6 +108,18 @@ class RunExportTest : public QObject {
     }
 
     void Key(Qt::Key key) { QTest::keyClick(m_pFrame.get(), key); }
+    // F10 answers at once and the step follows on the step thread: taken
+    // note of here, with whatever waited for it.
+    void StepKey()
+    {
+        Key(Qt::Key_F10);
+        Settle();
+    }
+    void Settle()
+    {
+        while (m_pView->IsStepRunning() || m_pView->IsWaitingForStep())
+            m_pView->FinishStep();
+    }
 
     // The file dialog of an export command, answered with the path.
     bool ExportThroughMenu(const char* pszId, const QString& strPath)
@@ -155,6 +170,7 @@ private slots:
         QTRY_VERIFY(Steps() >= 3);
 
         Key(Qt::Key_F5);
+        Settle(); // the step in progress is the last before the pause
         QVERIFY(m_pView->IsPaused());
         QVERIFY(Command(CommandId::SIMULATION_PAUSE)->isChecked());
         QVERIFY(Command(CommandId::SIMULATION_STEP)->isEnabled());
@@ -170,7 +186,7 @@ private slots:
         QVERIFY(m_pView->GetDiagram().GetAnimalCounts().size() > nSamples);
 
         const std::size_t nSamplesBeforeStep = m_pView->GetDiagram().GetAnimalCounts().size();
-        Key(Qt::Key_F10);
+        StepKey();
         QCOMPARE(Steps(), nPausedAt + 1);
         QVERIFY(Fingerprint() != strPaused);
         QCOMPARE(m_pView->GetDiagram().GetAnimalCounts().size(), nSamplesBeforeStep + 1);
@@ -198,7 +214,7 @@ private slots:
     {
         QVERIFY(!Command(CommandId::SIMULATION_PAUSE)->isEnabled());
         QVERIFY(!Command(CommandId::FILE_EXPORT_RUN)->isEnabled());
-        Key(Qt::Key_F10);
+        StepKey();
         QCOMPARE(List().m_nCount, 0);
         QVERIFY(!m_pView->GetRunRecorder().HasRun());
 
@@ -209,7 +225,7 @@ private slots:
         Child<QCheckBox>("IDC_DISABLE_VIEW")->click();
         PaintCounter worldPaints(&m_pView->GetWorld());
         for (int i = 0; i < 3; ++i)
-            Key(Qt::Key_F10);
+            StepKey();
         QCOMPARE(Steps(), 3);
         QCOMPARE(m_astrFingerprints.size(), 4);
         QCOMPARE(worldPaints.nPaints, 3);
@@ -256,7 +272,7 @@ private slots:
             QCOMPARE(journal.events.back().nStep, nSteps);
         } else if (command == QStringLiteral("limit")) {
             m_pView->SetPopulationLimit(List().m_nCount);
-            Key(Qt::Key_F10);
+            StepKey();
             QCOMPARE(Steps(), nSteps);
         }
         QCoreApplication::processEvents();
@@ -274,7 +290,7 @@ private slots:
         Run().Random().SetState(4242);
         Start("0", "20", "30");
         for (int i = 0; i < 40; ++i)
-            Key(Qt::Key_F10);
+            StepKey();
         QVERIFY(ExportThroughMenu(CommandId::FILE_EXPORT_POPULATION, Path("counts")));
         const QByteArray exported = ReadAll(Path("counts.csv"));
         QVERIFY(exported.startsWith("step,animals,food\n0,20,30\n"));
@@ -301,8 +317,8 @@ private slots:
         QVERIFY(m_pFrame->OpenDocumentFile(Path("mid.sim")));
         QTRY_VERIFY(Steps() >= 45);
         Key(Qt::Key_F5);
-        Key(Qt::Key_F10);
-        Key(Qt::Key_F10);
+        StepKey();
+        StepKey();
         Child<QSlider>("IDC_SEGMENTATION_LEVEL")->setValue(8);
         PressAndReleaseHandle(Child<QSlider>("IDC_SEGMENTATION_LEVEL"));
         Key(Qt::Key_F5);
@@ -343,9 +359,9 @@ private slots:
     {
         Start("0", "8", "8");
         for (int i = 0; i < 5; ++i)
-            Key(Qt::Key_F10);
+            StepKey();
         Child<QPushButton>("IDC_RESET")->click();
-        Key(Qt::Key_F10);
+        StepKey();
         QVERIFY(Command(CommandId::FILE_EXPORT_RUN)->isEnabled());
         QVERIFY(ExportJournal(Path("reset.txt")));
         QVERIFY(ReadAll(Path("reset.txt")).contains("\nreset 5\nend 5 " + Fingerprint().toLatin1() + "\n"));
@@ -388,6 +404,68 @@ private slots:
         QVERIFY(!Command(CommandId::SIMULATION_PAUSE)->isEnabled());
         QVERIFY(Command(CommandId::SIMULATION_STEP)->isEnabled());
         QCOMPARE(m_astrWarnings.size(), 1);
+    }
+
+    void commandsAnswerWhileAStepIsHeld_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("export waits for the step") << false;
+        QTest::newRow("export given up") << true;
+    }
+
+    // With a step held on the step thread, the file commands answer at once:
+    // Ctrl+N changes the caption, an opened file's values show in the
+    // controls (the record takes them after the step), and "Lauf
+    // exportieren..." waits beside the window with a progress dialog, then
+    // writes the journal with the step that was taken, or nothing when
+    // given up.
+    void commandsAnswerWhileAStepIsHeld()
+    {
+        QFETCH(bool, cancel);
+        QFile file(Path("levels.sim"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const char levels[8] = {77, 0, 0, 0, 60, 0, 0, 0}; // food raise speed 77, hungry level 60
+        file.write(levels, sizeof levels);
+        file.close();
+        Start("0", "10", "30");
+        StepKey();
+        StepLatch latch(*m_pView);
+        Key(Qt::Key_F10);
+        QVERIFY(latch.WaitUntilHeld());
+
+        QTest::keyClick(m_pFrame.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(m_pFrame->statusBar()->currentMessage(), QString()); // nothing waits for the step yet
+        QCOMPARE(m_pFrame->windowTitle(), QStringLiteral("Untitled - Zolvane"));
+        QString strError;
+        QVERIFY(m_pFrame->OpenDocument(Path("levels.sim"), &strError));
+        QCOMPARE(m_pFrame->windowTitle(), QStringLiteral("levels.sim - Zolvane"));
+        QCOMPARE(Child<QSlider>("IDC_FOOD_RAISE_SPEED")->value(), 77);
+        QCOMPARE(Child<QSlider>("IDC_HUNGRY_LEVEL")->value(), 6);
+        QCOMPARE(Run().Record().nFoodRaiseSpeed, 0);
+        QCOMPARE(m_pFrame->statusBar()->currentMessage(),
+                 QStringLiteral("Warte auf den laufenden Simulationsschritt ..."));
+        QVERIFY(ExportThroughMenu(CommandId::FILE_EXPORT_RUN, Path("run.txt")));
+        auto* pProgress = m_pFrame->findChild<QProgressDialog*>(QStringLiteral("ExportProgress"));
+        QVERIFY(pProgress != nullptr && pProgress->isVisible());
+        if (cancel)
+            pProgress->cancel();
+        QVERIFY(latch.IsHolding());
+        QVERIFY(!QFile::exists(Path("run.txt")));
+
+        latch.Release();
+        latch.Settle();
+        QCOMPARE(Steps(), 2);
+        QCOMPARE(Run().Record().nFoodRaiseSpeed, 77);
+        QCOMPARE(m_pFrame->statusBar()->currentMessage(), QString());
+        QTRY_VERIFY(m_pFrame->findChild<QProgressDialog*>(QStringLiteral("ExportProgress")) == nullptr);
+        QCOMPARE(QFile::exists(Path("run.txt")), !cancel);
+        if (!cancel) {
+            const QByteArray journal = ReadAll(Path("run.txt"));
+            QVERIFY(journal.contains("\nend 2 " + Fingerprint().toLatin1() + "\n"));
+            const SimResult replay = RunSim({"--replay", Path("run.txt"), "--hash"});
+            QCOMPARE(replay.nStatus, 0);
+            QCOMPARE(HashColumn(replay.out), m_astrFingerprints);
+        }
     }
 
     // A file that cannot be written is reported, and nothing is left.

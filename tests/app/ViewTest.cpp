@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "CFood.h"
+#include "JournalPlayer.h"
+#include "RunJournal.h"
+#include "Simulation.h"
 #include "CoverageDC.h"
 #include "PopulationSeeding.h"
 #include "RecordCodec.h"
@@ -15,6 +18,7 @@
 #include "SimulationStep.h"
 #include "ViewPanel.h"
 #include "PaintCounter.h"
+#include "StepLatch.h"
 #include "QtTestRegistry.h"
 
 namespace {
@@ -130,8 +134,9 @@ private slots:
     void postedReloadComesBeforeTheNextTickAndOnlyOnce_data();
     void postedReloadComesBeforeTheNextTickAndOnlyOnce();
     void newDocumentIsAnsweredWhileAStepRuns();
-    void whatReadsOrChangesTheRunWaitsForTheStep_data();
-    void whatReadsOrChangesTheRunWaitsForTheStep();
+    void nothingWaitsForAHeldStep_data();
+    void nothingWaitsForAHeldStep();
+    void resetDuringAHeldStepLeavesTheRunAsItsJournalSays();
     void longStepsAreDrawnOnTheStepThread();
     void largePopulationIsDrawnOnTheStepThread();
 
@@ -772,56 +777,129 @@ void ViewTest::newDocumentIsAnsweredWhileAStepRuns()
     QCOMPARE(steps.count(), 0);
 }
 
-void ViewTest::whatReadsOrChangesTheRunWaitsForTheStep_data()
+void ViewTest::nothingWaitsForAHeldStep_data()
 {
     QTest::addColumn<QString>("action");
-    for (const char* action : {"slider", "redraw", "pause", "reset", "single step"})
+    for (const char* action : {"slider", "redraw", "pause", "single step", "start"})
         QTest::newRow(action) << QString::fromLatin1(action);
 }
 
-// A change of the record comes after the step in progress, as it would have
-// had the step run on the window's thread; a repaint shows the population
-// after it; Reset and a pause end the run after it.
-void ViewTest::whatReadsOrChangesTheRunWaitsForTheStep()
+// A step held on the step thread: the command returns at once, the displays
+// show the last whole step, and what changes the run is done right after the
+// step, as it would have been had the step run on the window's thread.
+void ViewTest::nothingWaitsForAHeldStep()
 {
     QFETCH(QString, action);
     CvivarixView& view = *m_pPanel->pView;
-    QVERIFY(CatchStepRunning(*m_pPanel));
+    StepLatch latch(view);
+    m_pPanel->SetTexts("1000", "10", "30");
+    view.OnStart();
+    QVERIFY(latch.WaitUntilHeld());
     const std::int64_t nStepsBefore = view.GetRunRecorder().Steps();
+    const std::size_t nEventsBefore = view.GetRunRecorder().Journal().events.size();
+    const std::int32_t nCountBefore = m_pPanel->Count();
     QSignalSpy steps(&view, &CvivarixView::StepTaken);
+
     if (action == "slider") {
         m_pPanel->Slider("IDC_FOOD_RAISE_SPEED")->setValue(30);
         PressAndReleaseHandle(m_pPanel->Slider("IDC_FOOD_RAISE_SPEED"));
+        QCOMPARE(m_pPanel->doc.GetParams()->nFoodRaiseSpeed, 0); // the step reads the record
+        QCOMPARE(view.RecordAhead().nFoodRaiseSpeed, 30);
+        QVERIFY(view.IsWaitingForStep());
+        QCOMPARE(view.GetWorld().cursor().shape(), Qt::WaitCursor);
     } else if (action == "redraw") {
         view.OnTimer(CvivarixView::TIMER_REDRAW);
+        const std::vector<std::int32_t>& animals = view.GetDiagram().GetAnimalCounts();
+        const std::vector<std::int32_t>& food = view.GetDiagram().GetFoodCounts();
+        QCOMPARE(animals.back() + food.back(), nCountBefore); // the last whole step's
     } else if (action == "pause") {
         view.OnPauseContinue();
-    } else if (action == "reset") {
-        view.OnReset();
-    } else {
+        QVERIFY(view.IsPaused());
+    } else if (action == "single step") {
         view.OnPauseContinue();
         view.OnSingleStep();
+    } else {
+        m_pPanel->SetTexts("0", "0", "5");
+        view.OnStart();
+        QCOMPARE(view.GetRunRecorder().Journal().events.size(), nEventsBefore);
     }
-    QVERIFY(!view.IsStepRunning());
+    QVERIFY(latch.IsHolding()); // the command returned, the step still held
+    QCOMPARE(steps.count(), 0);
+
+    latch.Release();
+    latch.Settle();
     const int nStepsTaken = action == "single step" ? 2 : 1;
     QCOMPARE(steps.count(), nStepsTaken);
     QCOMPARE(view.GetRunRecorder().Steps(), nStepsBefore + nStepsTaken);
+    QVERIFY(!view.IsWaitingForStep());
+    QCOMPARE(view.GetWorld().cursor().shape(), Qt::ArrowCursor);
     const RunJournal& journal = view.GetRunRecorder().Journal();
     if (action == "slider") {
         QCOMPARE(journal.events.back().kind, JournalEvent::Kind::Record);
         QCOMPARE(journal.events.back().nStep, nStepsBefore + 1);
         QCOMPARE(journal.events.back().record.nFoodRaiseSpeed, 30);
-    } else if (action == "redraw") {
-        std::int32_t nAnimals = 0, nFood = 0;
-        for (const LifeformNode* pNode = m_pPanel->doc.GetList()->m_pHead; pNode; pNode = pNode->pNext)
-            ++(pNode->pLifeform->IsKind(KIND_FOOD) ? nFood : nAnimals);
-        QCOMPARE(view.GetDiagram().GetAnimalCounts().back(), nAnimals);
-        QCOMPARE(view.GetDiagram().GetFoodCounts().back(), nFood);
-    } else if (action == "reset") {
-        QCOMPARE(journal.events.back().kind, JournalEvent::Kind::Reset);
+        QCOMPARE(m_pPanel->doc.GetParams()->nFoodRaiseSpeed, 30);
+    } else if (action == "start") {
+        QCOMPARE(journal.events.back().kind, JournalEvent::Kind::Start);
         QCOMPARE(journal.events.back().nStep, nStepsBefore + 1);
-        QCOMPARE(m_pPanel->Count(), 0);
     }
+}
+
+// Reset abandons a held step and answers at once: the field turns grey and
+// the diagram shows none, while the step thread still holds the step. Once
+// it lets go, the run is as its whole steps left it: the abandoned step is
+// in no journal, and the state is that of the journal replayed.
+void ViewTest::resetDuringAHeldStepLeavesTheRunAsItsJournalSays()
+{
+    CvivarixView& view = *m_pPanel->pView;
+    m_pPanel->SetTexts("0", "15", "60");
+    view.OnStart();
+    for (int i = 0; i < 3; ++i)
+        view.OnTimer(CvivarixView::TIMER_STEP);
+    const auto isBareField = [&view] {
+        const QImage field =
+            view.GetWorld().grab(QRect(0, 0, 640, 480)).toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < field.height(); ++y)
+            for (int x = 0; x < field.width(); ++x)
+                if (field.pixel(x, y) != qRgb(127, 127, 127))
+                    return false;
+        return true;
+    };
+    QVERIFY(!isBareField());
+
+    StepLatch latch(view);
+    view.OnSingleStep();
+    QVERIFY(latch.WaitUntilHeld());
+    QSignalSpy steps(&view, &CvivarixView::StepTaken);
+    QTest::mouseClick(m_pPanel->Button("IDC_RESET"), Qt::LeftButton);
+    QVERIFY(latch.IsHolding());
+    QVERIFY(isBareField());
+    QCOMPARE(view.GetDiagram().GetAnimalCounts(), std::vector<std::int32_t>{0});
+    QCOMPARE(view.GetDiagram().GetFoodCounts(), std::vector<std::int32_t>{0});
+
+    latch.Release();
+    latch.Settle();
+    QCOMPARE(steps.count(), 0);
+    QCOMPARE(m_pPanel->Count(), 0);
+    const RunJournal& journal = view.GetRunRecorder().Journal();
+    QCOMPARE(journal.events.back().kind, JournalEvent::Kind::Reset);
+    QCOMPARE(journal.events.back().nStep, 3);
+
+    Simulation replayed;
+    JournalPlayer player(journal, replayed);
+    player.Begin();
+    for (std::int64_t nStep = 0; nStep < 3; ++nStep) {
+        QVERIFY(player.ApplyAfter(nStep));
+        replayed.Step();
+    }
+    QVERIFY(player.ApplyAfter(3));
+    QCOMPARE(replayed.Fingerprint(), m_pPanel->doc.GetSimulation().Fingerprint());
+    QCOMPARE(replayed.Random().State(), m_pPanel->doc.GetSimulation().Random().State());
+
+    // The run goes on from there as any other: a new Start is taken at once.
+    m_pPanel->SetTexts("0", "2", "2");
+    view.OnStart();
+    QCOMPARE(m_pPanel->Count(), 4);
 }
 
 // Once a step takes longer than the repaint period, the step thread draws
