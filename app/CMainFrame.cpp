@@ -114,6 +114,8 @@ void CMainFrame::CreateMenus()
     pFile->addAction(m_commands.Get(CommandId::FILE_EXPORT_POPULATION));
     pFile->addAction(m_commands.Get(CommandId::FILE_SAVE_PICTURE));
     pFile->addAction(m_commands.Get(CommandId::FILE_EXPORT_RUN));
+    pFile->addAction(m_commands.Get(CommandId::FILE_SAVE_STATE));
+    pFile->addAction(m_commands.Get(CommandId::FILE_OPEN_STATE));
     pFile->addSeparator();
     for (int i = 0; i < FrameCommands::MRU_FILE_COUNT; ++i) {
         pFile->addAction(m_commands.Get(FrameCommands::MruFileId(i)));
@@ -218,6 +220,8 @@ void CMainFrame::ConnectCommands()
             &CMainFrame::OnExportPopulationData);
     connect(m_commands.Get(CommandId::FILE_SAVE_PICTURE), &QAction::triggered, this, &CMainFrame::OnSavePicture);
     connect(m_commands.Get(CommandId::FILE_EXPORT_RUN), &QAction::triggered, this, &CMainFrame::OnExportRun);
+    connect(m_commands.Get(CommandId::FILE_SAVE_STATE), &QAction::triggered, this, &CMainFrame::OnSaveState);
+    connect(m_commands.Get(CommandId::FILE_OPEN_STATE), &QAction::triggered, this, &CMainFrame::OnOpenState);
     QAction* pPauseCommand = m_commands.Get(CommandId::SIMULATION_PAUSE);
     pPauseCommand->setCheckable(true);
     connect(pPauseCommand, &QAction::triggered, this, [this] {
@@ -324,6 +328,7 @@ void CMainFrame::UpdateSimulationCommands()
     const bool bHasRun = m_pView->GetRunRecorder().HasRun();
     m_commands.Get(CommandId::FILE_EXPORT_POPULATION)->setEnabled(bHasRun);
     m_commands.Get(CommandId::FILE_EXPORT_RUN)->setEnabled(bHasRun);
+    m_commands.Get(CommandId::FILE_SAVE_STATE)->setEnabled(m_pView->GetRunRecorder().IsRunning());
     m_pIdleLabel->setText(QString::fromUtf8(m_pView->IsPaused() ? PAUSED_MESSAGE : IDLE_MESSAGE));
 }
 
@@ -379,6 +384,24 @@ void CMainFrame::OnExportRun()
                                                     m_pDocument->GetSimulation().Fingerprint(), strPath, &strError))
             ReportError(strError);
     });
+}
+
+// Between two steps, as the export of the run; the file holds the run
+// whole, so that it goes on from there, and exported later it still
+// replays from step 0.
+void CMainFrame::OnSaveState()
+{
+    const QString strPath = PromptForExportName(QStringLiteral("Zustand speichern"),
+                                                QStringLiteral("Zolvane States (*.state)"), QStringLiteral("state"));
+    if (!strPath.isEmpty())
+        m_pView->SaveState(strPath, [this](const QString& strError) { ReportError(strError); });
+}
+
+void CMainFrame::OnOpenState()
+{
+    const QString strPath = PromptForStateName();
+    if (!strPath.isEmpty())
+        m_pView->OpenState(strPath, [this](const QString& strError) { ReportError(strError); });
 }
 
 void CMainFrame::OnFileNew()
@@ -488,6 +511,16 @@ QString CMainFrame::PromptForFileName(bool bOpen)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
     }
+    return dialog.selectedFiles().constFirst();
+}
+
+QString CMainFrame::PromptForStateName()
+{
+    QFileDialog dialog(this, QStringLiteral("Zustand öffnen"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Zolvane States (*.state)"), AppNames::ALL_FILES_FILTER});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
     return dialog.selectedFiles().constFirst();
 }
 

@@ -54,6 +54,8 @@ public slots:
     void OnExportPopulationData();
     void OnSavePicture();
     void OnExportRun();
+    void OnSaveState();
+    void OnOpenState();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
@@ -74,6 +76,7 @@ private:
     QSize FrameMarginsSize() const;
     void KeepOnScreen();
     QString PromptForExportName(const QString& strTitle, const QString& strFilter, const QString& strSuffix);
+    QString PromptForStateName();
     void UpdateSimulationCommands();
 
     std::unique_ptr<CvivarixDoc> m_pDocument;

@@ -19,7 +19,9 @@
 #include "FormScrollArea.h"
 #include "FormTemplate.h"
 #include "PopulationLimit.h"
+#include "RunExport.h"
 #include "SimParameters.h"
+#include "StateFile.h"
 
 namespace {
 
@@ -297,6 +299,47 @@ void CvivarixView::OnReset()
         m_run.Reset();
         ShowReset();
     });
+}
+
+void CvivarixView::SaveState(const QString& strPath, ErrorHandler onError)
+{
+    m_pScheduler->BetweenSteps([this, strPath, onError] {
+        QString strError;
+        if (!RunExport::WriteState(GetDocument()->GetSimulation(), m_run.GetRunRecorder(), strPath, &strError))
+            onError(strError);
+    });
+}
+
+// The step in progress is waited for, not abandoned: a file refused must
+// leave the run as it was, and able to go on.
+void CvivarixView::OpenState(const QString& strPath, ErrorHandler onError)
+{
+    m_pScheduler->BetweenSteps([this, strPath, onError] {
+        StateExtras extras;
+        QString strError;
+        if (!RunExport::ReadState(GetDocument()->GetSimulation(), extras, strPath, &strError)) {
+            onError(strError);
+            return;
+        }
+        // The controls show the state's record; its steps per second (as
+        // shown, when it is a rate) is the pace a continue takes up. The run
+        // replaced may note the record read as a change: its journal goes.
+        OnUpdateControls();
+        m_run.TakeUpState(extras.journal, extras.history, m_pStepsPerSecondEdit->text().toUInt());
+        ShowTakenUpRun();
+        m_diagram.SetHistory(extras.history);
+    });
+}
+
+// The displays show the run taken up at once, as Start shows a new one.
+void CvivarixView::ShowTakenUpRun()
+{
+    CLifeformList* pList = GetDocument()->GetList();
+    m_diagram.SetList(pList);
+    m_world.SetList(pList);
+    m_pScheduler->ForgetWorldPicture();
+    m_world.update();
+    m_diagram.update();
 }
 
 // Both displays repaint at once, so that Reset shows it worked: the field

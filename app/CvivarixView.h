@@ -96,6 +96,14 @@ public:
     // The counts of every step and the journal of the current run.
     const RunRecorder& GetRunRecorder() const;
 
+    // Told why a state could not be written or read; not called on success.
+    using ErrorHandler = std::function<void(const QString& strError)>;
+    // Writes the whole run to a state file between two steps.
+    void SaveState(const QString& strPath, ErrorHandler onError);
+    // Reads a state file between two steps: its run replaces the current one
+    // and is shown at its step, held. A file refused leaves the run as it was.
+    void OpenState(const QString& strPath, ErrorHandler onError);
+
 public slots:
     void OnStart();
     void OnRefresh();
@@ -140,6 +148,7 @@ private:
     std::optional<InitialValues> ReadInitialValues();
     void StartRun(const InitialValues& values);
     void ShowReset();
+    void ShowTakenUpRun();
     void ShowWaitingForStep(bool bWaiting);
     // Writes the record between two steps, and notes the change in the
     // journal (none: a file's bytes, noted by the reload that follows).

@@ -43,6 +43,20 @@ void RunController::Reset()
     emit RunStateChanged();
 }
 
+void RunController::TakeUpState(const std::string& journal, const std::vector<PopulationCount>& counts,
+                                std::uint32_t nStepsPerSecond)
+{
+    m_runRecorder.TakeUp(journal, counts);
+    if (nStepsPerSecond != 0)
+        m_nStepsPerSecond = nStepsPerSecond;
+    if (m_bPopulationLimitReported) {
+        m_bPopulationLimitReported = false;
+        emit StatusMessage(QString()); // the notice was of the run replaced
+    }
+    ChangePace(false, m_nStepsPerSecond != 0, true, Restart::Redraw);
+    emit RunStateChanged();
+}
+
 // The displays go on showing the run while it is held.
 void RunController::PauseContinue()
 {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "PopulationCount.h"
 #include "RunJournal.h"
@@ -48,6 +50,12 @@ public:
     bool Start(std::uint32_t nStepsPerSecond, std::uint32_t nAnimals, std::uint32_t nFood, QString* pRefusal);
     // Deletes the population; the run ends and nothing is shown or stepped.
     void Reset();
+    // After the simulation was replaced by a state of a run, whose journal
+    // as far as the state and counts of every step are given: that run is
+    // shown at its step, held at nStepsPerSecond (0: the rate kept), so that
+    // Start, a continue and a single step go on from it.
+    void TakeUpState(const std::string& journal, const std::vector<PopulationCount>& counts,
+                     std::uint32_t nStepsPerSecond);
     // Holds a stepping run, or lets a held one step again; anything else is
     // left alone. The rate is kept.
     void PauseContinue();

@@ -13,6 +13,8 @@
 #include "FieldSize.h"
 #include "Quoted.h"
 #include "RunRecorder.h"
+#include "Simulation.h"
+#include "StateFile.h"
 
 namespace {
 
@@ -52,6 +54,30 @@ bool RunExport::WriteJournal(const RunRecorder& recorder, std::uint64_t nFingerp
                              QString* pError)
 {
     return WriteAtomically(path, pError, [&](BufferedWriter& out) { out.Write(recorder.JournalText(nFingerprint)); });
+}
+
+bool RunExport::WriteState(const Simulation& simulation, const RunRecorder& recorder, const QString& path,
+                           QString* pError)
+{
+    const std::string bytes =
+        StateFile::Encode(simulation, StateExtras{recorder.Counts(), recorder.JournalText(simulation.Fingerprint())});
+    if (bytes.empty()) {
+        *pError = QStringLiteral("Cannot write \"%1\": the run is between two steps of its own.").arg(path);
+        return false;
+    }
+    return WriteAtomically(path, pError, [&](BufferedWriter& out) { out.Write(bytes); });
+}
+
+bool RunExport::ReadState(Simulation& simulation, StateExtras& extras, const QString& path, QString* pError)
+{
+    const StateRead read = StateFile::ReadFile(QFile::encodeName(path).toStdString(), simulation, extras,
+                                               [](const StateExtras& held, std::int64_t nSteps) {
+                                                   return RunRecorder::CheckTakeUp(held.journal, held.history, nSteps);
+                                               });
+    if (read.Ok())
+        return true;
+    *pError = QString::fromStdString(read.strError);
+    return false;
 }
 
 bool RunExport::WritePicture(const QImage& picture, const QString& path, QString* pError)

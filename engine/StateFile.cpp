@@ -226,7 +226,8 @@ std::string StateFile::Encode(const Simulation& simulation, const StateExtras& e
     return bytes;
 }
 
-StateRead StateFile::Decode(std::string_view bytes, Simulation& simulation, StateExtras& extras)
+StateRead StateFile::Decode(std::string_view bytes, Simulation& simulation, StateExtras& extras,
+                            const ExtrasCheck& check)
 {
     if (bytes.size() < MAGIC.size() + 4 || bytes.substr(0, MAGIC.size()) != MAGIC)
         return Refused("it does not begin as a state file does");
@@ -282,6 +283,11 @@ StateRead StateFile::Decode(std::string_view bytes, Simulation& simulation, Stat
         if (!journal.Ok())
             return Refused("its journal is refused at line " + std::to_string(journal.nLine) + ": " + journal.strError);
     }
+    if (check) {
+        const std::string why = check(read, nSteps);
+        if (!why.empty())
+            return {why};
+    }
 
     // Everything read: now the run is replaced. From the tail, so that the
     // head, made last, lies lowest in the run's memory, as births leave it.
@@ -297,7 +303,8 @@ StateRead StateFile::Decode(std::string_view bytes, Simulation& simulation, Stat
     return {};
 }
 
-StateRead StateFile::ReadFile(const std::string& path, Simulation& simulation, StateExtras& extras)
+StateRead StateFile::ReadFile(const std::string& path, Simulation& simulation, StateExtras& extras,
+                              const ExtrasCheck& check)
 {
     const auto failure = [&path](const std::string& why) {
         return StateRead{"Cannot read " + Quoted(path) + ": " + why + "."};
@@ -319,7 +326,7 @@ StateRead StateFile::ReadFile(const std::string& path, Simulation& simulation, S
         return failure("read error");
     if (bytes.size() > MAX_FILE_SIZE)
         return failure("it is larger than any state of a run");
-    StateRead read = Decode(bytes, simulation, extras);
+    StateRead read = Decode(bytes, simulation, extras, check);
     if (!read.Ok())
         read.strError = "Cannot open " + Quoted(path) + ": " + read.strError;
     return read;

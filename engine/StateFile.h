@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,9 +49,16 @@ public:
     // Reads a state into the run and extras, or refuses it with a sentence
     // and changes neither: a file cut short, damaged, of another kind or of
     // a newer format. The run's population limit is its own and stays.
-    static StateRead Decode(std::string_view bytes, Simulation& simulation, StateExtras& extras);
+    // A reader's own condition on what a state holds beside the run, asked
+    // once the whole state has been read and before the run is replaced:
+    // empty when it is met, otherwise why not.
+    using ExtrasCheck = std::function<std::string(const StateExtras& extras, std::int64_t nSteps)>;
+
+    static StateRead Decode(std::string_view bytes, Simulation& simulation, StateExtras& extras,
+                            const ExtrasCheck& check = {});
 
     // Reads the file and decodes it; a missing, unreadable or oversized file
     // is refused in the same way.
-    static StateRead ReadFile(const std::string& path, Simulation& simulation, StateExtras& extras);
+    static StateRead ReadFile(const std::string& path, Simulation& simulation, StateExtras& extras,
+                              const ExtrasCheck& check = {});
 };

@@ -54,6 +54,16 @@ void CDiagram::OnPaint()
     PlotSeries(&dc);
 }
 
+void CDiagram::SetHistory(const std::vector<PopulationCount>& counts)
+{
+    ResetHistory();
+    const std::size_t nFirst = counts.size() > MAX_SAMPLES - 1 ? counts.size() - (MAX_SAMPLES - 1) : 0;
+    for (std::size_t i = nFirst; i < counts.size(); ++i) {
+        m_aAnimalCounts.push_back(static_cast<std::int32_t>(counts[i].animals));
+        m_aFoodCounts.push_back(static_cast<std::int32_t>(counts[i].food));
+    }
+}
+
 void CDiagram::TakeSample()
 {
     const PopulationCount count = m_countSource ? m_countSource() : PopulationCount::Of(*m_pList);

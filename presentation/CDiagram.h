@@ -33,6 +33,9 @@ public:
     void SetCountSource(std::function<PopulationCount()> source) { m_countSource = std::move(source); }
     // Empties both histories and frees their storage; the scale stays.
     void ResetHistory();
+    // The histories made of a run's counts, one sample a step, as far as
+    // MAX_SAMPLES of the last ones reach; the next paint adds its own.
+    void SetHistory(const std::vector<PopulationCount>& counts);
 
     const std::vector<std::int32_t>& GetAnimalCounts() const { return m_aAnimalCounts; }
     const std::vector<std::int32_t>& GetFoodCounts() const { return m_aFoodCounts; }

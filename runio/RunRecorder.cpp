@@ -44,6 +44,37 @@ std::string RunRecorder::JournalText(std::uint64_t nFingerprint) const
     return journal.ToText();
 }
 
+std::vector<PopulationCount> RunRecorder::Counts() const
+{
+    std::vector<PopulationCount> counts;
+    counts.reserve(m_history.Size());
+    for (std::size_t step = 0; step < m_history.Size(); ++step)
+        counts.push_back({m_history.At(step).animals, m_history.At(step).food});
+    return counts;
+}
+
+std::string RunRecorder::CheckTakeUp(const std::string& journal, const std::vector<PopulationCount>& counts,
+                                     std::int64_t nSteps)
+{
+    if (journal.empty())
+        return "it holds no run journal, so the run could not be exported again.";
+    const JournalParse parsed = RunJournal::Parse(journal);
+    if (!parsed.Ok() || parsed.journal.nEndSteps != nSteps || parsed.journal.HasEnded())
+        return "its journal does not end at its step, so the run could not be exported again.";
+    if (counts.size() != static_cast<std::size_t>(nSteps) + 1)
+        return "it does not hold the counts of every step of its run.";
+    return {};
+}
+
+void RunRecorder::TakeUp(const std::string& journal, const std::vector<PopulationCount>& counts)
+{
+    m_journal = RunJournal::Parse(journal).journal;
+    m_nSteps = m_journal.nEndSteps;
+    m_history = PopulationHistory();
+    for (std::size_t step = 0; step < counts.size(); ++step)
+        m_history.OnStep(static_cast<std::int64_t>(step), counts[step]);
+}
+
 void RunRecorder::WritePopulationCsv(BufferedWriter& out) const
 {
     CsvWriter csv(out);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "PopulationHistory.h"
 #include "RunJournal.h"
@@ -36,6 +37,17 @@ public:
     // The journal with its end line: the steps so far and the fingerprint
     // of the state as it stands.
     std::string JournalText(std::uint64_t nFingerprint) const;
+    // The counts of every step so far, as a state file keeps them.
+    std::vector<PopulationCount> Counts() const;
+
+    // Why a state's journal and counts cannot be taken up as a run of the
+    // window (empty when they can): the journal must parse and reach the
+    // state's step without a Reset, with a count for every step.
+    static std::string CheckTakeUp(const std::string& journal, const std::vector<PopulationCount>& counts,
+                                   std::int64_t nSteps);
+    // Goes on with the run a state file held, at its step: its journal (as
+    // far as the state) and its counts, which CheckTakeUp accepted.
+    void TakeUp(const std::string& journal, const std::vector<PopulationCount>& counts);
     // The header and a line for every step of the run.
     void WritePopulationCsv(BufferedWriter& out) const;
 

@@ -133,6 +133,8 @@ private slots:
                                               "&Populationsdaten exportieren...",
                                               "B&ild speichern...",
                                               "&Lauf exportieren...",
+                                              "&Zustand speichern...",
+                                              "Zus&tand öffnen...",
                                               SEPARATOR,
                                               "Letzte Datei",
                                               SEPARATOR,
