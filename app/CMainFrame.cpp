@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
+#include <QDateTime>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -25,6 +27,7 @@
 #include "CvivarixView.h"
 #include "FormScrollArea.h"
 #include "RunExport.h"
+#include "RunKeeper.h"
 
 namespace {
 constexpr char IDLE_MESSAGE[] = "Bereit";
@@ -402,6 +405,27 @@ void CMainFrame::OnOpenState()
     const QString strPath = PromptForStateName();
     if (!strPath.isEmpty())
         m_pView->OpenState(strPath, [this](const QString& strError) { ReportError(strError); });
+}
+
+// A run that an earlier session left behind (killed, its display lost, or
+// quit during a run) is offered once; taken up or declined, its file goes:
+// from now on the run is kept under this session's name.
+bool CMainFrame::OfferLeftBehindRun()
+{
+    RunKeeper& keeper = m_pView->GetRunKeeper();
+    const std::optional<QString> strPath = keeper.FindLeftBehind();
+    if (!strPath)
+        return false;
+    const QString strWhen = QLocale().toString(QFileInfo(*strPath).lastModified(), QLocale::ShortFormat);
+    const bool bTakeUp =
+        QMessageBox::question(this, AppNames::TITLE,
+                              QStringLiteral("Ein Lauf wurde beim letzten Mal nicht beendet (zuletzt gesichert: %1).\n"
+                                             "Soll er wiederhergestellt werden?")
+                                  .arg(strWhen)) == QMessageBox::Yes;
+    if (bTakeUp)
+        m_pView->OpenState(*strPath, [this](const QString& strError) { ReportError(strError); });
+    keeper.Discard(*strPath);
+    return bTakeUp;
 }
 
 void CMainFrame::OnFileNew()

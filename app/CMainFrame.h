@@ -55,6 +55,9 @@ public slots:
     void OnSavePicture();
     void OnExportRun();
     void OnSaveState();
+    // Offers the run an earlier session left behind, if any; true when it
+    // was taken up.
+    bool OfferLeftBehindRun();
     void OnOpenState();
 
 protected:

@@ -70,6 +70,12 @@ bool CvivarixApp::ProcessShellCommand(const QString& strFile)
         }
     }
     m_pMainFrame->show();
+    // Asked once the window is there; where no one can answer (the
+    // offscreen platform of scripts and tests) a left-behind run stays.
+    const QString strPlatform = platformName();
+    if (strPlatform != QLatin1String("offscreen") && strPlatform != QLatin1String("minimal"))
+        QMetaObject::invokeMethod(
+            m_pMainFrame.get(), [this] { m_pMainFrame->OfferLeftBehindRun(); }, Qt::QueuedConnection);
     return true;
 }
 

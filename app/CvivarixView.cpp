@@ -20,6 +20,7 @@
 #include "FormTemplate.h"
 #include "PopulationLimit.h"
 #include "RunExport.h"
+#include "RunKeeper.h"
 #include "SimParameters.h"
 #include "StateFile.h"
 
@@ -48,10 +49,11 @@ CvivarixView::CvivarixView(CvivarixDoc* pDoc, QWidget* pParent)
     : QWidget(pParent), m_pDocument(pDoc),
       m_layout(FormTemplate::FORM_RECT, FormTemplate::Control(FormTemplate::IDC_WORLD).rect,
                FormTemplate::Control(FormTemplate::IDC_DIAGRAM).rect, WORLD_MIN_CLIENT, DIAGRAM_MIN_CLIENT),
-      m_world(this), m_diagram(this), m_run(pDoc->GetSimulation())
+      m_world(this), m_diagram(this), m_run(pDoc->GetSimulation()), m_pKeeper(std::make_unique<RunKeeper>())
 {
     CreateControls();
     m_pScheduler = std::make_unique<StepScheduler>(m_run, m_world, m_diagram);
+    m_pScheduler->SetRunKeeper(m_pKeeper.get());
     // A sample taken while a step runs is of the last whole step.
     m_diagram.SetCountSource([this] { return m_pScheduler->ShownCount(); });
     connect(m_pScheduler.get(), &StepScheduler::WaitingForStepChanged, this, &CvivarixView::ShowWaitingForStep);
@@ -70,7 +72,28 @@ CvivarixView::~CvivarixView()
 {
     m_pDocument->SetRecordWriter({});
     m_pScheduler.reset();
+    KeepRunAtEnd();
 }
+
+// A run going on when the window goes is kept as it stands, to be offered
+// at the next start; one whose step was abandoned keeps its last state.
+// Without a run nothing is left behind.
+void CvivarixView::KeepRunAtEnd()
+{
+    const Simulation& simulation = GetDocument()->GetSimulation();
+    if (!m_run.GetRunRecorder().IsRunning()) {
+        m_pKeeper->Forget();
+        return;
+    }
+    if (simulation.IsHalfStepped())
+        return;
+    const RunRecorder& recorder = m_run.GetRunRecorder();
+    m_pKeeper->Keep(StateFile::EncodeRun(simulation),
+                    StateExtras{recorder.Counts(), recorder.JournalText(simulation.Fingerprint())}, {});
+    m_pKeeper->WaitForWrite();
+}
+
+RunKeeper& CvivarixView::GetRunKeeper() { return *m_pKeeper; }
 
 CvivarixDoc* CvivarixView::GetDocument() const { return m_pDocument; }
 
@@ -297,6 +320,7 @@ void CvivarixView::OnReset()
         ShowReset();
     m_pScheduler->BetweenSteps([this] {
         m_run.Reset();
+        m_pKeeper->Forget(); // the run has ended: nothing to bring back
         ShowReset();
     });
 }

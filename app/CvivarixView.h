@@ -15,6 +15,7 @@
 #include "StepScheduler.h"
 
 class CvivarixDoc;
+class RunKeeper;
 class QCheckBox;
 class QLineEdit;
 class QSlider;
@@ -103,6 +104,8 @@ public:
     // Reads a state file between two steps: its run replaces the current one
     // and is shown at its step, held. A file refused leaves the run as it was.
     void OpenState(const QString& strPath, ErrorHandler onError);
+    // Keeps the run on disk while it goes on (see RunKeeper).
+    RunKeeper& GetRunKeeper();
 
 public slots:
     void OnStart();
@@ -149,6 +152,7 @@ private:
     void StartRun(const InitialValues& values);
     void ShowReset();
     void ShowTakenUpRun();
+    void KeepRunAtEnd();
     void ShowWaitingForStep(bool bWaiting);
     // Writes the record between two steps, and notes the change in the
     // journal (none: a file's bytes, noted by the reload that follows).
@@ -193,6 +197,7 @@ private:
     // how many of them wait.
     std::optional<SimParameters> m_recordAhead;
     int m_nRecordChangesWaiting = 0;
+    std::unique_ptr<RunKeeper> m_pKeeper;
     // Made in the constructor, once the displays and the run exist, and
     // ended first in the destructor.
     std::unique_ptr<StepScheduler> m_pScheduler;

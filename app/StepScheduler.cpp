@@ -5,7 +5,10 @@
 
 #include "CDiagram.h"
 #include "CWorld.h"
+#include "RunKeeper.h"
+#include "RunRecorder.h"
 #include "Simulation.h"
+#include "StateFile.h"
 #include "StepThread.h"
 
 namespace {
@@ -233,13 +236,43 @@ void StepScheduler::BeginStep()
     m_shownCount = simulation.Count();
     m_abandon.store(false, std::memory_order_relaxed);
     SetStepThreadWork(StepThreadWork::Step);
-    if (!IsRepaintDueAfterStep() && !m_bShowAfterStep) {
-        m_pStepThread->Begin(simulation, {}, &m_abandon);
+    const bool bDrawAhead = IsRepaintDueAfterStep() || m_bShowAfterStep;
+    const bool bKeep = m_pKeeper != nullptr && m_run.GetRunRecorder().IsRunning() && m_pKeeper->IsDue();
+    if (bDrawAhead)
+        m_drawnAheadSize = m_world.size();
+    m_pStepThread->Begin(simulation, AfterStep(bDrawAhead, bKeep), &m_abandon);
+}
+
+// What the step thread does after the step: the world drawn ahead, and the
+// run taken for the keeper, while the window's thread leaves it alone.
+std::function<void()> StepScheduler::AfterStep(bool bDrawAhead, bool bKeep)
+{
+    if (!bDrawAhead && !bKeep)
+        return {};
+    return [this, bDrawAhead, bKeep, size = m_drawnAheadSize] {
+        if (bDrawAhead)
+            m_drawnAhead = m_world.DrawAhead(size);
+        if (bKeep) {
+            const Simulation& simulation = m_run.GetSimulation();
+            const auto begin = std::chrono::steady_clock::now();
+            TakenRun taken{StateFile::EncodeRun(simulation), simulation.Fingerprint(), {}};
+            taken.cost = std::chrono::steady_clock::now() - begin;
+            m_taken = std::move(taken);
+        }
+    };
+}
+
+// Once the step is noted, the journal and the counts reach it: the state
+// kept holds them as far as the step, and nothing after it.
+void StepScheduler::KeepTakenRun()
+{
+    if (!m_taken)
         return;
-    }
-    m_drawnAheadSize = m_world.size();
-    m_pStepThread->Begin(
-        simulation, [this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); }, &m_abandon);
+    TakenRun taken = std::move(*m_taken);
+    m_taken.reset();
+    const RunRecorder& recorder = m_run.GetRunRecorder();
+    m_pKeeper->Keep(std::move(taken.run), StateExtras{recorder.Counts(), recorder.JournalText(taken.nFingerprint)},
+                    taken.cost);
 }
 
 // A repaint of the world display will follow the step: the step thread
@@ -294,12 +327,14 @@ void StepScheduler::NoteStepTaken()
 {
     if (m_run.GetSimulation().IsHalfStepped()) {
         m_drawnAhead = QImage();
+        m_taken.reset();
         m_bShowAfterStep = false;
         return;
     }
     m_bWorldPictureCurrent = !m_drawnAhead.isNull();
     ShowDrawnAhead(); // none: drawn at the next paint
     m_run.NoteStep(m_pStepThread->LastStepResult());
+    KeepTakenRun();
     if (std::exchange(m_bShowAfterStep, false)) {
         if (m_world.isVisible())
             m_world.repaint();

@@ -4,7 +4,10 @@
 #include <QSize>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -14,6 +17,7 @@
 
 class CDiagram;
 class CWorld;
+class RunKeeper;
 class StepThread;
 
 // When the window steps its run and repaints it: the two timers, the ticks
@@ -106,6 +110,9 @@ public:
     bool IsStepRunning() const { return m_stepThreadWork != StepThreadWork::None; }
     // Runs on the step thread before each step: tests hold a step there.
     void SetBeforeStep(std::function<void()> beforeStep);
+    // Where the run is kept while it goes on: when a state is due, the step
+    // thread takes it after a step, and it is written once the step is noted.
+    void SetRunKeeper(RunKeeper* pKeeper) { m_pKeeper = pKeeper; }
 
 signals:
     // Work began or ceased to wait for the step in progress.
@@ -113,6 +120,12 @@ signals:
 
 private:
     enum class StepThreadWork { None, Step, Drawing };
+    // The run as a step left it, taken on the step thread for the keeper.
+    struct TakenRun {
+        std::string run;
+        std::uint64_t nFingerprint = 0;
+        std::chrono::steady_clock::duration cost{};
+    };
 
     void FollowPace(RunController::Restart restart);
     void RunPosted();
@@ -126,6 +139,8 @@ private:
     bool IsWorldDrawnOnStepThread() const;
     void BeginDrawingWorld();
     void NoteStepTaken();
+    std::function<void()> AfterStep(bool bDrawAhead, bool bKeep);
+    void KeepTakenRun();
     void ShowDrawnAhead();
     void OnStepThreadFinished();
     void RunBetweenSteps();
@@ -162,6 +177,9 @@ private:
     std::atomic<bool> m_abandon = false;
     // The counts of the last whole step, shown while a step runs.
     PopulationCount m_shownCount;
+    RunKeeper* m_pKeeper = nullptr;
+    // Written on the step thread, read once it has been waited for.
+    std::optional<TakenRun> m_taken;
     // Made once everything its work uses exists, and ended explicitly
     // before any of it goes (see the destructor).
     std::unique_ptr<StepThread> m_pStepThread;

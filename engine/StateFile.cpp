@@ -47,8 +47,10 @@ public:
 
     void Unsigned(std::uint64_t value, int nBytes)
     {
+        char bytes[8];
         for (int i = 0; i < nBytes; ++i)
-            m_bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
+            bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFFu);
+        m_bytes.append(bytes, static_cast<std::size_t>(nBytes));
     }
     void Int32(std::int32_t value) { Unsigned(static_cast<std::uint32_t>(value), 4); }
     void Int64(std::int64_t value) { Unsigned(static_cast<std::uint64_t>(value), 8); }
@@ -191,12 +193,17 @@ StateRead Refused(const std::string& why) { return {"it is not a state of a Zolv
 
 std::string StateFile::Encode(const Simulation& simulation, const StateExtras& extras)
 {
+    std::string run = EncodeRun(simulation);
+    return run.empty() ? run : Finish(std::move(run), extras);
+}
+
+std::string StateFile::EncodeRun(const Simulation& simulation)
+{
     const CLifeformList& list = simulation.List();
     if (simulation.IsHalfStepped() || list.m_nCount < 0 || static_cast<std::uint32_t>(list.m_nCount) > MAX_LIFEFORMS)
         return {};
     std::string bytes;
-    bytes.reserve(64 + static_cast<std::size_t>(list.m_nCount) * FOOD_BYTES + extras.history.size() * 8 +
-                  extras.journal.size());
+    bytes.reserve(64 + static_cast<std::size_t>(list.m_nCount) * FOOD_BYTES);
     Writer out(bytes);
     out.Bytes(MAGIC);
     out.Unsigned(FORMAT_VERSION, 4);
@@ -215,6 +222,13 @@ std::string StateFile::Encode(const Simulation& simulation, const StateExtras& e
     }
     if (nWritten != list.m_nCount)
         return {};
+    return bytes;
+}
+
+std::string StateFile::Finish(std::string run, const StateExtras& extras)
+{
+    run.reserve(run.size() + 16 + extras.history.size() * 8 + extras.journal.size() + CHECK_BYTES);
+    Writer out(run);
     out.Unsigned(extras.history.size(), 8);
     for (const PopulationCount& count : extras.history) {
         out.Int32(static_cast<std::int32_t>(count.animals));
@@ -222,8 +236,8 @@ std::string StateFile::Encode(const Simulation& simulation, const StateExtras& e
     }
     out.Unsigned(extras.journal.size(), 8);
     out.Bytes(extras.journal);
-    out.Unsigned(CheckOf(bytes), CHECK_BYTES);
-    return bytes;
+    out.Unsigned(CheckOf(run), CHECK_BYTES);
+    return run;
 }
 
 StateRead StateFile::Decode(std::string_view bytes, Simulation& simulation, StateExtras& extras,

@@ -45,6 +45,11 @@ public:
     // lifeform of a class a state cannot stand for (only tests make such
     // classes) or was left half stepped.
     static std::string Encode(const Simulation& simulation, const StateExtras& extras);
+    // Encode in two parts, for a caller that takes the run where it may
+    // read it (between two steps) and adds the rest elsewhere: the run
+    // alone (empty as Encode is), then the extras and the check.
+    static std::string EncodeRun(const Simulation& simulation);
+    static std::string Finish(std::string run, const StateExtras& extras);
 
     // Reads a state into the run and extras, or refuses it with a sentence
     // and changes neither: a file cut short, damaged, of another kind or of

@@ -116,7 +116,9 @@ run_on_screen() { # name size scale
     local before="$SHOTS/x_server_${name}_before.png" running="$SHOTS/x_server_${name}_running.png"
     echo "--- $name: a screen of $size at scale $scale"
     start_x "$size"
-    QT_SCALE_FACTOR=$scale "$ZOLVANE" >"$WORK/zolvane.log" 2>&1 &
+    # Each session keeps its run apart: the one before was killed during a
+    # run, and the offer to bring it back is not what this part looks at.
+    XDG_STATE_HOME=$WORK/state-$name QT_SCALE_FACTOR=$scale "$ZOLVANE" >"$WORK/zolvane.log" 2>&1 &
     ZOLVANE_PID=$!
     local window
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Untitled - Zolvane$' | head -n1)
