@@ -128,13 +128,21 @@ struct LifeformGrid::Search {
     bool HasBest() const { return nBestRank != NO_RANK; }
 };
 
-void LifeformGrid::ChooseCellSize(std::size_t nMembers)
+double LifeformGrid::CellSizeFor(std::size_t nMembers)
 {
     const double dWanted =
         std::sqrt(CELL_OCCUPANCY * FIELD_AREA / static_cast<double>(std::max<std::size_t>(nMembers, 1)));
-    m_dCell = MIN_CELL;
-    while (m_dCell < MAX_CELL && m_dCell * 1.5 < dWanted)
-        m_dCell *= 2.0;
+    double dCell = MIN_CELL;
+    while (dCell < MAX_CELL && dCell * 1.5 < dWanted)
+        dCell *= 2.0;
+    return dCell;
+}
+
+bool LifeformGrid::Outgrown() const { return CellSizeFor(m_nLive) < m_dCell; }
+
+void LifeformGrid::ChooseCellSize(std::size_t nMembers)
+{
+    m_dCell = CellSizeFor(nMembers);
     m_dInverseCell = 1.0 / m_dCell;
     m_nColumns = static_cast<std::int32_t>(std::ceil(BOX_WIDTH / m_dCell));
     m_nRows = static_cast<std::int32_t>(std::ceil(BOX_HEIGHT / m_dCell));

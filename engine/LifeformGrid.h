@@ -77,6 +77,10 @@ public:
     // The number of items filed.
     std::size_t Count() const { return m_nLive; }
 
+    // True when so many items have come since Build that it would now
+    // choose smaller cells.
+    bool Outgrown() const;
+
     // True when an observer at (x, y) lies in the grid's inner cells, where
     // FindNearest can bound the distance of every ring of cells around it.
     bool Covers(double x, double y) const;
@@ -164,6 +168,7 @@ private:
 
     struct Search;
 
+    static double CellSizeFor(std::size_t nMembers);
     void ChooseCellSize(std::size_t nMembers);
     std::int32_t ColumnOf(double x) const;
     std::int32_t RowOf(double y) const;
