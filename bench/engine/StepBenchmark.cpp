@@ -94,7 +94,8 @@ void BM_DenseBoom(benchmark::State& state)
             simulation.Step();
         }
         state.PauseTiming();
-        state.counters["lifeforms"] = benchmark::Counter(static_cast<double>(nTurns) / static_cast<double>(state.range(0)));
+        state.counters["lifeforms"] =
+            benchmark::Counter(static_cast<double>(nTurns) / static_cast<double>(state.range(0)));
         state.counters["per_lifeform"] =
             benchmark::Counter(static_cast<double>(nTurns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
