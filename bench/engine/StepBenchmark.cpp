@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,25 +81,27 @@ void BM_Step(benchmark::State& state, StepKind stepKind)
 // --food 200000 --food-raise-speed 100 --steps 60` runs it (seed 1).
 void BM_DenseBoom(benchmark::State& state)
 {
+    const std::int64_t nSteps = state.range(0);
+    std::int64_t nTurns = 0;
+    // Made and unmade while the clock stands.
+    std::optional<Simulation> simulation;
     for (auto _ : state) {
         state.PauseTiming();
-        Simulation simulation(StepKind::Fast);
-        simulation.SetPopulationLimit(std::numeric_limits<std::int64_t>::max());
-        simulation.Record().nFoodRaiseSpeed = 100;
-        simulation.Random().SetState(1);
-        simulation.Start(123, 200000);
+        simulation.emplace(StepKind::Fast);
+        simulation->SetPopulationLimit(std::numeric_limits<std::int64_t>::max());
+        simulation->Record().nFoodRaiseSpeed = 100;
+        simulation->Random().SetState(1);
+        simulation->Start(123, 200000);
         state.ResumeTiming();
-        std::int64_t nTurns = 0;
-        for (std::int64_t nStep = 0; nStep < state.range(0); ++nStep) {
-            nTurns += simulation.List().m_nCount;
-            simulation.Step();
+        for (std::int64_t nStep = 0; nStep < nSteps; ++nStep) {
+            nTurns += simulation->List().m_nCount;
+            simulation->Step();
         }
-        state.PauseTiming();
-        state.counters["lifeforms"] =
-            benchmark::Counter(static_cast<double>(nTurns) / static_cast<double>(state.range(0)));
-        state.counters["per_lifeform"] =
-            benchmark::Counter(static_cast<double>(nTurns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
+    state.counters["lifeforms"] = benchmark::Counter(static_cast<double>(nTurns) / static_cast<double>(nSteps),
+                                                     benchmark::Counter::kAvgIterations);
+    state.counters["per_lifeform"] =
+        benchmark::Counter(static_cast<double>(nTurns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The sparse boom: 5,000 animals and 300 plants spread over the field. The
