@@ -154,10 +154,12 @@ bool FastStep::NeedsRebuild() const
 {
     // Newborns take slots and grid items wherever some are free, and the grids
     // keep the cell size chosen for the population they were built for: after
-    // many births, or once most lifeforms have gone, a fresh build pays.
-    // Newborn ranks must stay far from the end of their range.
+    // many births, or once most lifeforms have gone, a fresh build pays; and
+    // so it does once one class has outgrown its grid's cells, as the
+    // animals of a boom do among a steady field of plants. Newborn ranks
+    // must stay far from the end of their range.
     return m_nAdmitted > m_nBuiltFor / 2 + REBUILD_SLACK || m_food.Count() + m_animals.Count() < m_nBuiltFor / 4 ||
-           m_nNextNewbornRank < LOWEST_NEWBORN_RANK;
+           m_food.Outgrown() || m_animals.Outgrown() || m_nNextNewbornRank < LOWEST_NEWBORN_RANK;
 }
 
 bool FastStep::Rebuild()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -51,6 +52,48 @@ constexpr std::size_t ITEMS_PREFETCHED = 6;
 
 double Square(double d) { return d * d; }
 
+// Rings of cells around the observer's scanned one by one before the search
+// goes on by tiles, and rings of tiles before it goes on by regions. Most
+// searches end within the first two rings of cells, which the squares would
+// only slow down. The rings of cells must lie inside those of tiles, so that
+// the tiles scanned hold every cell scanned.
+constexpr std::int32_t NEAR_CELL_RINGS = 4;
+constexpr std::int32_t NEAR_TILE_RINGS = 2;
+
+constexpr std::int32_t LOWEST_ENERGY = std::numeric_limits<std::int32_t>::min();
+
+// Visits the blocks of ring nRing around (nColumn, nRow), cut to nColumns by
+// nRows blocks: the top and bottom rows, then the columns between them.
+template <class Visit>
+void ForRing(std::int32_t nColumn, std::int32_t nRow, std::int32_t nRing, std::int32_t nColumns, std::int32_t nRows,
+             Visit visit)
+{
+    if (nRing == 0) {
+        visit(nColumn, nRow);
+        return;
+    }
+    const std::int32_t nLeft = nColumn - nRing;
+    const std::int32_t nRight = nColumn + nRing;
+    const std::int32_t nTop = nRow - nRing;
+    const std::int32_t nBottom = nRow + nRing;
+    const std::int32_t nFirstColumn = std::max(nLeft, 0);
+    const std::int32_t nLastColumn = std::min(nRight, nColumns - 1);
+    if (nTop >= 0)
+        for (std::int32_t c = nFirstColumn; c <= nLastColumn; ++c)
+            visit(c, nTop);
+    if (nBottom < nRows)
+        for (std::int32_t c = nFirstColumn; c <= nLastColumn; ++c)
+            visit(c, nBottom);
+    const std::int32_t nFirstRow = std::max(nTop + 1, 0);
+    const std::int32_t nLastRow = std::min(nBottom - 1, nRows - 1);
+    if (nLeft >= 0)
+        for (std::int32_t r = nFirstRow; r <= nLastRow; ++r)
+            visit(nLeft, r);
+    if (nRight < nColumns)
+        for (std::int32_t r = nFirstRow; r <= nLastRow; ++r)
+            visit(nRight, r);
+}
+
 bool RanksBefore(const LifeformGrid::Member& a, const LifeformGrid::Member& b) { return a.nRank < b.nRank; }
 
 double GapToSpan(double d, double dLow, double dHigh)
@@ -85,13 +128,21 @@ struct LifeformGrid::Search {
     bool HasBest() const { return nBestRank != NO_RANK; }
 };
 
-void LifeformGrid::ChooseCellSize(std::size_t nMembers)
+double LifeformGrid::CellSizeFor(std::size_t nMembers)
 {
     const double dWanted =
         std::sqrt(CELL_OCCUPANCY * FIELD_AREA / static_cast<double>(std::max<std::size_t>(nMembers, 1)));
-    m_dCell = MIN_CELL;
-    while (m_dCell < MAX_CELL && m_dCell * 1.5 < dWanted)
-        m_dCell *= 2.0;
+    double dCell = MIN_CELL;
+    while (dCell < MAX_CELL && dCell * 1.5 < dWanted)
+        dCell *= 2.0;
+    return dCell;
+}
+
+bool LifeformGrid::Outgrown() const { return CellSizeFor(m_nLive) < m_dCell; }
+
+void LifeformGrid::ChooseCellSize(std::size_t nMembers)
+{
+    m_dCell = CellSizeFor(nMembers);
     m_dInverseCell = 1.0 / m_dCell;
     m_nColumns = static_cast<std::int32_t>(std::ceil(BOX_WIDTH / m_dCell));
     m_nRows = static_cast<std::int32_t>(std::ceil(BOX_HEIGHT / m_dCell));
@@ -122,9 +173,87 @@ double LifeformGrid::RowTop(std::int32_t nRow) const { return BOX_TOP + nRow * m
 
 void LifeformGrid::RaiseEnergyBound(std::int32_t nCell, std::int32_t nEnergy)
 {
+    // Each bound is at least the one below it: where one holds, so do those
+    // above it.
     std::int32_t& nCellMax = m_cells[static_cast<std::size_t>(nCell)].nMaxEnergy;
-    nCellMax = std::max(nCellMax, nEnergy);
+    if (nEnergy <= nCellMax)
+        return;
+    nCellMax = nEnergy;
+    std::int32_t& nTileMax = TileOf(nCell).nMaxEnergy;
+    if (nEnergy <= nTileMax)
+        return;
+    nTileMax = nEnergy;
+    std::int32_t& nRegionMax = RegionOf(nCell).nMaxEnergy;
+    if (nEnergy <= nRegionMax)
+        return;
+    nRegionMax = nEnergy;
     m_nMaxEnergy = std::max(m_nMaxEnergy, nEnergy);
+}
+
+void LifeformGrid::CountIn(std::int32_t nCell)
+{
+    TileOf(nCell).nOccupied |= std::uint64_t{1} << (static_cast<std::uint32_t>(nCell) % (TILE * TILE));
+    ++RegionOf(nCell).nCount;
+}
+
+void LifeformGrid::CountOut(std::int32_t nCell)
+{
+    if (m_cells[static_cast<std::size_t>(nCell)].nHead == NO_ITEM)
+        TileOf(nCell).nOccupied &= ~(std::uint64_t{1} << (static_cast<std::uint32_t>(nCell) % (TILE * TILE)));
+    --RegionOf(nCell).nCount;
+}
+
+void LifeformGrid::LowerEnergyBound(std::int32_t nCell, std::int32_t nGone)
+{
+    // Each bound is the largest energy below it, so it falls only where
+    // nGone held it, and then is worked out anew from the level below. A
+    // bound that only grew would soon say little: where animals have eaten
+    // plants down, the plants that are left are seen from close by only.
+    Cell& cell = m_cells[static_cast<std::size_t>(nCell)];
+    if (nGone < cell.nMaxEnergy)
+        return;
+    const std::int32_t nHeld = cell.nMaxEnergy;
+    cell.nMaxEnergy = LOWEST_ENERGY;
+    for (std::int32_t nItem = cell.nHead; nItem != NO_ITEM; nItem = m_items[static_cast<std::size_t>(nItem)].nNext)
+        cell.nMaxEnergy = std::max(cell.nMaxEnergy, m_items[static_cast<std::size_t>(nItem)].nEnergy);
+    Tile& tile = TileOf(nCell);
+    if (cell.nMaxEnergy == nHeld || nHeld < tile.nMaxEnergy)
+        return;
+    const std::size_t nFirstCell = static_cast<std::size_t>(nCell) / (TILE * TILE) * (TILE * TILE);
+    tile.nMaxEnergy = LOWEST_ENERGY;
+    for (std::uint64_t nBits = tile.nOccupied; nBits != 0; nBits &= nBits - 1)
+        tile.nMaxEnergy = std::max(tile.nMaxEnergy,
+                                   m_cells[nFirstCell + static_cast<std::size_t>(std::countr_zero(nBits))].nMaxEnergy);
+    Region& region = RegionOf(nCell);
+    if (tile.nMaxEnergy == nHeld || nHeld < region.nMaxEnergy)
+        return;
+    const auto nTile = static_cast<std::int32_t>(TILE);
+    const std::int32_t nRegion = m_regionOfTile[static_cast<std::size_t>(nCell) / (TILE * TILE)];
+    const std::int32_t nColumn = nRegion % m_nRegionColumns;
+    const std::int32_t nRow = nRegion / m_nRegionColumns;
+    region.nMaxEnergy = LOWEST_ENERGY;
+    for (std::int32_t r = nRow * nTile; r < std::min((nRow + 1) * nTile, m_nTileRows); ++r)
+        for (std::int32_t c = nColumn * nTile; c < std::min((nColumn + 1) * nTile, m_nTileColumns); ++c)
+            region.nMaxEnergy =
+                std::max(region.nMaxEnergy, m_tiles[static_cast<std::size_t>(r * m_nTileColumns + c)].nMaxEnergy);
+}
+
+void LifeformGrid::SizeBlocks()
+{
+    const auto nTile = static_cast<std::int32_t>(TILE);
+    const auto blocksOver = [nTile](std::int32_t n) { return (n + nTile - 1) / nTile; };
+    m_nTileRows = blocksOver(m_nRows);
+    m_nRegionColumns = blocksOver(m_nTileColumns);
+    m_nRegionRows = blocksOver(m_nTileRows);
+    const auto nTiles = static_cast<std::size_t>(m_nTileColumns) * static_cast<std::size_t>(m_nTileRows);
+    m_tiles.assign(nTiles, {0, LOWEST_ENERGY});
+    m_regions.assign(static_cast<std::size_t>(m_nRegionColumns) * static_cast<std::size_t>(m_nRegionRows),
+                     {0, LOWEST_ENERGY});
+    m_regionOfTile.resize(nTiles);
+    for (std::int32_t r = 0; r < m_nTileRows; ++r)
+        for (std::int32_t c = 0; c < m_nTileColumns; ++c)
+            m_regionOfTile[static_cast<std::size_t>(r * m_nTileColumns + c)] =
+                (r / nTile) * m_nRegionColumns + c / nTile;
 }
 
 void LifeformGrid::Build(std::span<const Member> members, std::vector<std::int32_t>& itemOfMember)
@@ -132,8 +261,9 @@ void LifeformGrid::Build(std::span<const Member> members, std::vector<std::int32
     ChooseCellSize(members.size());
     const auto nCells = static_cast<std::size_t>(m_nTileColumns) *
                         ((static_cast<std::size_t>(m_nRows) + TILE - 1) / TILE) * TILE * TILE;
-    m_cells.assign(nCells, {NO_ITEM, std::numeric_limits<std::int32_t>::min(), NO_RANK});
-    m_nMaxEnergy = std::numeric_limits<std::int32_t>::min();
+    m_cells.assign(nCells, {NO_ITEM, LOWEST_ENERGY, NO_RANK});
+    m_nMaxEnergy = LOWEST_ENERGY;
+    SizeBlocks();
 
     // Sort the items by cell, so that a cell's items lie side by side.
     // Laid out in rank order within each cell: in the order of the members
@@ -177,6 +307,7 @@ void LifeformGrid::Build(std::span<const Member> members, std::vector<std::int32
         for (; nSlot < nEnd; ++nSlot) {
             Item& item = m_items[static_cast<std::size_t>(nSlot)];
             item.nNext = nSlot + 1 < nEnd ? nSlot + 1 : NO_ITEM;
+            CountIn(static_cast<std::int32_t>(c));
             RaiseEnergyBound(static_cast<std::int32_t>(c), item.nEnergy);
         }
     }
@@ -214,6 +345,7 @@ void LifeformGrid::Update(std::int32_t nItem, const Member& member)
     const std::int32_t nOldCell = CellOf(item.dX, item.dY);
     const std::int32_t nCell = CellOf(member.dX, member.dY);
     const bool bRelink = nCell != nOldCell || member.nRank != item.nRank;
+    const std::int32_t nOldEnergy = item.nEnergy;
     if (bRelink)
         UnlinkFromCell(nItem, nOldCell);
     item.dX = member.dX;
@@ -226,6 +358,8 @@ void LifeformGrid::Update(std::int32_t nItem, const Member& member)
     // keeps its place in its cell.
     if (bRelink)
         LinkIntoCell(nItem, nCell);
+    else if (member.nEnergy < nOldEnergy)
+        LowerEnergyBound(nCell, nOldEnergy);
     else
         RaiseEnergyBound(nCell, member.nEnergy);
 }
@@ -246,6 +380,7 @@ void LifeformGrid::LinkIntoCell(std::int32_t nItem, std::int32_t nCell)
     *pLink = nItem;
     if (cell.nHead == nItem)
         NoteHead(cell);
+    CountIn(nCell);
     RaiseEnergyBound(nCell, item.nEnergy);
 }
 
@@ -261,6 +396,8 @@ void LifeformGrid::UnlinkFromCell(std::int32_t nItem, std::int32_t nCell)
     *pLink = item.nNext;
     if (pLink == &cell.nHead)
         NoteHead(cell);
+    CountOut(nCell);
+    LowerEnergyBound(nCell, item.nEnergy);
 }
 
 void LifeformGrid::NoteHead(Cell& cell) const
@@ -283,22 +420,103 @@ LifeformGrid::Found LifeformGrid::FindNearest(double x, double y, std::int32_t n
     if (m_nLive == 0 || m_nMaxEnergy < 0)
         return {};
     Search search(x, y, nSelfRank, ColumnOf(x), RowOf(y), std::min<double>(DISTANCE_FAR - 1, m_nMaxEnergy));
-
-    // Every cell of ring k lies at least (k - 1) cells plus the observer's
-    // own gap to the edge of its cell away from it.
-    const double dInner = std::max(0.0, std::min({x - ColumnLeft(search.nColumn), ColumnLeft(search.nColumn + 1) - x,
-                                                  y - RowTop(search.nRow), RowTop(search.nRow + 1) - y}));
-    const std::int32_t nLastRing =
-        std::max({search.nColumn, m_nColumns - 1 - search.nColumn, search.nRow, m_nRows - 1 - search.nRow});
-    for (std::int32_t nRing = 0; nRing <= nLastRing; ++nRing) {
-        if (nRing > 0 && (nRing - 1) * m_dCell + dInner > search.dReach + 1.0 + MARGIN)
-            break;
-        ScanRing(search, nRing);
-    }
+    // The one answer is the least distance and rank of all, whatever the
+    // order the cells are read in: near cells first, so that the reach
+    // shrinks early.
+    if (!ScanRings(search, 1, m_nColumns, m_nRows, NEAR_CELL_RINGS,
+                   [this, &search](std::int32_t c, std::int32_t r) { ScanCell(search, c, r); }))
+        ScanFar(search);
     if (!search.HasBest())
         return {};
     const Item& best = m_items[static_cast<std::size_t>(search.nBestItem)];
     return {best.pLifeform, search.nBestRank, best.nTag, search.nBestItem};
+}
+
+template <class ScanBlock>
+bool LifeformGrid::ScanRings(Search& search, std::int32_t nSide, std::int32_t nColumns, std::int32_t nRows,
+                             std::int32_t nMaxRing, ScanBlock scanBlock) const
+{
+    const std::int32_t nColumn = search.nColumn / nSide;
+    const std::int32_t nRow = search.nRow / nSide;
+    // Every block of ring k lies at least (k - 1) blocks plus the observer's
+    // own gap to the edge of its block away from it.
+    const double dInner =
+        std::max(0.0, std::min({search.dX - ColumnLeft(nColumn * nSide), ColumnLeft((nColumn + 1) * nSide) - search.dX,
+                                search.dY - RowTop(nRow * nSide), RowTop((nRow + 1) * nSide) - search.dY}));
+    const double dSide = nSide * m_dCell;
+    const std::int32_t nLastRing = std::max({nColumn, nColumns - 1 - nColumn, nRow, nRows - 1 - nRow});
+    for (std::int32_t nRing = 0; nRing <= nLastRing; ++nRing) {
+        if (nRing > 0 && (nRing - 1) * dSide + dInner > search.dReach + 1.0 + MARGIN)
+            return true;
+        if (nRing > nMaxRing)
+            return false;
+        ForRing(nColumn, nRow, nRing, nColumns, nRows, scanBlock);
+    }
+    return true;
+}
+
+void LifeformGrid::ScanFar(Search& search) const
+{
+    // Each stage passes over what the stage before scanned: the square of
+    // cells, then the square of tiles, which holds it.
+    const auto nTile = static_cast<std::int32_t>(TILE);
+    static_assert(NEAR_CELL_RINGS <= static_cast<std::int32_t>(TILE) * NEAR_TILE_RINGS);
+    const Scanned nearCells{search.nColumn - NEAR_CELL_RINGS, search.nColumn + NEAR_CELL_RINGS,
+                            search.nRow - NEAR_CELL_RINGS, search.nRow + NEAR_CELL_RINGS};
+    if (ScanRings(search, nTile, m_nTileColumns, m_nTileRows, NEAR_TILE_RINGS,
+                  [this, &search, &nearCells](std::int32_t c, std::int32_t r) { ScanTile(search, c, r, nearCells); }))
+        return;
+    const std::int32_t nTileColumn = search.nColumn / nTile;
+    const std::int32_t nTileRow = search.nRow / nTile;
+    const Scanned nearTiles{(nTileColumn - NEAR_TILE_RINGS) * nTile, (nTileColumn + NEAR_TILE_RINGS + 1) * nTile - 1,
+                            (nTileRow - NEAR_TILE_RINGS) * nTile, (nTileRow + NEAR_TILE_RINGS + 1) * nTile - 1};
+    ScanRings(search, REGION_SIDE, m_nRegionColumns, m_nRegionRows, std::numeric_limits<std::int32_t>::max(),
+              [this, &search, &nearTiles](std::int32_t c, std::int32_t r) { ScanRegion(search, c, r, nearTiles); });
+}
+
+LifeformGrid::Scanned LifeformGrid::CellsOf(std::int32_t nSide, std::int32_t nColumn, std::int32_t nRow) const
+{
+    return {nColumn * nSide, std::min((nColumn + 1) * nSide, m_nColumns) - 1, nRow * nSide,
+            std::min((nRow + 1) * nSide, m_nRows) - 1};
+}
+
+bool LifeformGrid::PassesOver(const Search& search, std::int32_t nMaxEnergy, const Scanned& cells,
+                              const Scanned& scanned) const
+{
+    if (scanned.Holds(cells.nFirstColumn, cells.nFirstRow) && scanned.Holds(cells.nLastColumn, cells.nLastRow))
+        return true;
+    const double dCap = std::min<double>(search.dReach, nMaxEnergy);
+    return dCap < 0.0 || GapSquaredToCells(search, cells) > Square(dCap + 1.0 + MARGIN);
+}
+
+void LifeformGrid::ScanTile(Search& search, std::int32_t nColumn, std::int32_t nRow, const Scanned& scanned) const
+{
+    const auto nTile = static_cast<std::int32_t>(TILE);
+    const std::int32_t nTileNumber = nRow * m_nTileColumns + nColumn;
+    const Tile& tile = m_tiles[static_cast<std::size_t>(nTileNumber)];
+    if (tile.nOccupied == 0 || PassesOver(search, tile.nMaxEnergy, CellsOf(nTile, nColumn, nRow), scanned))
+        return;
+    // Only the cells that hold items, in the order of their numbers.
+    for (std::uint64_t nBits = tile.nOccupied; nBits != 0; nBits &= nBits - 1) {
+        const auto nBit = static_cast<std::int32_t>(std::countr_zero(nBits));
+        const std::int32_t c = nColumn * nTile + nBit % nTile;
+        const std::int32_t r = nRow * nTile + nBit / nTile;
+        if (!scanned.Holds(c, r))
+            ScanCellAt(search, nTileNumber * nTile * nTile + nBit, c, r);
+    }
+}
+
+void LifeformGrid::ScanRegion(Search& search, std::int32_t nColumn, std::int32_t nRow, const Scanned& scanned) const
+{
+    const Region& region = m_regions[static_cast<std::size_t>(nRow * m_nRegionColumns + nColumn)];
+    if (region.nCount == 0 || PassesOver(search, region.nMaxEnergy, CellsOf(REGION_SIDE, nColumn, nRow), scanned))
+        return;
+    const auto nTile = static_cast<std::int32_t>(TILE);
+    const std::int32_t nLastRow = std::min((nRow + 1) * nTile, m_nTileRows) - 1;
+    const std::int32_t nLastColumn = std::min((nColumn + 1) * nTile, m_nTileColumns) - 1;
+    for (std::int32_t r = nRow * nTile; r <= nLastRow; ++r)
+        for (std::int32_t c = nColumn * nTile; c <= nLastColumn; ++c)
+            ScanTile(search, c, r, scanned);
 }
 
 void LifeformGrid::Offer(Search& search, std::int32_t nDistance, std::int32_t nRank, std::int32_t nItem) const
@@ -377,34 +595,6 @@ void LifeformGrid::ForCellsAround(double x, double y, Visit visit) const
             visit(static_cast<std::size_t>(CellAt(c, r)));
 }
 
-void LifeformGrid::ScanRing(Search& search, std::int32_t nRing) const
-{
-    const std::int32_t nLeft = search.nColumn - nRing;
-    const std::int32_t nRight = search.nColumn + nRing;
-    const std::int32_t nTop = search.nRow - nRing;
-    const std::int32_t nBottom = search.nRow + nRing;
-    const std::int32_t nFirstColumn = std::max(nLeft, 0);
-    const std::int32_t nLastColumn = std::min(nRight, m_nColumns - 1);
-    if (nRing == 0) {
-        ScanCell(search, search.nColumn, search.nRow);
-        return;
-    }
-    if (nTop >= 0)
-        for (std::int32_t c = nFirstColumn; c <= nLastColumn; ++c)
-            ScanCell(search, c, nTop);
-    if (nBottom < m_nRows)
-        for (std::int32_t c = nFirstColumn; c <= nLastColumn; ++c)
-            ScanCell(search, c, nBottom);
-    const std::int32_t nFirstRow = std::max(nTop + 1, 0);
-    const std::int32_t nLastRow = std::min(nBottom - 1, m_nRows - 1);
-    if (nLeft >= 0)
-        for (std::int32_t r = nFirstRow; r <= nLastRow; ++r)
-            ScanCell(search, nLeft, r);
-    if (nRight < m_nColumns)
-        for (std::int32_t r = nFirstRow; r <= nLastRow; ++r)
-            ScanCell(search, nRight, r);
-}
-
 double LifeformGrid::GapSquaredToCell(const Search& search, std::int32_t nColumn, std::int32_t nRow) const
 {
     // The outermost cells reach out without end, but only away from a covered
@@ -413,9 +603,16 @@ double LifeformGrid::GapSquaredToCell(const Search& search, std::int32_t nColumn
            Square(GapToSpan(search.dY, RowTop(nRow), RowTop(nRow + 1)));
 }
 
-void LifeformGrid::ScanCell(Search& search, std::int32_t nColumn, std::int32_t nRow) const
+double LifeformGrid::GapSquaredToCells(const Search& search, const Scanned& cells) const
 {
-    const Cell& cell = m_cells[static_cast<std::size_t>(CellAt(nColumn, nRow))];
+    // As for a cell: the outermost cells reach out only away from the observer.
+    return Square(GapToSpan(search.dX, ColumnLeft(cells.nFirstColumn), ColumnLeft(cells.nLastColumn + 1))) +
+           Square(GapToSpan(search.dY, RowTop(cells.nFirstRow), RowTop(cells.nLastRow + 1)));
+}
+
+void LifeformGrid::ScanCellAt(Search& search, std::int32_t nCell, std::int32_t nColumn, std::int32_t nRow) const
+{
+    const Cell& cell = m_cells[static_cast<std::size_t>(nCell)];
     if (cell.nHead == NO_ITEM)
         return;
     if (RanksOutOfReach(search, cell.nHeadRank))

@@ -77,6 +77,10 @@ public:
     // The number of items filed.
     std::size_t Count() const { return m_nLive; }
 
+    // True when so many items have come since Build that it would now
+    // choose smaller cells.
+    bool Outgrown() const;
+
     // True when an observer at (x, y) lies in the grid's inner cells, where
     // FindNearest can bound the distance of every ring of cells around it.
     bool Covers(double x, double y) const;
@@ -129,18 +133,60 @@ private:
     // rank yet) go first, without reading an item.
     struct Cell {
         std::int32_t nHead;      // first item
-        std::int32_t nMaxEnergy; // upper bound of the energies of its items
+        std::int32_t nMaxEnergy; // the largest energy of its items; the lowest value when empty
         std::int32_t nHeadRank;  // the first item's, the smallest; NO_RANK when empty
+    };
+
+    // What a square of cells holds in all, so that a search passes over an
+    // empty or dim square at one look instead of a look at each of its
+    // cells: where food has run out, the nearest plant may lie hundreds of
+    // cells away. A tile, TILE by TILE cells, knows which of its cells hold
+    // items, one bit each in the order of their numbers; a region, TILE by
+    // TILE tiles, how many items it holds. Each keeps the largest energy of
+    // its items, the lowest value when empty.
+    struct Tile {
+        std::uint64_t nOccupied;
+        std::int32_t nMaxEnergy;
+    };
+    struct Region {
+        std::int32_t nCount;
+        std::int32_t nMaxEnergy;
+    };
+
+    // A rectangle of cells that a search has scanned already.
+    struct Scanned {
+        std::int32_t nFirstColumn;
+        std::int32_t nLastColumn;
+        std::int32_t nFirstRow;
+        std::int32_t nLastRow;
+
+        bool Holds(std::int32_t nColumn, std::int32_t nRow) const
+        {
+            return nColumn >= nFirstColumn && nColumn <= nLastColumn && nRow >= nFirstRow && nRow <= nLastRow;
+        }
     };
 
     struct Search;
 
+    static double CellSizeFor(std::size_t nMembers);
     void ChooseCellSize(std::size_t nMembers);
     std::int32_t ColumnOf(double x) const;
     std::int32_t RowOf(double y) const;
     std::int32_t CellOf(double x, double y) const;
     std::int32_t CellAt(std::int32_t nColumn, std::int32_t nRow) const;
     void RaiseEnergyBound(std::int32_t nCell, std::int32_t nEnergy);
+    // After an item of the cell whose energy was nGone has left it, or has
+    // less energy now.
+    void LowerEnergyBound(std::int32_t nCell, std::int32_t nGone);
+    void SizeBlocks();
+    Tile& TileOf(std::int32_t nCell) { return m_tiles[static_cast<std::size_t>(nCell) / (TILE * TILE)]; }
+    Region& RegionOf(std::int32_t nCell)
+    {
+        return m_regions[static_cast<std::size_t>(m_regionOfTile[static_cast<std::size_t>(nCell) / (TILE * TILE)])];
+    }
+    // After the item is linked into its cell, or unlinked from it.
+    void CountIn(std::int32_t nCell);
+    void CountOut(std::int32_t nCell);
     void LinkIntoCell(std::int32_t nItem, std::int32_t nCell);
     // Both before the item's position changes and after it is filed.
     void UnlinkFromCell(std::int32_t nItem, std::int32_t nCell);
@@ -150,8 +196,28 @@ private:
     double GapSquaredToCell(const Search& search, std::int32_t nColumn, std::int32_t nRow) const;
     template <class Visit>
     void ForCellsAround(double x, double y, Visit visit) const;
-    void ScanRing(Search& search, std::int32_t nRing) const;
-    void ScanCell(Search& search, std::int32_t nColumn, std::int32_t nRow) const;
+    double GapSquaredToCells(const Search& search, const Scanned& cells) const;
+    // The cells of the square of nSide cells a side at (nColumn, nRow) in
+    // squares, cut to the grid.
+    Scanned CellsOf(std::int32_t nSide, std::int32_t nColumn, std::int32_t nRow) const;
+    // Scans the rings of squares of nSide cells a side (nColumns by nRows of
+    // them) around the observer's, from the first, up to nMaxRing; true when
+    // no square beyond can hold a winner.
+    template <class ScanBlock>
+    bool ScanRings(Search& search, std::int32_t nSide, std::int32_t nColumns, std::int32_t nRows, std::int32_t nMaxRing,
+                   ScanBlock scanBlock) const;
+    // Past the first rings of cells: rings of tiles, then of regions.
+    void ScanFar(Search& search) const;
+    // True when nothing of the block's cells can win: empty, scanned
+    // already, too dim or out of reach.
+    bool PassesOver(const Search& search, std::int32_t nMaxEnergy, const Scanned& cells, const Scanned& scanned) const;
+    void ScanTile(Search& search, std::int32_t nColumn, std::int32_t nRow, const Scanned& scanned) const;
+    void ScanRegion(Search& search, std::int32_t nColumn, std::int32_t nRow, const Scanned& scanned) const;
+    void ScanCell(Search& search, std::int32_t nColumn, std::int32_t nRow) const
+    {
+        ScanCellAt(search, CellAt(nColumn, nRow), nColumn, nRow);
+    }
+    void ScanCellAt(Search& search, std::int32_t nCell, std::int32_t nColumn, std::int32_t nRow) const;
     // True when neither an item of rank nRank nor any after it in its cell
     // can beat the best found.
     bool RanksOutOfReach(const Search& search, std::int32_t nRank) const;
@@ -167,7 +233,14 @@ private:
     std::int32_t m_nRows = 0;
     std::int32_t m_nTileColumns = 0;
     LargePageVector<Cell> m_cells;
-    std::int32_t m_nMaxEnergy = 0; // upper bound over all cells
+    std::int32_t m_nMaxEnergy = 0;                           // upper bound over all cells
+    static constexpr std::int32_t REGION_SIDE = TILE * TILE; // cells
+    std::int32_t m_nTileRows = 0;
+    std::int32_t m_nRegionColumns = 0;
+    std::int32_t m_nRegionRows = 0;
+    LargePageVector<Tile> m_tiles;     // row by row, as the cells number them
+    LargePageVector<Region> m_regions; // row by row
+    LargePageVector<std::int32_t> m_regionOfTile;
     LargePageVector<Item> m_items;
     std::int32_t m_nFreeItem = NO_ITEM;
     std::size_t m_nLive = 0;

@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,70 @@ void BM_Step(benchmark::State& state, StepKind stepKind)
     state.counters["per_lifeform"] =
         benchmark::Counter(static_cast<double>(nTurns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// Booms, where animals search a field eaten nearly bare: the nearest plant
+// lies far off, past much empty or dim field. Each reports "per_lifeform"
+// as BM_Step does, over the sum of the populations stepped.
+//
+// The dense boom is a whole run: 123 animals among 200,000 plants that grow
+// (food raise speed 100) multiply to about 150,000 in 60 steps and eat most
+// of the plants, their nearest ones last. As `zolvane-sim --animals 123
+// --food 200000 --food-raise-speed 100 --steps 60` runs it (seed 1).
+void BM_DenseBoom(benchmark::State& state)
+{
+    const std::int64_t nSteps = state.range(0);
+    std::int64_t nTurns = 0;
+    // Made and unmade while the clock stands.
+    std::optional<Simulation> simulation;
+    for (auto _ : state) {
+        state.PauseTiming();
+        simulation.emplace(StepKind::Fast);
+        simulation->SetPopulationLimit(std::numeric_limits<std::int64_t>::max());
+        simulation->Record().nFoodRaiseSpeed = 100;
+        simulation->Random().SetState(1);
+        simulation->Start(123, 200000);
+        state.ResumeTiming();
+        for (std::int64_t nStep = 0; nStep < nSteps; ++nStep) {
+            nTurns += simulation->List().m_nCount;
+            simulation->Step();
+        }
+    }
+    state.counters["lifeforms"] = benchmark::Counter(static_cast<double>(nTurns) / static_cast<double>(nSteps),
+                                                     benchmark::Counter::kAvgIterations);
+    state.counters["per_lifeform"] =
+        benchmark::Counter(static_cast<double>(nTurns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The sparse boom: 5,000 animals and 300 plants spread over the field. The
+// plants grow but neither split (segmentation level 400) nor are eaten (no
+// animal falls to the hungry level 300 within the steps), and no animal
+// mates (reproduction level 1000): the population stays as it is, while the
+// plants, seen from as far as their energy, are seen from farther at every
+// step. Thirty untimed steps first, for plants seen from 150 units on.
+void BM_SparseBoom(benchmark::State& state)
+{
+    Simulation simulation(StepKind::Fast);
+    SimParameters& record = simulation.Record();
+    record.nFoodRaiseSpeed = 100;
+    record.nHungryLevel = 300;
+    record.nReproductionLevel = 1000;
+    record.nSegmentationLevel = 400;
+    simulation.Random().SetState(SEED_STATE);
+    simulation.Start(5000, 300);
+    for (int i = 0; i < 30; ++i)
+        simulation.Step();
+    std::int64_t nTurns = 0;
+    for (auto _ : state) {
+        nTurns += simulation.List().m_nCount;
+        simulation.Step();
+    }
+    state.counters["lifeforms"] = benchmark::Counter(static_cast<double>(nTurns), benchmark::Counter::kAvgIterations);
+    state.counters["per_lifeform"] =
+        benchmark::Counter(static_cast<double>(nTurns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_DenseBoom)->Name("Boom/dense/steps")->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SparseBoom)->Name("Boom/sparse")->Iterations(40)->Unit(benchmark::kMillisecond);
 
 struct Size {
     std::int64_t nLifeforms;

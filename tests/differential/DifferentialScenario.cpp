@@ -253,6 +253,12 @@ const std::vector<DifferentialScenario>& DifferentialScenarios()
         {"FoodOnlyBirthsAndDeaths", Seeded, Record(-20, 200, 200, 3, 0), 0, 500, 32, 500},
         {"RangesBeyondFarAndAnimalsOfFoodKind", OddFields, Record(20, 500, 300, 400, 1), 60, 300, 38, 500},
         {"StrangersAmongThem", WithStrangers, Record(20, 400, 300, 400, 0), 60, 250, 39, 500},
+        // Booms whose food runs out: the last plants lie far from most
+        // animals, past empty or eaten-down field. Dense: animals multiply
+        // from 40 to about 900 and eat 1,500 plants to none; sparse: 1,200
+        // hungry animals eat 250 plants, spread over the field, to none.
+        {"DenseBoomFoodRunsOut", Seeded, Record(100, 1000, 150, 400, 0), 40, 1500, 42, 120},
+        {"SparseBoomFoodRunsOut", Seeded, Record(100, 600, 1000, 300, 0), 1200, 250, 43, 70},
         {"SingleAnimal", Seeded, Record(0, 1000, 200, 200, 0), 1, 60, 33, 500},
         {"NeverHungry", Seeded, Record(0, 0, 200, 200, 0), 50, 200, 34, 500},
     };

@@ -110,7 +110,7 @@ TEST_P(ReadAheadTest, ReadingAheadAtEverySizeChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Scenarios, ReadAheadTest,
                          testing::Values("MixedListOrderRandomizedGrowth", "DenseFoodBirthsAndDeaths",
                                          "EdgeCrowdHungry", "CorneredMating", "BusyFieldRandomized", "CrowdOfAnimals",
-                                         "StrangersAmongThem"),
+                                         "StrangersAmongThem", "DenseBoomFoodRunsOut"),
                          [](const testing::TestParamInfo<const char*>& nameInfo) {
                              return std::string(nameInfo.param);
                          });

@@ -3,7 +3,8 @@
 // called on every lifeform in rank order, keeps as the nearest, or nothing
 // when that one reads DISTANCE_FAR. The table covers crowded and sparse
 // grids, exact ties on whole-number points, positions far beyond the grid's
-// box or not finite, and energies from INT32_MIN to INT32_MAX.
+// box or not finite, and energies from INT32_MIN to INT32_MAX; each grid is
+// also asked once eaten nearly bare.
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,31 @@ TEST_P(GridFixture, FollowsMovesEnergyChangesRemovalsAndBirths)
     ExpectAgreementFromObservers(400);
 }
 
+// A field eaten nearly bare: the grid keeps the cells chosen for all of
+// them, while most are gone and the rest have less energy, so that they are
+// seen from nearer than before. A search must find the few left across the
+// empty and dim field, and no square of cells may be passed over for the
+// energy that one of them had before.
+TEST_P(GridFixture, FindsTheFewLeftOnceEatenNearlyBare)
+{
+    for (std::size_t i = 0; i < m_food.size(); ++i) {
+        const std::int32_t nItem = m_items[i];
+        if (Whole(0, 99) != 0) {
+            m_grid.Remove(nItem);
+            m_alive[i] = false;
+            continue;
+        }
+        // Eaten down, or grown again; and before, perhaps, brighter still,
+        // held for a while by the grid.
+        const std::int32_t nBefore = std::max(m_food[i]->m_nEnergy, DrawEnergy(GetParam().energies));
+        m_food[i]->m_nEnergy = nBefore;
+        m_grid.Update(nItem, MemberOf(*m_food[i], m_ranks[i]));
+        m_food[i]->m_nEnergy = Whole(0, 1) == 0 ? nBefore / 2 : DrawEnergy(GetParam().energies);
+        m_grid.Update(nItem, MemberOf(*m_food[i], m_ranks[i]));
+    }
+    ExpectAgreementFromObservers(400);
+}
+
 TEST(LifeformGridTest, NeverAnswersWithTheObserverItself)
 {
     OwnedList scratch;
@@ -269,7 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
                     GridCase{"FarAndNonFinite", 500, Positions::FarAndNonFinite, Energies::Extreme},
                     GridCase{"FarAndNonFiniteSpread", 2000, Positions::FarAndNonFinite, Energies::Spread},
                     // Cells of one unit, most of them holding plants at one place.
-                    GridCase{"PlantsAsDenseAsAMillion", 400000, Positions::WholeField, Energies::Extreme}),
+                    GridCase{"PlantsAsDenseAsAMillion", 400000, Positions::WholeField, Energies::Extreme},
+                    // Cells of two units, the plants seen from as far as a plant grows.
+                    GridCase{"GrownField", 150000, Positions::Field, Energies::Spread}),
     [](const testing::TestParamInfo<GridCase>& caseInfo) { return std::string(caseInfo.param.pszName); });
 
 } // namespace
