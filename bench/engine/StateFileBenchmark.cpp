@@ -3,7 +3,8 @@
 // the population limit (1,000,000). 1 % animals, the rest food plants, after
 // one step, so that the animals have headings and targets. "bytes" is the
 // state's size; the history and journal are left out (eight bytes a step
-// and the journal's text, whatever the population).
+// and the journal's text, whatever the population). Also what the window's
+// journal costs a step.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "RunRecorder.h"
 #include "Simulation.h"
 #include "StateFile.h"
 
@@ -54,6 +56,20 @@ void BM_Decode(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
+// What the window's journal costs a step: the counts it keeps for the
+// diagram, the exports and the state (the journal's text grows only with
+// Starts and record changes, never with steps).
+void BM_JournalNoteStep(benchmark::State& state)
+{
+    RunRecorder recorder;
+    recorder.NoteStart(1, SimParameters{}, 25, 25, PopulationCount{25, 25});
+    std::int64_t nStep = 0;
+    for (auto _ : state)
+        recorder.NoteStep(PopulationCount{++nStep & 1023, 20000});
+    benchmark::DoNotOptimize(recorder.Steps());
+}
+
+BENCHMARK(BM_JournalNoteStep);
 BENCHMARK(BM_Encode)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
