@@ -174,7 +174,9 @@ void StepScheduler::BeginStep()
         return;
     }
     m_drawnAheadSize = m_world.size();
-    m_pStepThread->Begin(simulation, [this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
+    m_pStepThread->Begin(simulation, [this, size = m_drawnAheadSize, dRatio = m_world.devicePixelRatioF()] {
+        m_drawnAhead = m_world.DrawAhead(size, dRatio);
+    });
 }
 
 // A repaint of the world display will follow the step: the step thread
@@ -203,7 +205,9 @@ void StepScheduler::BeginDrawingWorld()
 {
     m_stepThreadWork = StepThreadWork::Drawing;
     m_drawnAheadSize = m_world.size();
-    m_pStepThread->BeginWithoutStep([this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
+    m_pStepThread->BeginWithoutStep([this, size = m_drawnAheadSize, dRatio = m_world.devicePixelRatioF()] {
+        m_drawnAhead = m_world.DrawAhead(size, dRatio);
+    });
 }
 
 void StepScheduler::FinishStep()
