@@ -242,9 +242,16 @@ private slots:
                                    {Way::TOP_FIRST_OFFSET, 1.5, "top first, offset, at 150 %"},
                                    {Way::TOP_FIRST_UNEVEN, 1.75, "top first, uneven width, at 175 %"},
                                    {Way::TOP_FIRST, 2.0, "top first at 200 %"}};
+        // Discs too large for a sprite are Qt's own drawing at a ratio, which
+        // takes seconds for thousands of them: the populations of huge discs
+        // are painted at one ratio of the ones above one pixel a unit.
+        bool bHugeDiscsScaled = false;
         for (int i = 0; i < static_cast<int>(std::size(SCENARIOS)); ++i) {
-            for (const auto& [way, dRatio, name] : ways)
+            for (const auto& [way, dRatio, name] : ways) {
+                if (dRatio != 1.0 && SCENARIOS[i].dLargestSize > 0 && std::exchange(bHugeDiscsScaled, true))
+                    continue;
                 QTest::addRow("%s, %s", SCENARIOS[i].name, name) << i << way << dRatio;
+            }
         }
     }
 
