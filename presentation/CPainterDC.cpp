@@ -319,11 +319,11 @@ void CPainterDC::DrawTextLine(int x, int y, std::string_view line, const Painter
     if (m_bDeviceScaled) {
         const DeviceGrid grid = Grid();
         if (m_bSprites)
-            DrawOnDevice(m_pResources->DeviceScaled().Text(font, m_crBackground, line, m_dDeviceRatio).image,
-                         grid.X(x), grid.Y(y));
+            DrawOnDevice(m_pResources->DeviceScaled().Text(font, m_crBackground, line, m_dDeviceRatio).image, grid.X(x),
+                         grid.Y(y));
         else
-            DrawOnDevice(DeviceSprites::RenderText(font, m_crBackground, line, m_dDeviceRatio, FRESH_MARGIN),
-                         grid.X(x), grid.Y(y));
+            DrawOnDevice(DeviceSprites::RenderText(font, m_crBackground, line, m_dDeviceRatio, FRESH_MARGIN), grid.X(x),
+                         grid.Y(y));
         return;
     }
     if (m_bSprites) {

@@ -21,7 +21,7 @@ COffscreenDC::Start StartAt(const QSize& size, qreal dRatio)
 {
     const auto isWhole = [](qreal d) { return d == std::floor(d); };
     return isWhole(size.width() * dRatio) && isWhole(size.height() * dRatio) ? COffscreenDC::Start::UNFILLED
-                                                                            : COffscreenDC::Start::BACKGROUND;
+                                                                             : COffscreenDC::Start::BACKGROUND;
 }
 } // namespace
 

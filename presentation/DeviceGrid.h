@@ -1,6 +1,5 @@
 #pragma once
 #include <QTransform>
-#include <cmath>
 #include <cstdint>
 
 #include "PixelBox.h"
@@ -37,7 +36,15 @@ public:
     PixelBox Box(const PixelBox& box) const { return {X(box.left), Y(box.top), X(box.right), Y(box.bottom)}; }
 
 private:
-    static std::int64_t Round(double d) { return static_cast<std::int64_t>(std::floor(d + 0.5)); }
+    // floor(d + 0.5), by truncation: the build's baseline processor has no
+    // instruction that floors, and a call of floor for each of the four
+    // edges of a million plants' boxes cost more than their drawing.
+    static std::int64_t Round(double d)
+    {
+        const double dHalfUp = d + 0.5;
+        const auto nTruncated = static_cast<std::int64_t>(dHalfUp);
+        return static_cast<double>(nTruncated) > dHalfUp ? nTruncated - 1 : nTruncated;
+    }
 
     double m_dScaleX = 1.0;
     double m_dScaleY = 1.0;

@@ -42,6 +42,7 @@ void DeviceSprites::UseRatio(qreal dRatio)
     if (dRatio == m_dRatio)
         return;
     m_ellipses.clear();
+    m_recentEllipses.fill(RecentEllipse{});
     m_texts.clear();
     m_dRatio = dRatio;
 }
@@ -103,11 +104,19 @@ const DeviceSprites::Sprite& DeviceSprites::Ellipse(int nWidth, int nHeight, COL
     UseRatio(dRatio);
     const std::uint64_t nKey = static_cast<std::uint32_t>(nWidth) | (static_cast<std::uint64_t>(nHeight) << 16) |
                                (static_cast<std::uint64_t>(crFill & 0xFFFFFF) << 32);
-    if (auto it = m_ellipses.find(nKey); it != m_ellipses.end())
-        return it->second;
-    if (m_ellipses.size() >= MAX_ENTRIES)
-        m_ellipses.clear();
-    return m_ellipses.emplace(nKey, MakeSprite(RenderEllipse(nWidth, nHeight, crFill, dRatio))).first->second;
+    RecentEllipse& recent = m_recentEllipses[(nKey ^ (nKey >> 16) ^ (nKey >> 32) ^ (nKey >> 40)) % RECENT];
+    if (recent.nKey == nKey)
+        return *recent.pSprite;
+    auto it = m_ellipses.find(nKey);
+    if (it == m_ellipses.end()) {
+        if (m_ellipses.size() >= MAX_ENTRIES) {
+            m_ellipses.clear();
+            m_recentEllipses.fill(RecentEllipse{});
+        }
+        it = m_ellipses.emplace(nKey, MakeSprite(RenderEllipse(nWidth, nHeight, crFill, dRatio))).first;
+    }
+    recent = RecentEllipse{nKey, &it->second};
+    return it->second;
 }
 
 const DeviceSprites::Sprite& DeviceSprites::Text(const PainterFonts::Entry& font, COLORREF crBackground,

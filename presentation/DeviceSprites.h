@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -73,5 +74,13 @@ private:
 
     qreal m_dRatio = 0.0;
     std::unordered_map<std::uint64_t, Sprite> m_ellipses;
+    // The ellipses asked for last, by a few bits of their key: a paint asks
+    // for a few sizes of one colour again and again, a million times.
+    struct RecentEllipse {
+        std::uint64_t nKey = ~std::uint64_t{0};
+        const Sprite* pSprite = nullptr;
+    };
+    static constexpr std::size_t RECENT = 1024;
+    std::array<RecentEllipse, RECENT> m_recentEllipses{};
     std::unordered_map<TextKey, Sprite, TextKeyHash> m_texts;
 };

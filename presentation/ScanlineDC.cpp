@@ -54,6 +54,22 @@ int PaintRuns(QRgb* pWord, std::uint64_t bits, QRgb rgb)
     return nPainted;
 }
 
+// Copies the pixels of the set bits of bits from pFrom to pWord, each run
+// of them at once; returns how many there were. pFrom may point before its
+// row where the low bits are clear.
+int CopyRuns(QRgb* pWord, const QRgb* pFrom, std::uint64_t bits)
+{
+    int nCopied = 0;
+    while (bits != 0) {
+        const int nStart = std::countr_zero(bits);
+        const int nLength = std::countr_one(bits >> nStart);
+        std::copy_n(pFrom + nStart, nLength, pWord + nStart);
+        nCopied += nLength;
+        bits = nStart + nLength == WORD_BITS ? 0 : bits & (~std::uint64_t{0} << (nStart + nLength));
+    }
+    return nCopied;
+}
+
 // Calls paintPixel(nBit) for each set bit of bits, the lowest first, and
 // returns how many there were: counted here, as the build's baseline
 // processor has no instruction that counts bits.
@@ -73,9 +89,9 @@ ScanlineDC::ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackgroun
                        QImage& layer)
     : m_image(image), m_area(area), m_dRatio(image.devicePixelRatio()), m_bScaled(m_dRatio != 1.0),
       m_grid(DeviceGrid::AreaTransform(area, m_dRatio)),
-      m_bounds(CPainterDC::VisibleBox(QTransform::fromTranslate(static_cast<qreal>(-area.left),
-                                                                 static_cast<qreal>(-area.top)),
-                                      image.size(), m_dRatio)),
+      m_bounds(CPainterDC::VisibleBox(
+          QTransform::fromTranslate(static_cast<qreal>(-area.left), static_cast<qreal>(-area.top)), image.size(),
+          m_dRatio)),
       m_device{0, 0, image.width(), image.height()}, m_crBackground(crBackground), m_resources(resources),
       m_layer(layer), m_crBrush(RGB(255, 255, 255)), m_pPixels(reinterpret_cast<QRgb*>(image.bits())),
       m_nPixelsPerLine(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
@@ -259,12 +275,14 @@ void ScanlineDC::PaintSprite(const DeviceSprites::Sprite& sprite, std::int64_t x
     if (shown.IsEmpty())
         return;
     const std::int64_t nWords = (m_device.right + WORD_BITS - 1) / WORD_BITS;
+    const auto* pSpritePixels = reinterpret_cast<const QRgb*>(image.constBits());
+    const std::int64_t nSpriteLine = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     for (std::int64_t nRow = shown.top; nRow < shown.bottom; ++nRow) {
         if (m_coverage.IsRowCovered(static_cast<std::size_t>(nRow)))
             continue;
         const auto nSpriteRow = static_cast<int>(nRow - y);
         const std::uint64_t* pDrawn = sprite.DrawnRow(nSpriteRow);
-        const auto* pSource = reinterpret_cast<const QRgb*>(image.constScanLine(nSpriteRow));
+        const QRgb* pSource = pSpritePixels + nSpriteRow * nSpriteLine;
         QRgb* pLine = m_pPixels + nRow * m_nPixelsPerLine;
         for (int k = 0; k < sprite.nWordsPerRow; ++k) {
             if (pDrawn[k] == 0)
@@ -281,11 +299,9 @@ void ScanlineDC::PaintSprite(const DeviceSprites::Sprite& sprite, std::int64_t x
                 // The sprite's column under the word's first pixel (negative
                 // where the word starts left of the sprite).
                 const std::int64_t nFrom = nTarget * WORD_BITS - x;
-                m_coverage.CoverInWord(static_cast<std::size_t>(nRow), static_cast<int>(nTarget), bits,
-                                       [=](std::uint64_t newlyCovered) {
-                                           return PaintEachBit(newlyCovered,
-                                                               [=](int nBit) { pWord[nBit] = pSource[nFrom + nBit]; });
-                                       });
+                m_coverage.CoverInWord(
+                    static_cast<std::size_t>(nRow), static_cast<int>(nTarget), bits,
+                    [=](std::uint64_t newlyCovered) { return CopyRuns(pWord, pSource + nFrom, newlyCovered); });
             };
             cover(nWord, pDrawn[k] << nShift);
             if (nShift != 0)
@@ -305,8 +321,7 @@ void ScanlineDC::PaintCall(const KeptCall& call)
         break;
     case Kind::RECTANGLE:
         if (m_bScaled)
-            PaintDeviceRectangle(m_grid.Box(call.box.Intersected(m_bounds)).Intersected(m_device),
-                                 ToRgb(call.crColor));
+            PaintDeviceRectangle(m_grid.Box(call.box.Intersected(m_bounds)).Intersected(m_device), ToRgb(call.crColor));
         else
             PaintRectangle(call.box, ToRgb(call.crColor));
         break;

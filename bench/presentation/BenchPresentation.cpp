@@ -189,6 +189,7 @@ void PaintPopulation(benchmark::State& state, CLifeformList& list, qreal dRatio,
     }
     state.counters["lifeforms"] = list.m_nCount;
     state.counters["drawn"] = static_cast<double>(painter.LastPaint().nDrawn);
+    state.counters["open_px"] = static_cast<double>(painter.LastPaint().nOpenPixels);
     state.counters["top_first"] = painter.LastPaint().way == PopulationPainter::Way::TOP_FIRST ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * list.m_nCount);
 }

@@ -111,8 +111,7 @@ QImage PaintFast(PopulationPainter& painter, const CLifeformList& list, Way way,
             // Without the image the painter can only draw through the surface.
             QImage* pImage = way == Way::THROUGH_THE_SURFACE ? nullptr : dc.DirectImage();
             QVERIFY(way == Way::THROUGH_THE_SURFACE || pImage != nullptr);
-            painter.Paint(&list, &dc, PixelBox{area.left, area.top, area.right, area.bottom}, FIELD, resources,
-                          pImage);
+            painter.Paint(&list, &dc, PixelBox{area.left, area.top, area.right, area.bottom}, FIELD, resources, pImage);
         },
         dRatio, pResources);
 }
