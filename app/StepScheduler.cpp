@@ -238,8 +238,10 @@ void StepScheduler::BeginStep()
     SetStepThreadWork(StepThreadWork::Step);
     const bool bDrawAhead = IsRepaintDueAfterStep() || m_bShowAfterStep;
     const bool bKeep = m_pKeeper != nullptr && m_run.GetRunRecorder().IsRunning() && m_pKeeper->IsDue();
-    if (bDrawAhead)
+    if (bDrawAhead) {
         m_drawnAheadSize = m_world.size();
+        m_drawnAheadRatio = m_world.devicePixelRatioF();
+    }
     m_pStepThread->Begin(simulation, AfterStep(bDrawAhead, bKeep), &m_abandon);
 }
 
@@ -249,9 +251,9 @@ std::function<void()> StepScheduler::AfterStep(bool bDrawAhead, bool bKeep)
 {
     if (!bDrawAhead && !bKeep)
         return {};
-    return [this, bDrawAhead, bKeep, size = m_drawnAheadSize] {
+    return [this, bDrawAhead, bKeep, size = m_drawnAheadSize, dRatio = m_drawnAheadRatio] {
         if (bDrawAhead)
-            m_drawnAhead = m_world.DrawAhead(size);
+            m_drawnAhead = m_world.DrawAhead(size, dRatio);
         if (bKeep) {
             const Simulation& simulation = m_run.GetSimulation();
             const auto begin = std::chrono::steady_clock::now();
@@ -302,7 +304,9 @@ void StepScheduler::BeginDrawingWorld()
     m_shownCount = m_run.GetSimulation().Count();
     SetStepThreadWork(StepThreadWork::Drawing);
     m_drawnAheadSize = m_world.size();
-    m_pStepThread->BeginWithoutStep([this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); });
+    m_pStepThread->BeginWithoutStep([this, size = m_drawnAheadSize, dRatio = m_world.devicePixelRatioF()] {
+        m_drawnAhead = m_world.DrawAhead(size, dRatio);
+    });
 }
 
 void StepScheduler::FinishStep()

@@ -168,6 +168,7 @@ private:
     // on the step thread, and the size it was drawn at.
     QImage m_drawnAhead;
     QSize m_drawnAheadSize;
+    qreal m_drawnAheadRatio = 1.0;
     // Work that waits for the step in progress, and whether both displays
     // are repainted once it has been taken (a single step).
     std::deque<std::function<void()>> m_betweenSteps;

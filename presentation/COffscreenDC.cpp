@@ -6,10 +6,10 @@
 #include "ColorConversion.h"
 
 COffscreenDC::COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground, PaintResources* pResources,
-                           Start start, QImage recycled)
+                           Start start, QImage recycled, qreal dRatioWithoutTarget)
     : CPainterDC(nullptr, crBackground, pResources), m_pTargetDC(pTargetDC),
       m_rcArea(pArea != nullptr ? *pArea : CRect{}),
-      m_bmpBuffer(MakeBuffer(m_rcArea, DeviceRatio(pTargetDC), std::move(recycled)))
+      m_bmpBuffer(MakeBuffer(m_rcArea, DeviceRatio(pTargetDC, dRatioWithoutTarget), std::move(recycled)))
 {
     if (m_bmpBuffer.isNull())
         return;
@@ -41,10 +41,10 @@ void COffscreenDC::End()
 
 // Device pixels per unit of the target: above 1 on a high-density screen,
 // where the picture is made at the screen's own resolution.
-qreal COffscreenDC::DeviceRatio(const QPainter* pTargetDC)
+qreal COffscreenDC::DeviceRatio(const QPainter* pTargetDC, qreal dRatioWithoutTarget)
 {
     if (pTargetDC == nullptr || pTargetDC->device() == nullptr)
-        return 1.0;
+        return dRatioWithoutTarget;
     return pTargetDC->device()->devicePixelRatio();
 }
 

@@ -30,8 +30,12 @@ public:
     // paint needs, it becomes the image, so that a paint that repeats at
     // one size allocates nothing (a fresh image of the field's size is new
     // memory that the system clears page by page at its first use).
+    // dRatioWithoutTarget: the device pixels a unit of the picture when
+    // there is no target to take them from (a picture drawn ahead of its
+    // paint, for a screen of that ratio).
     COffscreenDC(QPainter* pTargetDC, const CRect* pArea, COLORREF crBackground = RGB(255, 255, 255),
-                 PaintResources* pResources = nullptr, Start start = Start::BACKGROUND, QImage recycled = QImage());
+                 PaintResources* pResources = nullptr, Start start = Start::BACKGROUND, QImage recycled = QImage(),
+                 qreal dRatioWithoutTarget = 1.0);
     ~COffscreenDC() override;
 
     // Ends the drawing, copies the picture to the target as the destructor
@@ -44,13 +48,13 @@ public:
     bool IsReady() const { return m_memDC.isActive(); }
     // The picture drawn so far, as it will be copied to the target.
     const QImage& GetBuffer() const { return m_bmpBuffer; }
-    // The image itself, for drawing that writes its pixels directly, when it
-    // exists at one pixel a unit; null otherwise. Such writes land in the
-    // picture as drawing through this surface would.
-    QImage* DirectImage() { return IsReady() && m_bmpBuffer.devicePixelRatio() == 1.0 ? &m_bmpBuffer : nullptr; }
+    // The image itself, at its device pixel ratio, for drawing that writes
+    // its pixels directly, when it exists; null otherwise. Such writes land
+    // in the picture as drawing through this surface would.
+    QImage* DirectImage() { return IsReady() ? &m_bmpBuffer : nullptr; }
 
 private:
-    static qreal DeviceRatio(const QPainter* pTargetDC);
+    static qreal DeviceRatio(const QPainter* pTargetDC, qreal dRatioWithoutTarget);
     static QImage MakeBuffer(const CRect& rcArea, qreal dRatio, QImage recycled);
     // Ends the drawing and copies the picture to the target.
     void End();

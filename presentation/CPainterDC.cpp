@@ -23,17 +23,18 @@ constexpr int MAX_POINTS_ON_STACK = 16;
 QPen SurfacePen() { return QPen(ToQColor(PEN_COLOR), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
 
 // What the painter's image covers in its logical coordinates, rounded outwards.
-PixelBox VisibleBox(const QPainter& painter)
+PixelBox VisibleOf(const QPainter& painter)
 {
     const QPaintDevice* pDevice = painter.device();
     if (pDevice == nullptr)
         return {};
-    const qreal dRatio = pDevice->devicePixelRatioF();
-    const QRectF device(0, 0, pDevice->width() / dRatio, pDevice->height() / dRatio);
-    const QRect logical = painter.worldTransform().inverted().mapRect(device).toAlignedRect();
-    return {logical.left(), logical.top(), static_cast<std::int64_t>(logical.left()) + logical.width(),
-            static_cast<std::int64_t>(logical.top()) + logical.height()};
+    return CPainterDC::VisibleBox(painter.worldTransform(), QSize(pDevice->width(), pDevice->height()),
+                                  pDevice->devicePixelRatioF());
 }
+
+// What a shape drawn afresh at a high-density device is drawn on beyond the
+// sprite's size: a sprite cut too small would show as a difference there.
+constexpr int FRESH_MARGIN = 2;
 
 QRect ToQRect(const PixelBox& box)
 {
@@ -55,10 +56,47 @@ CPainterDC::CPainterDC(QPainter* pPainter, COLORREF crBackground, PaintResources
 
 CPainterDC::~CPainterDC() = default;
 
+PixelBox CPainterDC::VisibleBox(const QTransform& world, const QSize& deviceSize, qreal dRatio)
+{
+    const QRectF device(0, 0, deviceSize.width() / dRatio, deviceSize.height() / dRatio);
+    const QRect logical = world.inverted().mapRect(device).toAlignedRect();
+    return {logical.left(), logical.top(), static_cast<std::int64_t>(logical.left()) + logical.width(),
+            static_cast<std::int64_t>(logical.top()) + logical.height()};
+}
+
+DeviceGrid CPainterDC::Grid() const
+{
+    return DeviceGrid(m_pPainter->worldTransform() * QTransform::fromScale(m_dDeviceRatio, m_dDeviceRatio));
+}
+
+// The painter's world transform is undone for the copy, so that its
+// position is a device pixel: Qt then copies the image without rounding a
+// fractional position its own way.
+void CPainterDC::DrawOnDevice(const QImage& image, std::int64_t x, std::int64_t y)
+{
+    if (x <= -image.width() || y <= -image.height() || x > INT_MAX || y > INT_MAX)
+        return;
+    const QTransform world = m_pPainter->worldTransform();
+    m_pPainter->setWorldTransform(QTransform::fromScale(1.0 / m_dDeviceRatio, 1.0 / m_dDeviceRatio));
+    m_pPainter->drawImage(QPoint(static_cast<int>(x), static_cast<int>(y)), image);
+    m_pPainter->setWorldTransform(world);
+}
+
+void CPainterDC::FillOnDevice(const PixelBox& deviceBox, const QColor& color)
+{
+    if (deviceBox.IsEmpty() || deviceBox.left < INT_MIN || deviceBox.top < INT_MIN || deviceBox.right > INT_MAX ||
+        deviceBox.bottom > INT_MAX)
+        return;
+    const QTransform world = m_pPainter->worldTransform();
+    m_pPainter->setWorldTransform(QTransform::fromScale(1.0 / m_dDeviceRatio, 1.0 / m_dDeviceRatio));
+    m_pPainter->fillRect(ToQRect(deviceBox), color);
+    m_pPainter->setWorldTransform(world);
+}
+
 void CPainterDC::AttachPainter(QPainter* pPainter)
 {
     m_pPainter = pPainter;
-    m_visible = VisibleBox(*pPainter);
+    m_visible = VisibleOf(*pPainter);
     m_pPainter->setRenderHint(QPainter::Antialiasing, false);
     m_pPainter->setRenderHint(QPainter::TextAntialiasing, false);
     m_pPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -120,12 +158,17 @@ bool CPainterDC::Ellipse(int x1, int y1, int x2, int y2)
     const int nTop = static_cast<int>(box.top);
     const bool bSmall = EllipseSprites::Fits(box.Width(), box.Height());
     const bool bIntSized = box.Width() <= INT_MAX && box.Height() <= INT_MAX;
-    if (m_bDeviceScaled && m_bSprites && bSmall)
-        m_pPainter->drawImage(nLeft, nTop,
-                              m_pResources->DeviceScaled().Ellipse(static_cast<int>(box.Width()),
-                                                                   static_cast<int>(box.Height()), m_crBrush,
-                                                                   m_dDeviceRatio));
-    else if (m_bDeviceScaled && bIntSized)
+    if (m_bDeviceScaled && bSmall) {
+        const auto nWidth = static_cast<int>(box.Width());
+        const auto nHeight = static_cast<int>(box.Height());
+        const DeviceGrid grid = Grid();
+        if (m_bSprites)
+            DrawOnDevice(m_pResources->DeviceScaled().Ellipse(nWidth, nHeight, m_crBrush, m_dDeviceRatio).image,
+                         grid.X(box.left), grid.Y(box.top));
+        else
+            DrawOnDevice(DeviceSprites::RenderEllipse(nWidth, nHeight, m_crBrush, m_dDeviceRatio, FRESH_MARGIN),
+                         grid.X(box.left), grid.Y(box.top));
+    } else if (m_bDeviceScaled && bIntSized)
         DeviceSprites::DrawEllipse(*m_pPainter, nLeft, nTop, static_cast<int>(box.Width()),
                                    static_cast<int>(box.Height()), m_crBrush);
     else if (m_bSprites && bSmall)
@@ -162,7 +205,11 @@ void CPainterDC::DrawEllipseDirect(const PixelBox& box)
 void CPainterDC::FillVisible(const PixelBox& box, const QColor& color)
 {
     const PixelBox visible = box.Intersected(m_visible);
-    if (!visible.IsEmpty())
+    if (visible.IsEmpty())
+        return;
+    if (m_bDeviceScaled)
+        FillOnDevice(Grid().Box(visible), color);
+    else
         m_pPainter->fillRect(ToQRect(visible), color);
 }
 
@@ -269,11 +316,18 @@ void CPainterDC::DrawTextLine(int x, int y, std::string_view line, const Painter
     if (y >= m_visible.bottom || static_cast<std::int64_t>(y) + font.metrics.height() <= m_visible.top ||
         x >= m_visible.right)
         return;
+    if (m_bDeviceScaled) {
+        const DeviceGrid grid = Grid();
+        if (m_bSprites)
+            DrawOnDevice(m_pResources->DeviceScaled().Text(font, m_crBackground, line, m_dDeviceRatio).image, grid.X(x),
+                         grid.Y(y));
+        else
+            DrawOnDevice(DeviceSprites::RenderText(font, m_crBackground, line, m_dDeviceRatio, FRESH_MARGIN), grid.X(x),
+                         grid.Y(y));
+        return;
+    }
     if (m_bSprites) {
-        const QImage& sprite = m_bDeviceScaled
-                                   ? m_pResources->DeviceScaled().Text(font, m_crBackground, line, m_dDeviceRatio)
-                                   : m_pResources->Texts().Get(font, m_crBackground, line);
-        // At a device ratio above 1 the width in device pixels overstates the cell: no harm.
+        const QImage& sprite = m_pResources->Texts().Get(font, m_crBackground, line);
         if (static_cast<std::int64_t>(x) + sprite.width() > m_visible.left)
             m_pPainter->drawImage(x, y, sprite);
         return;

@@ -1,11 +1,14 @@
 #pragma once
 #include <QPen>
 #include <QPoint>
+#include <QSize>
+#include <QTransform>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CDC.h"
+#include "DeviceGrid.h"
 #include "PainterFonts.h"
 #include "PixelBox.h"
 #include "SelectedFont.h"
@@ -27,7 +30,10 @@ class QPainter;
 //
 // On a device of more than one pixel a unit (a high-density screen) shapes
 // and text are drawn at the device's resolution instead, sharp but not
-// pixel for pixel the same.
+// pixel for pixel the same: ellipses that fit a sprite and text lines are
+// Qt's pictures at that resolution (DeviceSprites) placed at the device
+// pixel of their top-left corner, rectangles fill the device pixels between
+// their edges' pixels (DeviceGrid), the rest is Qt's drawing at the ratio.
 //
 // Every call is cut to the painter's image before any work that grows with
 // the size of what is drawn, so a shape millions of pixels across, or at any
@@ -65,6 +71,11 @@ public:
     // (the default) or drawn afresh each time; both give the same pixels.
     void SetSprites(bool bEnabled) { m_bSprites = bEnabled; }
 
+    // What a painter with the world transform world on a device of
+    // deviceSize pixels at dRatio pixels a unit reaches, in units, rounded
+    // outwards: nothing beyond it is drawn.
+    static PixelBox VisibleBox(const QTransform& world, const QSize& deviceSize, qreal dRatio);
+
 protected:
     // Starts drawing through pPainter: aliased, black pen, no antialiased text.
     void AttachPainter(QPainter* pPainter);
@@ -77,6 +88,12 @@ private:
     void DrawEllipseDirect(const PixelBox& box);
     void FillVisible(const PixelBox& box, const QColor& color);
     void AddLinePixels(const CPoint& ptFrom, const CPoint& ptTo);
+    // At more than one pixel a unit: where units fall among the device's pixels now.
+    DeviceGrid Grid() const;
+    // Copies image, in device pixels, with its top-left corner on device
+    // pixel (x, y) of the painter's device.
+    void DrawOnDevice(const QImage& image, std::int64_t x, std::int64_t y);
+    void FillOnDevice(const PixelBox& deviceBox, const QColor& color);
 
     QPainter* m_pPainter = nullptr;
     // The painter's image in logical coordinates.

@@ -1,6 +1,7 @@
 #include "CWorld.h"
 
 #include <QPainter>
+#include <cmath>
 #include <utility>
 
 #include "CLifeform.h"
@@ -12,13 +13,15 @@
 namespace {
 constexpr COLORREF FIELD_COLOR = RGB(127, 127, 127);
 
-// At one pixel a unit the population's paint gives every pixel of the
-// picture its colour, the field's where no lifeform is, so the picture need
-// not start white. At a fractional ratio the field's edge may fall within
-// the last device pixels, which are left as the picture starts.
-COffscreenDC::Start StartAt(qreal dRatio)
+// The population's paint gives every pixel of the area its colour, the
+// field's where no lifeform is, so the picture need not start white; but
+// at a ratio where the area's edge falls within a device pixel, the last
+// pixels lie beyond the field, and are left as the picture starts.
+COffscreenDC::Start StartAt(const QSize& size, qreal dRatio)
 {
-    return dRatio == 1.0 ? COffscreenDC::Start::UNFILLED : COffscreenDC::Start::BACKGROUND;
+    const auto isWhole = [](qreal d) { return d == std::floor(d); };
+    return isWhole(size.width() * dRatio) && isWhole(size.height() * dRatio) ? COffscreenDC::Start::UNFILLED
+                                                                             : COffscreenDC::Start::BACKGROUND;
 }
 } // namespace
 
@@ -56,18 +59,17 @@ void CWorld::OnPaint()
     CRect rcClient{0, 0, width(), height()};
     // The last picture is out of date: its memory takes the new one.
     COffscreenDC dc(&painter, &rcClient, RGB(255, 255, 255), m_pResources.get(),
-                    StartAt(painter.device()->devicePixelRatio()), std::exchange(m_lastPicture, QImage()));
+                    StartAt(size(), painter.device()->devicePixelRatio()), std::exchange(m_lastPicture, QImage()));
     DrawPopulation(m_bBareField ? nullptr : m_pList, m_populationPainter, *m_pResources, dc, rcClient);
     if (dc.IsReady())
         KeepPicture(dc.Finish(), size());
 }
 
-// At one pixel a unit, as the picture is drawn without a target to take
-// the ratio from; a control on a denser screen draws afresh at its paint.
-QImage CWorld::DrawAhead(const QSize& size)
+QImage CWorld::DrawAhead(const QSize& size, qreal dRatio)
 {
     CRect rcClient{0, 0, size.width(), size.height()};
-    COffscreenDC dc(nullptr, &rcClient, RGB(255, 255, 255), m_pAheadResources.get(), StartAt(1.0));
+    COffscreenDC dc(nullptr, &rcClient, RGB(255, 255, 255), m_pAheadResources.get(), StartAt(size, dRatio), QImage(),
+                    dRatio);
     DrawPopulation(m_pList, m_aheadPainter, *m_pAheadResources, dc, rcClient);
     return dc.IsReady() ? dc.Finish() : QImage();
 }

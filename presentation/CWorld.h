@@ -37,11 +37,13 @@ public:
     // picture again, which costs a copy instead of a walk of the whole list.
     void PopulationChanged() { m_bPictureStale = true; }
 
-    // The picture of the population, the field sized as given, drawn on the
-    // calling thread with a painter and resources of its own: a thread that
-    // has just stepped the population draws it while the window's thread
-    // goes on answering. Nothing may change the list meanwhile.
-    QImage DrawAhead(const QSize& size);
+    // The picture of the population, the field sized as given, at dRatio
+    // device pixels a unit (the control's devicePixelRatioF, read on the
+    // window's thread), drawn on the calling thread with a painter and
+    // resources of its own: a thread that has just stepped the population
+    // draws it while the window's thread goes on answering. Nothing may
+    // change the list meanwhile.
+    QImage DrawAhead(const QSize& size, qreal dRatio = 1.0);
     // The population changed, and picture, drawn by DrawAhead at size, shows
     // it: the next paints show that picture while the control keeps the size.
     void ShowDrawnAhead(const QImage& picture, const QSize& size);

@@ -1,8 +1,10 @@
 #include "ScanlineDC.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cwchar>
 #include <string>
 #include <utility>
@@ -52,6 +54,22 @@ int PaintRuns(QRgb* pWord, std::uint64_t bits, QRgb rgb)
     return nPainted;
 }
 
+// Copies the pixels of the set bits of bits from pFrom to pWord, each run
+// of them at once; returns how many there were. pFrom may point before its
+// row where the low bits are clear.
+int CopyRuns(QRgb* pWord, const QRgb* pFrom, std::uint64_t bits)
+{
+    int nCopied = 0;
+    while (bits != 0) {
+        const int nStart = std::countr_zero(bits);
+        const int nLength = std::countr_one(bits >> nStart);
+        std::copy_n(pFrom + nStart, nLength, pWord + nStart);
+        nCopied += nLength;
+        bits = nStart + nLength == WORD_BITS ? 0 : bits & (~std::uint64_t{0} << (nStart + nLength));
+    }
+    return nCopied;
+}
+
 // Calls paintPixel(nBit) for each set bit of bits, the lowest first, and
 // returns how many there were: counted here, as the build's baseline
 // processor has no instruction that counts bits.
@@ -69,10 +87,15 @@ int PaintEachBit(std::uint64_t bits, PaintPixel paintPixel)
 
 ScanlineDC::ScanlineDC(QImage& image, const PixelBox& area, COLORREF crBackground, PaintResources& resources,
                        QImage& layer)
-    : m_image(image), m_area(area), m_crBackground(crBackground), m_resources(resources), m_layer(layer),
-      m_crBrush(RGB(255, 255, 255)), m_pPixels(reinterpret_cast<QRgb*>(image.bits())),
+    : m_image(image), m_area(area), m_dRatio(image.devicePixelRatio()), m_bScaled(m_dRatio != 1.0),
+      m_grid(DeviceGrid::AreaTransform(area, m_dRatio)),
+      m_bounds(CPainterDC::VisibleBox(
+          QTransform::fromTranslate(static_cast<qreal>(-area.left), static_cast<qreal>(-area.top)), image.size(),
+          m_dRatio)),
+      m_device{0, 0, image.width(), image.height()}, m_crBackground(crBackground), m_resources(resources),
+      m_layer(layer), m_crBrush(RGB(255, 255, 255)), m_pPixels(reinterpret_cast<QRgb*>(image.bits())),
       m_nPixelsPerLine(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
-      m_coverage(area.Width(), area.Height())
+      m_coverage(image.width(), image.height())
 {
 }
 
@@ -80,8 +103,10 @@ ScanlineDC::~ScanlineDC() = default;
 
 bool ScanlineDC::CanDrawOn(const QImage& image, const PixelBox& area)
 {
-    return !area.IsEmpty() && image.format() == QImage::Format_RGB32 && image.devicePixelRatio() == 1.0 &&
-           image.width() == area.Width() && image.height() == area.Height();
+    const qreal dRatio = image.devicePixelRatio();
+    return !area.IsEmpty() && image.format() == QImage::Format_RGB32 && dRatio > 0 &&
+           image.width() == qCeil(static_cast<qreal>(area.Width()) * dRatio) &&
+           image.height() == qCeil(static_cast<qreal>(area.Height()) * dRatio);
 }
 
 CBrush* ScanlineDC::SelectObject(CBrush* pBrush)
@@ -97,7 +122,7 @@ bool ScanlineDC::Polygon(const CPoint* lpPoints, int nCount)
     if (lpPoints == nullptr || nCount < 2)
         return false;
     const PixelBox box = PixelBox::Under(lpPoints, nCount);
-    const PixelBox shown = box.Widened(PEN_MARGIN).Intersected(m_area);
+    const PixelBox shown = box.Widened(PEN_MARGIN).Intersected(m_bounds);
     if (shown.IsEmpty() || !HasOpen(shown))
         return true; // nothing open under it, as for an ellipse
     m_calls.push_back({Kind::POLYGON, box, m_crBrush, m_points.size(), static_cast<std::size_t>(nCount), 0, 0});
@@ -111,7 +136,7 @@ bool ScanlineDC::Ellipse(int x1, int y1, int x2, int y2)
     // What is covered now stays covered while the group's later calls are
     // painted first: a call with nothing open under it now cannot show. Most
     // of a large population ends here.
-    const PixelBox shown = box.Intersected(m_area);
+    const PixelBox shown = box.Intersected(m_bounds);
     if (!shown.IsEmpty() && HasOpen(shown))
         m_calls.push_back({Kind::ELLIPSE, box, m_crBrush, 0, 0, 0, 0});
     return true;
@@ -153,6 +178,12 @@ bool ScanlineDC::ExtTextOut(int x, int y, unsigned nOptions, const CRect* lpRect
 {
     (void)nOptions; // the cells are opaque, as on CPainterDC
     (void)lpRect;
+    // An animal's number over covered pixels stays covered: nothing of it
+    // is kept, so that the numbers of a crowd cost what those that show cost.
+    const PainterFonts::Entry& font = CPainterDC::FontFor(m_resources, m_font.strFace, m_font.nTenths);
+    const PixelBox band = PixelBox{x, y, m_bounds.right, std::int64_t{y} + font.metrics.height()}.Intersected(m_bounds);
+    if (band.IsEmpty() || !HasOpen(band))
+        return true;
     m_calls.push_back({Kind::TEXT, PixelBox{x, y, x, y}, 0, KeepTexts(text), 0, m_font.nTenths, 0});
     return true;
 }
@@ -189,20 +220,116 @@ void ScanlineDC::EndGroup()
 
 void ScanlineDC::PaintEllipseGroup(const CRect& box, COLORREF crFill)
 {
-    PaintEllipse({Kind::ELLIPSE, PixelBox::Spanning(box.left, box.top, box.right, box.bottom), crFill, 0, 0, 0, 0});
+    PaintCall({Kind::ELLIPSE, PixelBox::Spanning(box.left, box.top, box.right, box.bottom), crFill, 0, 0, 0, 0});
+}
+
+std::int64_t ScanlineDC::FirstOpenUnitRow() const
+{
+    // A shape whose box ends (exclusively) by unit row u reaches device rows
+    // below (u - top) * ratio + 1.5 at most: half a pixel for the rounding of
+    // its top, one for a sprite's rounded-up height.
+    const auto dOpenRow = static_cast<double>(m_coverage.FirstOpenRow());
+    return m_area.top + static_cast<std::int64_t>(std::floor((dOpenRow - 1.5) / m_dRatio));
+}
+
+void ScanlineDC::PaintScaledEllipse(const KeptCall& call)
+{
+    // As CPainterDC::Ellipse draws it at this ratio.
+    const PixelBox& box = call.box;
+    if (box.IsEmpty() || box.Intersected(m_bounds).IsEmpty())
+        return;
+    if (EllipseSprites::Fits(box.Width(), box.Height())) {
+        PaintSprite(m_resources.DeviceScaled().Ellipse(static_cast<int>(box.Width()), static_cast<int>(box.Height()),
+                                                       call.crColor, m_dRatio),
+                    m_grid.X(box.left), m_grid.Y(box.top));
+        return;
+    }
+    const PixelBox shown = box.Intersected(m_bounds);
+    if (!HasOpen(shown))
+        return;
+    CPainterDC& dc = LayerDC();
+    CBrush brush(call.crColor);
+    dc.SelectObject(&brush);
+    dc.Ellipse(static_cast<int>(box.left), static_cast<int>(box.top), static_cast<int>(box.right),
+               static_cast<int>(box.bottom));
+    dc.SelectObject(static_cast<CBrush*>(nullptr));
+    PaintFromLayer(shown);
+}
+
+void ScanlineDC::PaintScaledText(const KeptCall& call)
+{
+    // As CPainterDC draws a text line at this ratio, and where it draws one.
+    const std::int64_t x = call.box.left;
+    const std::int64_t y = call.box.top;
+    const PainterFonts::Entry& font = CPainterDC::FontFor(m_resources, m_texts[call.nFirst + 1], call.nFontTenths);
+    if (y >= m_bounds.bottom || y + font.metrics.height() <= m_bounds.top || x >= m_bounds.right)
+        return;
+    PaintSprite(m_resources.DeviceScaled().Text(font, m_crBackground, m_texts[call.nFirst], m_dRatio), m_grid.X(x),
+                m_grid.Y(y));
+}
+
+void ScanlineDC::PaintSprite(const DeviceSprites::Sprite& sprite, std::int64_t x, std::int64_t y)
+{
+    const QImage& image = sprite.image;
+    const PixelBox shown = PixelBox{x, y, x + image.width(), y + image.height()}.Intersected(m_device);
+    if (shown.IsEmpty())
+        return;
+    const std::int64_t nWords = (m_device.right + WORD_BITS - 1) / WORD_BITS;
+    const auto* pSpritePixels = reinterpret_cast<const QRgb*>(image.constBits());
+    const std::int64_t nSpriteLine = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    for (std::int64_t nRow = shown.top; nRow < shown.bottom; ++nRow) {
+        if (m_coverage.IsRowCovered(static_cast<std::size_t>(nRow)))
+            continue;
+        const auto nSpriteRow = static_cast<int>(nRow - y);
+        const std::uint64_t* pDrawn = sprite.DrawnRow(nSpriteRow);
+        const QRgb* pSource = pSpritePixels + nSpriteRow * nSpriteLine;
+        QRgb* pLine = m_pPixels + nRow * m_nPixelsPerLine;
+        for (int k = 0; k < sprite.nWordsPerRow; ++k) {
+            if (pDrawn[k] == 0)
+                continue;
+            // The sprite's word k starts at column c: it falls on words
+            // floor(c / 64) and the next, shifted by c mod 64.
+            const std::int64_t nColumn = x + std::int64_t{k} * WORD_BITS;
+            const std::int64_t nWord = nColumn >= 0 ? nColumn / WORD_BITS : -((-nColumn + WORD_BITS - 1) / WORD_BITS);
+            const auto nShift = static_cast<int>(nColumn - nWord * WORD_BITS);
+            const auto cover = [&](std::int64_t nTarget, std::uint64_t bits) {
+                if (bits == 0 || nTarget < 0 || nTarget >= nWords)
+                    return;
+                QRgb* pWord = pLine + nTarget * WORD_BITS;
+                // The sprite's column under the word's first pixel (negative
+                // where the word starts left of the sprite).
+                const std::int64_t nFrom = nTarget * WORD_BITS - x;
+                m_coverage.CoverInWord(
+                    static_cast<std::size_t>(nRow), static_cast<int>(nTarget), bits,
+                    [=](std::uint64_t newlyCovered) { return CopyRuns(pWord, pSource + nFrom, newlyCovered); });
+            };
+            cover(nWord, pDrawn[k] << nShift);
+            if (nShift != 0)
+                cover(nWord + 1, pDrawn[k] >> (WORD_BITS - nShift));
+        }
+    }
 }
 
 void ScanlineDC::PaintCall(const KeptCall& call)
 {
     switch (call.kind) {
     case Kind::ELLIPSE:
-        PaintEllipse(call);
+        if (m_bScaled)
+            PaintScaledEllipse(call);
+        else
+            PaintEllipse(call);
         break;
     case Kind::RECTANGLE:
-        PaintRectangle(call.box, ToRgb(call.crColor));
+        if (m_bScaled)
+            PaintDeviceRectangle(m_grid.Box(call.box.Intersected(m_bounds)).Intersected(m_device), ToRgb(call.crColor));
+        else
+            PaintRectangle(call.box, ToRgb(call.crColor));
         break;
     case Kind::TEXT:
-        PaintText(call);
+        if (m_bScaled)
+            PaintScaledText(call);
+        else
+            PaintText(call);
         break;
     case Kind::POLYGON:
         PaintPolygon(call);
@@ -298,7 +425,7 @@ void ScanlineDC::PaintText(const KeptCall& call)
 
 void ScanlineDC::PaintPolygon(const KeptCall& call)
 {
-    const PixelBox shown = call.box.Widened(PEN_MARGIN).Intersected(m_area);
+    const PixelBox shown = call.box.Widened(PEN_MARGIN).Intersected(m_bounds);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
     CPainterDC& dc = LayerDC();
@@ -313,7 +440,7 @@ void ScanlineDC::PaintLine(const KeptCall& call)
 {
     const PixelBox ends = PixelBox::Spanning(call.box.left, call.box.top, call.box.right, call.box.bottom);
     const PixelBox shown =
-        PixelBox{ends.left, ends.top, ends.right + 1, ends.bottom + 1}.Widened(PEN_MARGIN).Intersected(m_area);
+        PixelBox{ends.left, ends.top, ends.right + 1, ends.bottom + 1}.Widened(PEN_MARGIN).Intersected(m_bounds);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
     CPainterDC& dc = LayerDC();
@@ -324,7 +451,7 @@ void ScanlineDC::PaintLine(const KeptCall& call)
 
 void ScanlineDC::PaintDrawText(const KeptCall& call)
 {
-    const PixelBox shown = call.box.Intersected(m_area);
+    const PixelBox shown = call.box.Intersected(m_bounds);
     if (shown.IsEmpty() || !HasOpen(shown))
         return;
     CPainterDC& dc = LayerDC();
@@ -345,6 +472,12 @@ void ScanlineDC::FillOpen(COLORREF crColor)
 {
     EndGroup();
     const QRgb rgb = ToRgb(crColor);
+    if (m_bScaled) {
+        // As CPainterDC fills the area: at a fractional ratio the last
+        // device pixels may lie beyond the rounded edge, and are left.
+        PaintDeviceRectangle(m_grid.Box(m_area).Intersected(m_device), rgb);
+        return;
+    }
     for (std::int64_t y = m_area.top; y < m_area.bottom; ++y)
         PaintSpan(y, m_area.left, m_area.right, rgb);
 }
@@ -352,16 +485,22 @@ void ScanlineDC::FillOpen(COLORREF crColor)
 template <class Paint>
 void ScanlineDC::CoverColumns(std::int64_t y, std::int64_t x0, std::int64_t x1, Paint paint)
 {
-    x0 = std::max(x0, m_area.left);
-    x1 = std::min(x1, m_area.right);
+    CoverDeviceColumns(y - m_area.top, x0 - m_area.left, x1 - m_area.left, paint);
+}
+
+template <class Paint>
+void ScanlineDC::CoverDeviceColumns(std::int64_t nRow, std::int64_t x0, std::int64_t x1, Paint paint)
+{
+    x0 = std::max<std::int64_t>(x0, 0);
+    x1 = std::min(x1, m_device.right);
     if (x0 >= x1)
         return;
-    const auto nRow = static_cast<std::size_t>(y - m_area.top);
-    if (m_coverage.IsRowCovered(nRow))
+    const auto nRowIndex = static_cast<std::size_t>(nRow);
+    if (m_coverage.IsRowCovered(nRowIndex))
         return;
-    QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
+    QRgb* pLine = m_pPixels + nRow * m_nPixelsPerLine;
     m_coverage.CoverSpan(
-        nRow, static_cast<int>(x0 - m_area.left), static_cast<int>(x1 - m_area.left),
+        nRowIndex, static_cast<int>(x0), static_cast<int>(x1),
         [pLine, &paint](int nWord, std::uint64_t newlyCovered) { return paint(pLine, nWord, newlyCovered); });
 }
 
@@ -396,14 +535,26 @@ void ScanlineDC::PaintRectangle(const PixelBox& box, QRgb rgb)
         PaintSpan(y, shown.left, shown.right, rgb);
 }
 
-void ScanlineDC::PaintFromLayer(const PixelBox& box)
+void ScanlineDC::PaintDeviceRectangle(const PixelBox& box, QRgb rgb)
 {
-    const auto nFrom = static_cast<int>(box.left - m_area.left);
-    const auto nTo = static_cast<int>(box.right - m_area.left);
+    for (std::int64_t nRow = box.top; nRow < box.bottom; ++nRow) {
+        CoverDeviceColumns(nRow, box.left, box.right, [rgb](QRgb* pLine, int nWord, std::uint64_t newlyCovered) {
+            return PaintRuns(pLine + nWord * WORD_BITS, newlyCovered, rgb);
+        });
+    }
+}
+
+void ScanlineDC::PaintFromLayer(const PixelBox& shown)
+{
+    const PixelBox box = ToDevice(shown).Intersected(m_device);
+    if (box.IsEmpty())
+        return;
+    const auto nFrom = static_cast<int>(box.left);
+    const auto nTo = static_cast<int>(box.right);
     auto* pLayerPixels = reinterpret_cast<QRgb*>(m_layer.bits());
     const std::int64_t nLayerLine = m_layer.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     for (std::int64_t y = box.top; y < box.bottom; ++y) {
-        const auto nRow = static_cast<std::size_t>(y - m_area.top);
+        const auto nRow = static_cast<std::size_t>(y);
         QRgb* pLayer = pLayerPixels + static_cast<std::int64_t>(nRow) * nLayerLine;
         QRgb* pLine = m_pPixels + static_cast<std::int64_t>(nRow) * m_nPixelsPerLine;
         for (int nWord = nFrom / WORD_BITS; nWord <= (nTo - 1) / WORD_BITS && !m_coverage.IsRowCovered(nRow); ++nWord) {
@@ -425,8 +576,10 @@ CPainterDC& ScanlineDC::LayerDC()
 {
     if (m_pLayerDC != nullptr)
         return *m_pLayerDC;
-    if (m_layer.size() != m_image.size() || m_layer.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (m_layer.size() != m_image.size() || m_layer.format() != QImage::Format_ARGB32_Premultiplied ||
+        m_layer.devicePixelRatio() != m_dRatio) {
         m_layer = QImage(m_image.size(), QImage::Format_ARGB32_Premultiplied);
+        m_layer.setDevicePixelRatio(m_dRatio);
         m_layer.fill(Qt::transparent);
     }
     m_pLayerPainter = std::make_unique<QPainter>(&m_layer);

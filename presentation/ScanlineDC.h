@@ -9,6 +9,8 @@
 
 #include "CDC.h"
 #include "CoverageBitmap.h"
+#include "DeviceGrid.h"
+#include "DeviceSprites.h"
 #include "EllipseShape.h"
 #include "PixelBox.h"
 #include "SelectedFont.h"
@@ -34,8 +36,12 @@ class QPainter;
 // CPainterDC on a transparent layer, whose drawn pixels are then painted
 // wherever still open, leaving the layer transparent again.
 //
-// The image is at one pixel a unit (Format_RGB32), as large as the area,
-// the area's top-left corner on its first pixel.
+// The image (Format_RGB32) is the area at the image's device pixel ratio,
+// as COffscreenDC makes it, the area's top-left corner on its first pixel.
+// At more than one pixel a unit, what CPainterDC copies from DeviceSprites
+// (ellipses that fit a sprite, text lines) is copied from the same sprites
+// to the same device pixels (DeviceGrid), rectangles fill the same device
+// pixels, and the rest is Qt's drawing on the layer at the image's ratio.
 class ScanlineDC : public CDC {
 public:
     // layer: kept by the caller between surfaces, so that its memory is
@@ -72,11 +78,14 @@ public:
     std::int64_t OpenPixels() const { return m_coverage.OpenPixels(); }
     // The first row of the area with open pixels (the area's bottom once
     // none has): what ends above it cannot show.
-    std::int64_t FirstOpenRow() const { return m_area.top + m_coverage.FirstOpenRow(); }
+    std::int64_t FirstOpenRow() const
+    {
+        return m_bScaled ? FirstOpenUnitRow() : m_area.top + m_coverage.FirstOpenRow();
+    }
     // Whether box reaches an open word (64 pixels of a row with an open
     // pixel): where it does not, nothing drawn in it shows. Most plants of a
     // crowded field end here, so this costs a word or two of one bit per word.
-    bool MayShow(const PixelBox& box) const { return m_coverage.ReachesOpenWord(InArea(box)); }
+    bool MayShow(const PixelBox& box) const { return m_coverage.ReachesOpenWord(ToDevice(box)); }
     // Gives every pixel still open the colour: what lies under everything
     // drawn. Ends the open group first.
     void FillOpen(COLORREF crColor);
@@ -99,6 +108,12 @@ private:
     // area: each row's bits laid over the coverage at once.
     void PaintSmallEllipse(const PixelBox& box, QRgb fill);
     void PaintText(const KeptCall& call);
+    // Above one pixel a unit: an ellipse, a text line, a rectangle.
+    void PaintScaledEllipse(const KeptCall& call);
+    void PaintScaledText(const KeptCall& call);
+    // Copies the drawn pixels of the sprite where open, its top-left corner
+    // on pixel (x, y) of the coverage.
+    void PaintSprite(const DeviceSprites::Sprite& sprite, std::int64_t x, std::int64_t y);
     void PaintPolygon(const KeptCall& call);
     void PaintLine(const KeptCall& call);
     void PaintDrawText(const KeptCall& call);
@@ -108,22 +123,39 @@ private:
     {
         return {box.left - m_area.left, box.top - m_area.top, box.right - m_area.left, box.bottom - m_area.top};
     }
+    // The device pixels, in the coverage's coordinates, that whatever is
+    // drawn within box (in units) may reach: at one pixel a unit the box
+    // itself, above it the rounded box with two pixels to spare each way
+    // (a sprite placed at its left edge's pixel is up to a pixel wider than
+    // the rounded box), cut to the image.
+    PixelBox ToDevice(const PixelBox& box) const
+    {
+        return m_bScaled ? m_grid.Box(box).Widened(2).Intersected(m_device) : InArea(box);
+    }
     // Whether some pixel of box (within the area) is still open.
-    bool HasOpen(const PixelBox& box) const { return m_coverage.HasOpen(InArea(box)); }
+    bool HasOpen(const PixelBox& box) const { return m_coverage.HasOpen(ToDevice(box)); }
+    // FirstOpenRow above one pixel a unit: a row in units such that what ends
+    // by it reaches no device row from the first open one on.
+    std::int64_t FirstOpenUnitRow() const;
     // Covers the open pixels of columns [x0, x1) of row y, cut to the area:
     // paint(pLine, nWord, newlyCovered) colours the pixels of the bits the
     // word nWord of the row pLine has newly covered, and returns how many
     // they are.
     template <class Paint>
     void CoverColumns(std::int64_t y, std::int64_t x0, std::int64_t x1, Paint paint);
+    // The same in the coverage's coordinates.
+    template <class Paint>
+    void CoverDeviceColumns(std::int64_t nRow, std::int64_t x0, std::int64_t x1, Paint paint);
     // Columns [x0, x1) of row y, in the area's coordinates, cut to the area.
     void PaintSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, QRgb rgb);
     // Row y of an ellipse whose box starts at column nLeft: the pen and the
     // fill in one pass over the open pixels, each run of one colour at once.
     void PaintEllipseRow(std::int64_t y, std::int64_t nLeft, const EllipseShape::Row& row, QRgb fill);
     void PaintRectangle(const PixelBox& box, QRgb rgb);
-    // Paints the pixels Qt drew on the layer within box where still open,
-    // and clears that part of the layer.
+    // A box in the coverage's coordinates.
+    void PaintDeviceRectangle(const PixelBox& box, QRgb rgb);
+    // Paints the pixels Qt drew on the layer for what was drawn within box
+    // (in units) where still open, and clears that part of the layer.
     void PaintFromLayer(const PixelBox& box);
     CPainterDC& LayerDC();
 
@@ -131,6 +163,14 @@ private:
 
     QImage& m_image;
     PixelBox m_area;
+    // Device pixels a unit, and whether they are more than one.
+    qreal m_dRatio;
+    bool m_bScaled;
+    DeviceGrid m_grid;
+    // The units the image shows, rounded outwards (CPainterDC's visible
+    // box), and the image's pixels in the coverage's coordinates.
+    PixelBox m_bounds;
+    PixelBox m_device;
     COLORREF m_crBackground;
     PaintResources& m_resources;
     QImage& m_layer;

@@ -9,6 +9,8 @@
 #include <QtMath>
 #include <benchmark/benchmark.h>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "CAnimal.h"
 #include "CDiagram.h"
@@ -187,6 +189,7 @@ void PaintPopulation(benchmark::State& state, CLifeformList& list, qreal dRatio,
     }
     state.counters["lifeforms"] = list.m_nCount;
     state.counters["drawn"] = static_cast<double>(painter.LastPaint().nDrawn);
+    state.counters["open_px"] = static_cast<double>(painter.LastPaint().nOpenPixels);
     state.counters["top_first"] = painter.LastPaint().way == PopulationPainter::Way::TOP_FIRST ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * list.m_nCount);
 }
@@ -200,33 +203,49 @@ void BM_PaintWorldBloomThroughTheSurface(benchmark::State& state)
 }
 BENCHMARK(BM_PaintWorldBloomThroughTheSurface)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The world display on a high-density screen, at 200 % and 150 %: through
-// the surface, at the screen's pixels.
+// The world display on a high-density screen, at each scale a desktop
+// offers, at the screen's pixels: ordinary populations (PaintWorldAtRatio),
+// the bloom (PaintWorldBloomAtRatio, up to the million) and plants of up to
+// 3,000 pixels (PaintWorldLargePlantsAtRatio).
 void PaintWorldAtRatio(benchmark::State& state, qreal dRatio)
 {
     Population population(static_cast<int>(state.range(0)));
     PaintPopulation(state, population.List(), dRatio);
 }
-BENCHMARK_CAPTURE(PaintWorldAtRatio, 200 %, 2.0)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PaintWorldAtRatio, 150 %, 1.5)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void PaintWorldBloomAtRatio(benchmark::State& state, qreal dRatio)
 {
     Bloom bloom(static_cast<int>(state.range(0)));
     PaintPopulation(state, bloom.List(), dRatio);
 }
-BENCHMARK_CAPTURE(PaintWorldBloomAtRatio, 200 %, 2.0)
-    ->Arg(1000)
-    ->Arg(20000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
 
 void PaintWorldLargePlantsAtRatio(benchmark::State& state, qreal dRatio)
 {
     Population population(20000, 30000);
     PaintPopulation(state, population.List(), dRatio);
 }
-BENCHMARK_CAPTURE(PaintWorldLargePlantsAtRatio, 200 %, 2.0)->Unit(benchmark::kMillisecond);
+
+int RegisterPaintsAtRatios()
+{
+    const std::pair<const char*, qreal> scales[] = {{"125 %", 1.25}, {"150 %", 1.5}, {"175 %", 1.75}, {"200 %", 2.0}};
+    for (const auto& [name, dRatio] : scales) {
+        const std::string strScale = std::string("/") + name;
+        benchmark::RegisterBenchmark(("PaintWorldAtRatio" + strScale).c_str(), PaintWorldAtRatio, dRatio)
+            ->Arg(1000)
+            ->Arg(20000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("PaintWorldBloomAtRatio" + strScale).c_str(), PaintWorldBloomAtRatio, dRatio)
+            ->Arg(20000)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("PaintWorldLargePlantsAtRatio" + strScale).c_str(), PaintWorldLargePlantsAtRatio,
+                                     dRatio)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return 0;
+}
+const int PAINTS_AT_RATIOS_REGISTERED = RegisterPaintsAtRatios();
 
 void BM_PaintWorldBloomLaidOut(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QRect>
+#include <cmath>
 
 #include "ColorRef.h"
 
@@ -13,9 +14,13 @@ inline QRgb Rgb(COLORREF cr) { return qRgb(GetRValue(cr), GetGValue(cr), GetBVal
 // The colour of one pixel, without alpha.
 inline QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
-inline QImage Blank(int nWidth, int nHeight, COLORREF cr)
+// An image of nWidth x nHeight units at dRatio device pixels a unit, as
+// COffscreenDC makes it, all of colour cr.
+inline QImage Blank(int nWidth, int nHeight, COLORREF cr, qreal dRatio = 1.0)
 {
-    QImage image(nWidth, nHeight, QImage::Format_RGB32);
+    QImage image(static_cast<int>(std::ceil(nWidth * dRatio)), static_cast<int>(std::ceil(nHeight * dRatio)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(dRatio);
     image.fill(Rgb(cr) | 0xFF000000u);
     return image;
 }

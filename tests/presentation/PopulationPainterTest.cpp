@@ -61,11 +61,17 @@ PixelBox AreaFor(Way way)
     return {nLeft, nTop, nLeft + nWidth, nTop + AREA_HEIGHT};
 }
 
-QImage PaintWith(const PixelBox& box, const std::function<void(COffscreenDC&, const CRect&, PaintResources&)>& paint)
+// The painted picture of box at dRatio device pixels a unit, through an
+// off-screen buffer, with resources of its own or those given.
+QImage PaintWith(const PixelBox& box, const std::function<void(COffscreenDC&, const CRect&, PaintResources&)>& paint,
+                 qreal dRatio = 1.0, PaintResources* pResources = nullptr)
 {
-    QImage target(static_cast<int>(box.Width()), static_cast<int>(box.Height()), QImage::Format_RGB32);
+    QImage target(qCeil(static_cast<qreal>(box.Width()) * dRatio), qCeil(static_cast<qreal>(box.Height()) * dRatio),
+                  QImage::Format_RGB32);
+    target.setDevicePixelRatio(dRatio);
     target.fill(Qt::red);
-    PaintResources resources;
+    PaintResources ownResources;
+    PaintResources& resources = pResources != nullptr ? *pResources : ownResources;
     {
         QPainter painter(&target);
         const CRect area{static_cast<int>(box.left), static_cast<int>(box.top), static_cast<int>(box.right),
@@ -82,24 +88,32 @@ QImage PaintWith(const std::function<void(CDC*)>& paint)
     return PaintWith(AreaFor(Way::TOP_FIRST), [&](COffscreenDC& dc, const CRect&, PaintResources&) { paint(&dc); });
 }
 
-// Every lifeform in list order over the field, as the display has always painted.
-QImage PaintPlainly(const CLifeformList& list, Way way)
+// Every lifeform in list order over the field, as the display has always
+// painted, at dRatio device pixels a unit.
+QImage PaintPlainly(const CLifeformList& list, Way way, qreal dRatio = 1.0)
 {
-    return PaintWith(AreaFor(way), [&](COffscreenDC& dc, const CRect& area, PaintResources&) {
-        CBrush field(FIELD);
-        dc.FillRect(&area, &field);
-        PopulationPainter::DrawInOrder(list, &dc);
-    });
+    return PaintWith(
+        AreaFor(way),
+        [&](COffscreenDC& dc, const CRect& area, PaintResources&) {
+            CBrush field(FIELD);
+            dc.FillRect(&area, &field);
+            PopulationPainter::DrawInOrder(list, &dc);
+        },
+        dRatio);
 }
 
-QImage PaintFast(PopulationPainter& painter, const CLifeformList& list, Way way)
+QImage PaintFast(PopulationPainter& painter, const CLifeformList& list, Way way, qreal dRatio = 1.0,
+                 PaintResources* pResources = nullptr)
 {
-    return PaintWith(AreaFor(way), [&](COffscreenDC& dc, const CRect& area, PaintResources& resources) {
-        // Without the image the painter can only draw through the surface.
-        QImage* pImage = way == Way::THROUGH_THE_SURFACE ? nullptr : dc.DirectImage();
-        QVERIFY(way == Way::THROUGH_THE_SURFACE || pImage != nullptr);
-        painter.Paint(&list, &dc, PixelBox{area.left, area.top, area.right, area.bottom}, FIELD, resources, pImage);
-    });
+    return PaintWith(
+        AreaFor(way),
+        [&](COffscreenDC& dc, const CRect& area, PaintResources& resources) {
+            // Without the image the painter can only draw through the surface.
+            QImage* pImage = way == Way::THROUGH_THE_SURFACE ? nullptr : dc.DirectImage();
+            QVERIFY(way == Way::THROUGH_THE_SURFACE || pImage != nullptr);
+            painter.Paint(&list, &dc, PixelBox{area.left, area.top, area.right, area.bottom}, FIELD, resources, pImage);
+        },
+        dRatio, pResources);
 }
 
 void ExpectTheSamePicture(const QImage& fast, const QImage& plain)
@@ -204,17 +218,39 @@ class PopulationPainterTest : public QObject {
 private slots:
     // Each population drawn in each way, then once more by the same painter
     // (what it keeps between paints must not leak into the next picture).
+    //
+    // Above one pixel a unit (the scales a desktop offers, each on one of
+    // the areas) the picture is at the device's resolution: the plain paint
+    // copies Qt's sprites and draws the rest with Qt at that ratio, and the
+    // top-first paint must give the same device pixels.
     void paintsAsInOrder_data()
     {
         QTest::addColumn<int>("scenario");
         QTest::addColumn<Way>("way");
-        const std::pair<Way, const char*> ways[] = {{Way::TOP_FIRST, "top first"},
-                                                    {Way::TOP_FIRST_OFFSET, "top first, offset"},
-                                                    {Way::TOP_FIRST_UNEVEN, "top first, uneven width"},
-                                                    {Way::THROUGH_THE_SURFACE, "through the surface"}};
+        QTest::addColumn<qreal>("ratio");
+        struct WayAtRatio {
+            Way way;
+            qreal dRatio;
+            const char* name;
+        };
+        const WayAtRatio ways[] = {{Way::TOP_FIRST, 1.0, "top first"},
+                                   {Way::TOP_FIRST_OFFSET, 1.0, "top first, offset"},
+                                   {Way::TOP_FIRST_UNEVEN, 1.0, "top first, uneven width"},
+                                   {Way::THROUGH_THE_SURFACE, 1.0, "through the surface"},
+                                   {Way::TOP_FIRST, 1.25, "top first at 125 %"},
+                                   {Way::TOP_FIRST_OFFSET, 1.5, "top first, offset, at 150 %"},
+                                   {Way::TOP_FIRST_UNEVEN, 1.75, "top first, uneven width, at 175 %"},
+                                   {Way::TOP_FIRST, 2.0, "top first at 200 %"}};
+        // Discs too large for a sprite are Qt's own drawing at a ratio, which
+        // takes seconds for thousands of them: the populations of huge discs
+        // are painted at one ratio of the ones above one pixel a unit.
+        bool bHugeDiscsScaled = false;
         for (int i = 0; i < static_cast<int>(std::size(SCENARIOS)); ++i) {
-            for (const auto& [way, name] : ways)
-                QTest::addRow("%s, %s", SCENARIOS[i].name, name) << i << way;
+            for (const auto& [way, dRatio, name] : ways) {
+                if (dRatio != 1.0 && SCENARIOS[i].dLargestSize > 0 && std::exchange(bHugeDiscsScaled, true))
+                    continue;
+                QTest::addRow("%s, %s", SCENARIOS[i].name, name) << i << way << dRatio;
+            }
         }
     }
 
@@ -222,12 +258,13 @@ private slots:
     {
         QFETCH(int, scenario);
         QFETCH(Way, way);
+        QFETCH(qreal, ratio);
         // The rows of one population follow one another: its run is made once.
-        // So is its plain picture of each area (the plain paint of huge
-        // discs takes seconds).
+        // So is its plain picture of each area and ratio (the plain paint of
+        // huge discs takes seconds).
         static std::unique_ptr<Run> pRun;
         static int nRunScenario = -1;
-        static std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>, QImage> plainOfArea;
+        static std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, qreal>, QImage> plainOfArea;
         if (nRunScenario != scenario) {
             pRun.reset();
             pRun = SCENARIOS[scenario].make();
@@ -239,12 +276,12 @@ private slots:
             dLargest = std::max(dLargest, pNode->pLifeform->m_dSize);
         QVERIFY(dLargest >= SCENARIOS[scenario].dLargestSize);
         const PixelBox area = AreaFor(way);
-        QImage& plain = plainOfArea[{area.left, area.top, area.right, area.bottom}];
+        QImage& plain = plainOfArea[{area.left, area.top, area.right, area.bottom, ratio}];
         if (plain.isNull())
-            plain = PaintPlainly(pRun->list, way);
+            plain = PaintPlainly(pRun->list, way, ratio);
         PopulationPainter painter;
         for (int nPaint = 0; nPaint < 2; ++nPaint) {
-            ExpectTheSamePicture(PaintFast(painter, pRun->list, way), plain);
+            ExpectTheSamePicture(PaintFast(painter, pRun->list, way, ratio), plain);
             if (QTest::currentTestFailed())
                 return;
         }
@@ -258,17 +295,19 @@ private slots:
             QVERIFY(stats.nDrawn == stats.nLifeforms || stats.nOpenPixels == 0);
     }
 
-    // The way is the target's: one pixel a unit, where the scanline surface
-    // can write the off-screen image, is painted top first; a denser screen,
-    // where the image has more pixels than units, through the surface. The
-    // same every paint, whatever the paints before took.
+    // The way is the target's: where the scanline surface can write the
+    // off-screen image, at one pixel a unit or at a denser screen's
+    // resolution, the paint is top first. The same every paint, whatever
+    // the paints before took.
     void theTargetDecidesTheWay_data()
     {
         QTest::addColumn<double>("ratio");
         QTest::addColumn<PopulationPainter::Way>("expected");
         QTest::newRow("100 %") << 1.0 << PopulationPainter::Way::TOP_FIRST;
-        QTest::newRow("150 %") << 1.5 << PopulationPainter::Way::THROUGH_THE_SURFACE;
-        QTest::newRow("200 %") << 2.0 << PopulationPainter::Way::THROUGH_THE_SURFACE;
+        QTest::newRow("125 %") << 1.25 << PopulationPainter::Way::TOP_FIRST;
+        QTest::newRow("150 %") << 1.5 << PopulationPainter::Way::TOP_FIRST;
+        QTest::newRow("175 %") << 1.75 << PopulationPainter::Way::TOP_FIRST;
+        QTest::newRow("200 %") << 2.0 << PopulationPainter::Way::TOP_FIRST;
     }
 
     void theTargetDecidesTheWay()
@@ -287,6 +326,27 @@ private slots:
             painter.Paint(&run.list, &dc, PixelBox{0, 0, AREA_WIDTH, AREA_HEIGHT}, FIELD, resources, dc.DirectImage());
             QCOMPARE(painter.LastPaint().way, expected);
             QCOMPARE(painter.LastPaint().nLifeforms, static_cast<std::size_t>(run.list.m_nCount));
+        }
+    }
+
+    // A window moved from screen to screen keeps its painter and resources:
+    // each paint at the new ratio must be as a plain paint at that ratio,
+    // with nothing made for the ratio before (the energy numbers and the
+    // plants' discs) left in it.
+    void aChangeOfScaleRepaintsAtTheNewScale()
+    {
+        const Run run(Record(100, 50), 300, 3000, 30, INT_MAX);
+        PaintResources resources;
+        PopulationPainter painter;
+        std::map<qreal, QImage> plainAt;
+        for (const qreal dRatio : {1.25, 1.75, 1.25, 2.0, 1.0, 1.5, 2.0}) {
+            QImage& plain = plainAt[dRatio];
+            if (plain.isNull())
+                plain = PaintPlainly(run.list, Way::TOP_FIRST, dRatio);
+            ExpectTheSamePicture(PaintFast(painter, run.list, Way::TOP_FIRST, dRatio, &resources), plain);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("at a ratio of %1").arg(dRatio)));
+            QCOMPARE(painter.LastPaint().way, PopulationPainter::Way::TOP_FIRST);
         }
     }
 

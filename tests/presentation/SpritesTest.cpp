@@ -13,11 +13,17 @@ using namespace ImageProbe;
 
 namespace {
 
-// Draws the same calls once with sprites and once afresh, each call by call.
-std::pair<QImage, QImage> DrawBothWays(const std::function<void(CPainterDC&)>& draw)
+// The device pixel ratios of the screens the sprites are drawn for: one
+// pixel a unit, and the scales a desktop offers, whose fractional ones put
+// a box's edges within device pixels.
+const qreal RATIOS[] = {1.0, 1.25, 1.5, 1.75, 2.0};
+
+// Draws the same calls once with sprites and once afresh, each call by
+// call, at dRatio device pixels a unit.
+std::pair<QImage, QImage> DrawBothWays(const std::function<void(CPainterDC&)>& draw, qreal dRatio = 1.0)
 {
-    PainterCanvas withSprites(160, 120, FIELD);
-    PainterCanvas direct(160, 120, FIELD);
+    PainterCanvas withSprites(160, 120, FIELD, dRatio);
+    PainterCanvas direct(160, 120, FIELD, dRatio);
     withSprites.dc.SetSprites(true);
     direct.dc.SetSprites(false);
     draw(withSprites.dc);
@@ -44,27 +50,38 @@ class SpritesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // At a fractional ratio a box's place decides where its edges fall
+    // among the device pixels: odd and even places are both tried.
     void everyBoxSizeLooksTheSameBothWays_data()
     {
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("top");
-        QTest::newRow("inside") << 20 << 15;
-        QTest::newRow("across the top left corner") << -7 << -5;
-        QTest::newRow("across the bottom right corner") << 140 << 100;
+        QTest::addColumn<qreal>("ratio");
+        for (const qreal dRatio : RATIOS) {
+            QTest::addRow("inside, %g", dRatio) << 20 << 15 << dRatio;
+            QTest::addRow("inside at odd units, %g", dRatio) << 21 << 17 << dRatio;
+            QTest::addRow("across the top left corner, %g", dRatio) << -7 << -5 << dRatio;
+            QTest::addRow("across the bottom right corner, %g", dRatio) << 141 << 103 << dRatio;
+        }
     }
 
     void everyBoxSizeLooksTheSameBothWays()
     {
         QFETCH(int, left);
         QFETCH(int, top);
+        QFETCH(qreal, ratio);
         for (int w = 1; w <= 60; w += (w < 12 ? 1 : 7)) {
             for (int h = 1; h <= 60; h += (h < 12 ? 1 : 5)) {
-                const auto [sprite, direct] = DrawBothWays([&](CPainterDC& dc) {
-                    CBrush brush(RGB(127, 255, 0));
-                    dc.SelectObject(&brush);
-                    dc.Ellipse(left, top, left + w, top + h);
-                });
+                const auto [sprite, direct] = DrawBothWays(
+                    [&](CPainterDC& dc) {
+                        CBrush brush(RGB(127, 255, 0));
+                        dc.SelectObject(&brush);
+                        dc.Ellipse(left, top, left + w, top + h);
+                    },
+                    ratio);
                 QVERIFY2(sprite == direct, qPrintable(QString("box %1 x %2").arg(w).arg(h)));
+                // Not two blank pictures: a box within the picture shows.
+                QVERIFY(left < 0 || top < 0 || left + w > 160 || top + h > 120 || !IsUniform(sprite, FIELD));
             }
         }
     }
@@ -110,40 +127,49 @@ private slots:
     void textLooksTheSameBothWays_data()
     {
         QTest::addColumn<COLORREF>("background");
-        QTest::newRow("white cells") << RGB(255, 255, 255);
-        QTest::newRow("yellow cells") << RGB(255, 255, 200);
+        QTest::addColumn<qreal>("ratio");
+        for (const qreal dRatio : RATIOS) {
+            QTest::addRow("white cells, %g", dRatio) << RGB(255, 255, 255) << dRatio;
+            QTest::addRow("yellow cells, %g", dRatio) << RGB(255, 255, 200) << dRatio;
+        }
     }
 
     void textLooksTheSameBothWays()
     {
         QFETCH(COLORREF, background);
-        const auto [sprite, direct] = DrawBothWays([&](CPainterDC& dc) {
-            dc.SetBkColor(background);
-            DrawEnergies(dc, 0, 0);
-            CRect legend{15, 17, 90, 40};
-            dc.DrawText("Animals: 25\nFood: 1234", &legend, DT_MODIFYSTRING);
-        });
+        QFETCH(qreal, ratio);
+        const auto [sprite, direct] = DrawBothWays(
+            [&](CPainterDC& dc) {
+                dc.SetBkColor(background);
+                DrawEnergies(dc, 0, 0);
+                CRect legend{15, 17, 90, 40};
+                dc.DrawText("Animals: 25\nFood: 1234", &legend, DT_MODIFYSTRING);
+            },
+            ratio);
         QVERIFY(sprite == direct);
         QVERIFY(CountColor(sprite, sprite.rect(), background) > 0);
     }
 
+    // One set of resources through paints at changing ratios, as a window
+    // moved from screen to screen keeps it: each paint as if drawn afresh.
     void resourcesKeptBetweenPaintsGiveTheSamePicture()
     {
         PaintResources resources;
-        const auto paint = [&](PaintResources* pResources, bool bSprites) {
-            PainterCanvas canvas(160, 120, FIELD);
-            CPainterDC dc(&canvas.painter, RGB(255, 255, 255), pResources);
-            dc.SetSprites(bSprites);
-            DrawEnergies(dc, 3, 2);
+        const auto paint = [&](PaintResources* pResources, bool bSprites, qreal dRatio) {
+            PainterCanvas canvas(160, 120, FIELD, dRatio, pResources);
+            canvas.dc.SetSprites(bSprites);
+            DrawEnergies(canvas.dc, 3, 2);
             CBrush brush(RGB(127, 255, 0));
-            dc.SelectObject(&brush);
+            canvas.dc.SelectObject(&brush);
             for (int i = 0; i < 30; ++i)
-                dc.Ellipse(i * 5, i * 4, i * 5 + i % 9 + 1, i * 4 + i % 7 + 1);
+                canvas.dc.Ellipse(i * 5, i * 4, i * 5 + i % 9 + 1, i * 4 + i % 7 + 1);
             return canvas.Finish().copy();
         };
-        const QImage expected = paint(nullptr, false);
-        QCOMPARE(paint(&resources, true), expected);
-        QCOMPARE(paint(&resources, true), expected);
+        for (const qreal dRatio : {1.0, 1.25, 1.75, 1.25, 2.0, 1.5, 2.0, 1.0}) {
+            const QImage expected = paint(nullptr, false, dRatio);
+            QCOMPARE(paint(&resources, true, dRatio), expected);
+            QCOMPARE(paint(&resources, true, dRatio), expected);
+        }
     }
 };
 
