@@ -1,5 +1,6 @@
 #include "SimCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -16,24 +17,8 @@
 
 namespace {
 
-// The options that give what a journal already holds.
-constexpr std::string_view REPLAY_CONFLICTS[] = {
-    "--params",
-    "--animals",
-    "--food",
-    "--steps",
-    "--seed",
-    "--food-raise-speed",
-    "--hungry-level",
-    "--reproduction-level",
-    "--segmentation-level",
-    "--randomize",
-    "--resume",
-};
-
-// What a state (or a journal's end) already holds; --steps says how far to
-// go on from it.
-constexpr std::string_view RESUME_CONFLICTS[] = {
+// The options that set a run: a journal and a state already hold them.
+constexpr std::string_view RUN_SETTINGS[] = {
     "--params",
     "--animals",
     "--food",
@@ -43,9 +28,10 @@ constexpr std::string_view RESUME_CONFLICTS[] = {
     "--reproduction-level",
     "--segmentation-level",
     "--randomize",
-    "--replay",
-    "--continue",
 };
+// A journal holds its length too; a state goes on for --steps more.
+constexpr std::string_view REPLAY_CONFLICTS[] = {"--steps", "--resume"};
+constexpr std::string_view RESUME_CONFLICTS[] = {"--replay", "--continue"};
 
 // A value never starts with "--", so every such argument names an option.
 Outcome Conflict(std::span<const std::string_view> args, std::string_view option,
@@ -53,11 +39,10 @@ Outcome Conflict(std::span<const std::string_view> args, std::string_view option
 {
     for (const std::string_view arg : args) {
         const std::string_view name = arg.substr(0, arg.find('='));
-        for (const std::string_view conflict : conflicts) {
-            if (name == conflict)
-                return Outcome::Refused(std::string(option) + " takes the run's values from " + std::string(source) +
-                                        ", so " + std::string(conflict) + " cannot be given with it");
-        }
+        const auto conflicts_with = [name](std::string_view conflict) { return name == conflict; };
+        if (std::ranges::any_of(RUN_SETTINGS, conflicts_with) || std::ranges::any_of(conflicts, conflicts_with))
+            return Outcome::Refused(std::string(option) + " takes the run's values from " + std::string(source) +
+                                    ", so " + std::string(name) + " cannot be given with it");
     }
     return Outcome::Done();
 }

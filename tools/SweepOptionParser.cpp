@@ -79,25 +79,12 @@ std::vector<SweepOptionParser::Option> SweepOptionParser::TableOfOptions() const
                            o.seeds = std::move(seeds.value);
                            return Outcome::Done();
                        }});
-    options.push_back({"--steps", "N", steps.accepts, "steps of every run (default 1000)",
-                       [&steps](SweepOptions& o, std::string_view text) {
-                           SimOptions scratch;
-                           Outcome result = steps.apply(scratch, text);
-                           if (result.Ok())
-                               o.steps = std::to_string(scratch.steps);
-                           return result;
-                       }});
-    const SimOptionParser::Option& every = *m_simParser.Find("--checkpoint-every");
-    options.push_back({"--checkpoint-every", "N", every.accepts,
-                       "each run keeps its state beside its CSV every N steps, and a run started again (a requeued "
-                       "batch job) goes on from it",
-                       [&every](SweepOptions& o, std::string_view text) {
-                           SimOptions scratch;
-                           Outcome result = every.apply(scratch, text);
-                           if (result.Ok())
-                               o.checkpointEvery = std::to_string(scratch.checkpointEvery);
-                           return result;
-                       }});
+    options.push_back(
+        PassedOnNumber(steps, "steps of every run (default 1000)", &SimOptions::steps, &SweepOptions::steps));
+    options.push_back(PassedOnNumber(*m_simParser.Find("--checkpoint-every"),
+                                     "each run keeps its state beside its CSV every N steps, and a run started again "
+                                     "(a requeued batch job) goes on from it",
+                                     &SimOptions::checkpointEvery, &SweepOptions::checkpointEvery));
     options.push_back({"--out", "DIR", "a folder", "the folder of the run CSVs and summary.csv (created if missing)",
                        [](SweepOptions& o, std::string_view text) {
                            if (text.empty())
@@ -121,6 +108,21 @@ std::vector<SweepOptionParser::Option> SweepOptionParser::TableOfOptions() const
                                  &SweepOptions::list));
     options.push_back(FlagOption("--quiet", "no progress bar on a terminal", &SweepOptions::quiet));
     return options;
+}
+
+// A number every run is given as it stands, checked as zolvane-sim checks it.
+SweepOptionParser::Option SweepOptionParser::PassedOnNumber(const SimOptionParser::Option& simOption,
+                                                            const char* pszHelp, std::int64_t SimOptions::*simField,
+                                                            std::string SweepOptions::*field)
+{
+    return {simOption.name, "N", simOption.accepts, pszHelp,
+            [&simOption, simField, field](SweepOptions& o, std::string_view text) {
+                SimOptions scratch;
+                Outcome result = simOption.apply(scratch, text);
+                if (result.Ok())
+                    o.*field = std::to_string(scratch.*simField);
+                return result;
+            }};
 }
 
 SweepOptionParser::Option SweepOptionParser::AxisOption(const SimOptionParser::Option& simOption) const

@@ -34,6 +34,8 @@ public:
 private:
     std::vector<Option> TableOfOptions() const;
     Option AxisOption(const SimOptionParser::Option& simOption) const;
+    static Option PassedOnNumber(const SimOptionParser::Option& simOption, const char* pszHelp,
+                                 std::int64_t SimOptions::*simField, std::string SweepOptions::*field);
 
     SimOptionParser m_simParser;
     OptionTable<SweepOptions> m_table;

@@ -1,9 +1,11 @@
 #pragma once
 // Helpers for the main window's tests: answering the modal boxes and file
 // dialogs that the real commands open, and writing small ".sim" files.
+#include <QAction>
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -67,6 +69,18 @@ private:
     QString m_strTitle;
     ModalAnswer<QMessageBox> m_answer;
 };
+
+// Triggers a command and answers the file dialog it opens with the path;
+// false when no dialog came.
+inline bool TriggerWithFileAnswer(QAction* pCommand, const QString& strPath)
+{
+    ModalAnswer<QFileDialog> answer([&strPath](QFileDialog* pDialog) {
+        pDialog->selectFile(strPath);
+        static_cast<QDialog*>(pDialog)->accept();
+    });
+    pCommand->trigger();
+    return answer.WasAnswered();
+}
 
 inline bool WriteBytes(const QString& strPath, const QByteArray& bytes)
 {

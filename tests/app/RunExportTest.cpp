@@ -124,12 +124,7 @@ class RunExportTest : public QObject {
     // The file dialog of an export command, answered with the path.
     bool ExportThroughMenu(const char* pszId, const QString& strPath)
     {
-        ModalAnswer<QFileDialog> answer([&](QFileDialog* pDialog) {
-            pDialog->selectFile(strPath);
-            static_cast<QDialog*>(pDialog)->accept();
-        });
-        Command(pszId)->trigger();
-        return answer.WasAnswered();
+        return TriggerWithFileAnswer(Command(pszId), strPath);
     }
 
     bool ExportJournal(const QString& strPath)

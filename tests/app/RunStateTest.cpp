@@ -69,13 +69,9 @@ public:
     // The file dialog of a command, answered with the path.
     bool ThroughMenu(const char* pszId, const QString& strPath)
     {
-        ModalAnswer<QFileDialog> answer([&](QFileDialog* pDialog) {
-            pDialog->selectFile(strPath);
-            static_cast<QDialog*>(pDialog)->accept();
-        });
-        Command(pszId)->trigger();
+        const bool bAnswered = TriggerWithFileAnswer(Command(pszId), strPath);
         Settle();
-        return answer.WasAnswered();
+        return bAnswered;
     }
 
 private:
