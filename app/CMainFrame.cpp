@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "AppNames.h"
@@ -134,6 +136,7 @@ void CMainFrame::CreateMenus()
     QMenu* pSimulation = menuBar()->addMenu(QStringLiteral("&Simulation"));
     pSimulation->addAction(m_commands.Get(CommandId::SIMULATION_PAUSE));
     pSimulation->addAction(m_commands.Get(CommandId::SIMULATION_STEP));
+    pSimulation->addAction(m_commands.Get(CommandId::SIMULATION_GO_TO_STEP));
     menuBar()->addMenu(QStringLiteral("&Hilfe"))->addAction(m_commands.Get(CommandId::APP_ABOUT));
     UpdateRecentFileMenu();
 }
@@ -229,6 +232,7 @@ void CMainFrame::ConnectCommands()
         UpdateSimulationCommands(); // the tick shows the pause, not the click
     });
     connect(m_commands.Get(CommandId::SIMULATION_STEP), &QAction::triggered, m_pView, &CvivarixView::OnSingleStep);
+    connect(m_commands.Get(CommandId::SIMULATION_GO_TO_STEP), &QAction::triggered, this, &CMainFrame::OnGoToStep);
     QAction* pStatusBarCommand = m_commands.Get(CommandId::VIEW_STATUS_BAR);
     pStatusBarCommand->setCheckable(true);
     pStatusBarCommand->setChecked(true);
@@ -329,6 +333,7 @@ void CMainFrame::UpdateSimulationCommands()
     m_commands.Get(CommandId::FILE_EXPORT_POPULATION)->setEnabled(bHasRun);
     m_commands.Get(CommandId::FILE_EXPORT_RUN)->setEnabled(bHasRun);
     m_commands.Get(CommandId::FILE_SAVE_STATE)->setEnabled(m_pView->GetRunRecorder().IsRunning());
+    m_commands.Get(CommandId::SIMULATION_GO_TO_STEP)->setEnabled(m_pView->CanGoBack());
     m_pIdleLabel->setText(QString::fromUtf8(m_pView->IsPaused() ? PAUSED_MESSAGE : IDLE_MESSAGE));
 }
 
@@ -402,6 +407,22 @@ void CMainFrame::OnOpenState()
     const QString strPath = PromptForStateName();
     if (!strPath.isEmpty())
         m_pView->OpenState(strPath, [this](const QString& strError) { ReportError(strError); });
+}
+
+// The range is the steps taken when the dialog opens; the run may step on
+// meanwhile, and goes back to the step asked for whatever it reached.
+void CMainFrame::OnGoToStep()
+{
+    if (!m_pView->CanGoBack())
+        return;
+    const int nSteps =
+        static_cast<int>(std::min<std::int64_t>(m_pView->GetRunRecorder().Steps(), std::numeric_limits<int>::max()));
+    bool bOk = false;
+    const int nStep =
+        QInputDialog::getInt(this, QStringLiteral("Gehe zu Schritt"), QStringLiteral("Schritt (0 bis %1):").arg(nSteps),
+                             nSteps, 0, nSteps, 1, &bOk);
+    if (bOk && m_pView->CanGoBack())
+        m_pView->GoBack(nStep);
 }
 
 void CMainFrame::OnFileNew()

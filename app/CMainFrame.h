@@ -56,6 +56,7 @@ public slots:
     void OnExportRun();
     void OnSaveState();
     void OnOpenState();
+    void OnGoToStep();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;

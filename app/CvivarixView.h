@@ -95,6 +95,8 @@ public:
     bool CanSingleStep() const;
     // The counts of every step and the journal of the current run.
     const RunRecorder& GetRunRecorder() const;
+    // The states kept of the run to go back in it.
+    const RunKeyframes& GetKeyframes() const;
 
     // Told why a state could not be written or read; not called on success.
     using ErrorHandler = std::function<void(const QString& strError)>;
@@ -103,6 +105,14 @@ public:
     // Reads a state file between two steps: its run replaces the current one
     // and is shown at its step, held. A file refused leaves the run as it was.
     void OpenState(const QString& strPath, ErrorHandler onError);
+
+    // The run can be brought back to one of its steps: it goes on, and
+    // was not Reset.
+    bool CanGoBack() const;
+    // Brings the run back, between two steps, to the state it had right
+    // after step nStep (0 to the steps taken), held there; a step out of
+    // range is refused with a warning. Continuing starts a new branch.
+    void GoBack(std::int64_t nStep);
 
 public slots:
     void OnStart();

@@ -16,6 +16,8 @@ bool RunController::Start(std::uint32_t nStepsPerSecond, std::uint32_t nAnimals,
         return false;
     }
     m_bPopulationLimitReported = false;
+    if (!m_runRecorder.IsRunning())
+        m_keyframes.Clear(); // a new run
     // The journal needs the random state the seeding starts from.
     const std::uint32_t nRandomStateBefore = m_simulation.Random().State();
     m_simulation.Start(nAnimals, nFood);
@@ -40,6 +42,7 @@ void RunController::Reset()
         emit StatusMessage(QString()); // the notice no longer holds
     }
     m_runRecorder.NoteReset();
+    m_keyframes.Clear(); // nothing goes back after Reset: the memory is free again
     emit RunStateChanged();
 }
 
@@ -47,8 +50,34 @@ void RunController::TakeUpState(const std::string& journal, const std::vector<Po
                                 std::uint32_t nStepsPerSecond)
 {
     m_runRecorder.TakeUp(journal, counts);
+    m_keyframes.Clear();
     if (nStepsPerSecond != 0)
         m_nStepsPerSecond = nStepsPerSecond;
+    HoldTakenUpRun();
+}
+
+// The states after nStep that were kept belong to the branch left behind.
+bool RunController::GoBack(std::int64_t nStep, QString* pRefusal)
+{
+    if (!CanGoBack() || nStep < 0 || nStep > m_runRecorder.Steps()) {
+        *pRefusal = QStringLiteral("Only steps 0 to %1 of the run can be gone back to.").arg(m_runRecorder.Steps());
+        return false;
+    }
+    const std::string strError = m_keyframes.Restore(nStep, m_runRecorder.Journal(), m_simulation);
+    if (!strError.empty()) {
+        *pRefusal =
+            QStringLiteral("Step %1 could not be made again: %2").arg(nStep).arg(QString::fromStdString(strError));
+        return false;
+    }
+    m_keyframes.DropAfter(nStep);
+    m_runRecorder.GoBack(nStep);
+    HoldTakenUpRun();
+    return true;
+}
+
+// A run taken up is held at its step, at its rate, and repainted anew.
+void RunController::HoldTakenUpRun()
+{
     if (m_bPopulationLimitReported) {
         m_bPopulationLimitReported = false;
         emit StatusMessage(QString()); // the notice was of the run replaced

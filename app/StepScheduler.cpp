@@ -6,6 +6,7 @@
 #include "CDiagram.h"
 #include "CWorld.h"
 #include "Simulation.h"
+#include "StateFile.h"
 #include "StepThread.h"
 
 namespace {
@@ -233,13 +234,45 @@ void StepScheduler::BeginStep()
     m_shownCount = simulation.Count();
     m_abandon.store(false, std::memory_order_relaxed);
     SetStepThreadWork(StepThreadWork::Step);
-    if (!IsRepaintDueAfterStep() && !m_bShowAfterStep) {
+    const bool bKeyframeDue = m_run.GetKeyframes().IsDue(simulation.Steps() + 1);
+    const bool bDrawAhead = IsRepaintDueAfterStep() || m_bShowAfterStep;
+    if (bDrawAhead)
+        m_drawnAheadSize = m_world.size();
+    if (!bKeyframeDue && !bDrawAhead) {
         m_pStepThread->Begin(simulation, {}, &m_abandon);
         return;
     }
-    m_drawnAheadSize = m_world.size();
     m_pStepThread->Begin(
-        simulation, [this, size = m_drawnAheadSize] { m_drawnAhead = m_world.DrawAhead(size); }, &m_abandon);
+        simulation,
+        [this, bKeyframeDue, bDrawAhead, size = m_drawnAheadSize] {
+            if (bKeyframeDue)
+                TakeKeyframe();
+            if (bDrawAhead)
+                m_drawnAhead = m_world.DrawAhead(size);
+        },
+        &m_abandon);
+}
+
+// On the step thread, right after the step and before anything the window
+// does between steps: the state a go-back to this step must show. Encoding
+// a large population takes long enough that the window's thread must not.
+void StepScheduler::TakeKeyframe()
+{
+    const auto begin = std::chrono::steady_clock::now();
+    m_keyframeState = StateFile::Encode(m_run.GetSimulation(), StateExtras{});
+    m_keyframeEncodeTime = std::chrono::steady_clock::now() - begin;
+}
+
+void StepScheduler::KeepKeyframe(bool bStepTaken)
+{
+    if (m_keyframeState.empty())
+        return;
+    RunKeyframes& keyframes = m_run.GetKeyframes();
+    if (bStepTaken) {
+        keyframes.NoteCost(m_keyframeEncodeTime, m_pStepThread->LastStepTime());
+        keyframes.Keep(m_run.GetSimulation().Steps(), std::move(m_keyframeState));
+    }
+    m_keyframeState = std::string();
 }
 
 // A repaint of the world display will follow the step: the step thread
@@ -293,12 +326,14 @@ void StepScheduler::FinishStep()
 void StepScheduler::NoteStepTaken()
 {
     if (m_run.GetSimulation().IsHalfStepped()) {
+        KeepKeyframe(false);
         m_drawnAhead = QImage();
         m_bShowAfterStep = false;
         return;
     }
     m_bWorldPictureCurrent = !m_drawnAhead.isNull();
     ShowDrawnAhead(); // none: drawn at the next paint
+    KeepKeyframe(m_pStepThread->LastStepResult().has_value());
     m_run.NoteStep(m_pStepThread->LastStepResult());
     if (std::exchange(m_bShowAfterStep, false)) {
         if (m_world.isVisible())

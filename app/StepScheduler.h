@@ -4,10 +4,12 @@
 #include <QSize>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "PopulationCount.h"
 #include "RunController.h"
@@ -126,6 +128,8 @@ private:
     bool IsWorldDrawnOnStepThread() const;
     void BeginDrawingWorld();
     void NoteStepTaken();
+    void TakeKeyframe();
+    void KeepKeyframe(bool bStepTaken);
     void ShowDrawnAhead();
     void OnStepThreadFinished();
     void RunBetweenSteps();
@@ -160,6 +164,10 @@ private:
     bool m_bShowAfterStep = false;
     // Set to abandon the step in progress; read by the step thread.
     std::atomic<bool> m_abandon = false;
+    // The state after the step, encoded on the step thread when the run
+    // keeps a keyframe there, and what encoding it took.
+    std::string m_keyframeState;
+    std::chrono::steady_clock::duration m_keyframeEncodeTime{};
     // The counts of the last whole step, shown while a step runs.
     PopulationCount m_shownCount;
     // Made once everything its work uses exists, and ended explicitly

@@ -1,0 +1,102 @@
+// The time to bring a run back to one of its steps, and the memory the
+// states kept for it hold: a run of 20,000 lifeforms (1 % animals) taken
+// 10,000 steps as the window takes them, a state kept whenever the window
+// would keep one (interval widened by the measured encoding cost, thinned
+// to the default budget), then RunKeyframes::Restore to steps across the
+// run: right at a kept state, and the farthest from one (the step before
+// the next state: the most steps replayed). The counters give the states'
+// memory, their number, the interval and the population at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "JournalPlayer.h"
+#include "RunJournal.h"
+#include "RunKeyframes.h"
+#include "Simulation.h"
+#include "StateFile.h"
+
+namespace {
+
+constexpr std::int64_t RUN_STEPS = 10000;
+constexpr std::uint32_t LIFEFORMS = 20000;
+
+struct KeptRun {
+    RunJournal journal;
+    RunKeyframes keyframes;
+    std::int32_t nFinalPopulation = 0;
+
+    KeptRun()
+    {
+        Simulation simulation;
+        simulation.SetPopulationLimit(std::numeric_limits<std::int64_t>::max());
+        journal.Begin(20240601, SimParameters{}, LIFEFORMS / 100, LIFEFORMS - LIFEFORMS / 100);
+        JournalPlayer player(journal, simulation);
+        player.Begin();
+        using Clock = std::chrono::steady_clock;
+        for (std::int64_t step = 0; step < RUN_STEPS; ++step) {
+            const auto stepBegin = Clock::now();
+            simulation.Step();
+            const auto stepTime = Clock::now() - stepBegin;
+            if (!keyframes.IsDue(step + 1))
+                continue;
+            const auto encodeBegin = Clock::now();
+            std::string state = StateFile::Encode(simulation, StateExtras{});
+            keyframes.NoteCost(Clock::now() - encodeBegin, stepTime);
+            keyframes.Keep(step + 1, std::move(state));
+        }
+        nFinalPopulation = simulation.List().m_nCount;
+    }
+};
+
+const KeptRun& Run()
+{
+    static const std::unique_ptr<KeptRun> pRun = std::make_unique<KeptRun>();
+    return *pRun;
+}
+
+// Arg 0: the step at the last kept state before the middle of the run;
+// arg 1: the step before the next state; arg 2: the last step.
+std::int64_t TargetStep(std::int64_t nWhich)
+{
+    const RunKeyframes& keyframes = Run().keyframes;
+    const std::int64_t nInterval = keyframes.Interval();
+    const std::int64_t nAtState = RUN_STEPS / 2 / nInterval * nInterval;
+    switch (nWhich) {
+    case 0:
+        return nAtState;
+    case 1:
+        return nAtState + nInterval - 1;
+    default:
+        return RUN_STEPS;
+    }
+}
+
+void BM_GoBack(benchmark::State& state)
+{
+    const KeptRun& run = Run();
+    const std::int64_t nStep = TargetStep(state.range(0));
+    for (auto _ : state) {
+        Simulation simulation;
+        simulation.SetPopulationLimit(std::numeric_limits<std::int64_t>::max());
+        const std::string strError = run.keyframes.Restore(nStep, run.journal, simulation);
+        if (!strError.empty())
+            state.SkipWithError(strError.c_str());
+        benchmark::DoNotOptimize(simulation.List().m_nCount);
+    }
+    state.counters["step"] = static_cast<double>(nStep);
+    state.counters["kept_MB"] = static_cast<double>(run.keyframes.Bytes()) / (1 << 20);
+    state.counters["states"] = static_cast<double>(run.keyframes.Keyframes().size());
+    state.counters["interval"] = static_cast<double>(run.keyframes.Interval());
+    state.counters["population"] = run.nFinalPopulation;
+}
+
+BENCHMARK(BM_GoBack)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
