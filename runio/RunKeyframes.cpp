@@ -12,7 +12,7 @@ RunKeyframes::RunKeyframes(std::size_t nBudgetBytes) : m_nBudget(nBudgetBytes) {
 
 bool RunKeyframes::IsDue(std::int64_t nStep) const
 {
-    return nStep > 0 && nStep % m_nInterval == 0 && (m_keyframes.empty() || m_keyframes.back().nStep < nStep);
+    return nStep > 0 && nStep % Interval() == 0 && (m_keyframes.empty() || m_keyframes.back().nStep < nStep);
 }
 
 void RunKeyframes::Keep(std::int64_t nStep, std::string state)
@@ -37,9 +37,9 @@ void RunKeyframes::Keep(std::int64_t nStep, std::string state)
 void RunKeyframes::ThinToBudget()
 {
     while (m_nBytes > m_nBudget) {
-        m_nInterval *= 2;
+        m_nBudgetInterval = 2 * Interval();
         std::erase_if(m_keyframes, [this](const Keyframe& keyframe) {
-            if (keyframe.nStep % m_nInterval == 0)
+            if (keyframe.nStep % m_nBudgetInterval == 0)
                 return false;
             m_nBytes -= keyframe.state.capacity();
             return true;
@@ -49,9 +49,12 @@ void RunKeyframes::ThinToBudget()
 
 void RunKeyframes::NoteCost(std::chrono::nanoseconds encodeTime, std::chrono::nanoseconds stepTime)
 {
-    const double stepsTime = static_cast<double>(stepTime.count()) * static_cast<double>(m_nInterval);
-    if (static_cast<double>(encodeTime.count()) > MAX_COST_SHARE * stepsTime)
-        m_nInterval *= 2; // once per state: a single slow step does not throw the interval far
+    const double encode = static_cast<double>(encodeTime.count());
+    const double step = static_cast<double>(stepTime.count());
+    m_nCostInterval = FIRST_INTERVAL;
+    while (encode > MAX_COST_SHARE * step * static_cast<double>(m_nCostInterval) &&
+           m_nCostInterval < MAX_COST_INTERVAL)
+        m_nCostInterval *= 2;
 }
 
 void RunKeyframes::DropAfter(std::int64_t nStep)
@@ -69,7 +72,8 @@ void RunKeyframes::Clear()
     m_keyframes.clear();
     m_keyframes.shrink_to_fit();
     m_nBytes = 0;
-    m_nInterval = FIRST_INTERVAL;
+    m_nCostInterval = FIRST_INTERVAL;
+    m_nBudgetInterval = FIRST_INTERVAL;
 }
 
 const RunKeyframes::Keyframe* RunKeyframes::AtOrBefore(std::int64_t nStep) const

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -16,15 +17,20 @@ class Simulation;
 // Kept within a memory budget whatever the run's length and population:
 // when the states outgrow it, every other one goes and the interval
 // doubles, so that the states always lie on multiples of the interval. The
-// interval also grows while encoding a state would cost more than a small
-// share of the steps between two, so that a large population is not held
-// up by its own keyframes.
+// interval is also as wide as it must be for encoding a state to cost no
+// more than a small share of the steps between two, so that a large
+// population is not held up by its own states; that width follows the
+// population both ways, the budget's only grows.
 class RunKeyframes {
 public:
     static constexpr std::size_t DEFAULT_BUDGET_BYTES = std::size_t{256} << 20;
     static constexpr std::int64_t FIRST_INTERVAL = 16;
     // Encoding a state may cost this share of the steps between two states.
     static constexpr double MAX_COST_SHARE = 0.02;
+    // The cost never widens the interval beyond this: a population that
+    // has died down steps in no time, and one seeded again later must
+    // still be kept within this many steps.
+    static constexpr std::int64_t MAX_COST_INTERVAL = 1024;
 
     struct Keyframe {
         std::int64_t nStep = 0;
@@ -33,7 +39,8 @@ public:
 
     explicit RunKeyframes(std::size_t nBudgetBytes = DEFAULT_BUDGET_BYTES);
 
-    std::int64_t Interval() const { return m_nInterval; }
+    // Always a power of two times FIRST_INTERVAL.
+    std::int64_t Interval() const { return std::max(m_nCostInterval, m_nBudgetInterval); }
     std::size_t Budget() const { return m_nBudget; }
     // The memory the states hold.
     std::size_t Bytes() const { return m_nBytes; }
@@ -45,7 +52,8 @@ public:
     // an empty state (one that could not be encoded) or one larger than the
     // whole budget is not kept.
     void Keep(std::int64_t nStep, std::string state);
-    // What the last state kept cost to encode, against the time of one step.
+    // What the last state kept cost to encode, against the time of one step:
+    // the interval from now on.
     void NoteCost(std::chrono::nanoseconds encodeTime, std::chrono::nanoseconds stepTime);
     // The run went back to nStep: the states after it belong to another branch.
     void DropAfter(std::int64_t nStep);
@@ -63,7 +71,8 @@ private:
     void ThinToBudget();
 
     std::size_t m_nBudget;
-    std::int64_t m_nInterval = FIRST_INTERVAL;
+    std::int64_t m_nCostInterval = FIRST_INTERVAL;
+    std::int64_t m_nBudgetInterval = FIRST_INTERVAL;
     std::size_t m_nBytes = 0;
     std::vector<Keyframe> m_keyframes; // by step
 };

@@ -1,6 +1,8 @@
 // The time to bring a run back to one of its steps, and the memory the
-// states kept for it hold: a run of 20,000 lifeforms (1 % animals) taken
-// 10,000 steps as the window takes them, a state kept whenever the window
+// states kept for it hold: a run of 20,000 food plants that neither dies
+// out nor grows away (food raise speed 20, segmentation level 1742, noisy
+// levels: animals die out or overrun the field under every setting tried)
+// taken 10,000 steps as the window takes them, a state kept whenever the window
 // would keep one (interval widened by the measured encoding cost, thinned
 // to the default budget), then RunKeyframes::Restore to steps across the
 // run: right at a kept state, and the farthest from one (the step before
@@ -34,7 +36,11 @@ struct KeptRun {
     {
         Simulation simulation;
         simulation.SetPopulationLimit(std::numeric_limits<std::int64_t>::max());
-        journal.Begin(20240601, SimParameters{}, LIFEFORMS / 100, LIFEFORMS - LIFEFORMS / 100);
+        SimParameters record;
+        record.nFoodRaiseSpeed = 20;
+        record.nSegmentationLevel = 1742;
+        record.bRandomize = 1;
+        journal.Begin(1, record, 0, LIFEFORMS);
         JournalPlayer player(journal, simulation);
         player.Begin();
         using Clock = std::chrono::steady_clock;

@@ -156,15 +156,16 @@ TEST(RunKeyframes, DropsTheBranchLeftBehind)
     EXPECT_EQ(keyframes.Interval(), RunKeyframes::FIRST_INTERVAL);
 }
 
-// The interval doubles while encoding a state costs more than its share of
-// the steps between two states, and stays otherwise.
-TEST(RunKeyframes, WidensTheIntervalWhileEncodingCostsTooMuch)
+// The interval is the narrowest at which encoding a state costs at most its
+// share of the steps between two, up to a cap, and follows the costs both
+// ways; thinning for the budget keeps it at least as wide as it made it.
+TEST(RunKeyframes, SetsTheIntervalByWhatEncodingCosts)
 {
     using std::chrono::microseconds;
     struct Case {
         microseconds encode;
         microseconds step;
-        std::int64_t nInterval; // after the cost is noted
+        std::int64_t nInterval;
     };
     const std::int64_t first = RunKeyframes::FIRST_INTERVAL;
     // At the first interval of 16 steps, 2 % is 0.32 of a step.
@@ -172,13 +173,22 @@ TEST(RunKeyframes, WidensTheIntervalWhileEncodingCostsTooMuch)
         {microseconds(320), microseconds(1000), first},
         {microseconds(321), microseconds(1000), 2 * first},
         {microseconds(2000), microseconds(100000), first},
-        {microseconds(2000), microseconds(3000), 2 * first},
+        {microseconds(2000), microseconds(3000), 4 * first},
+        {microseconds(5), microseconds(0), RunKeyframes::MAX_COST_INTERVAL},
+        {microseconds(270000), microseconds(30000), 512},
     };
+    RunKeyframes keyframes;
     for (const Case& row : cases) {
-        RunKeyframes keyframes;
         keyframes.NoteCost(row.encode, row.step);
         EXPECT_EQ(keyframes.Interval(), row.nInterval) << row.encode.count() << " us against " << row.step.count();
     }
+
+    RunKeyframes thinned(2500);
+    for (const std::int64_t step : {16, 32, 48})
+        thinned.Keep(step, std::string(1000, 's'));
+    ASSERT_EQ(thinned.Interval(), 2 * first);
+    thinned.NoteCost(microseconds(1), microseconds(1000));
+    EXPECT_EQ(thinned.Interval(), 2 * first) << "cheap states do not undo the budget's thinning";
 }
 
 } // namespace
