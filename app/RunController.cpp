@@ -1,6 +1,7 @@
 #include "RunController.h"
 
 #include "Simulation.h"
+#include "StateFile.h"
 
 RunController::RunController(Simulation& simulation, QObject* pParent) : QObject(pParent), m_simulation(simulation) {}
 
@@ -51,6 +52,9 @@ void RunController::TakeUpState(const std::string& journal, const std::vector<Po
 {
     m_runRecorder.TakeUp(journal, counts);
     m_keyframes.Clear();
+    // Going back before it would otherwise replay from step 0, as long as
+    // the state's whole run; the file was just read, so this costs no more.
+    m_keyframes.Keep(m_simulation.Steps(), StateFile::Encode(m_simulation, StateExtras{}));
     if (nStepsPerSecond != 0)
         m_nStepsPerSecond = nStepsPerSecond;
     HoldTakenUpRun();

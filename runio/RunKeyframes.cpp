@@ -52,8 +52,7 @@ void RunKeyframes::NoteCost(std::chrono::nanoseconds encodeTime, std::chrono::na
     const double encode = static_cast<double>(encodeTime.count());
     const double step = static_cast<double>(stepTime.count());
     m_nCostInterval = FIRST_INTERVAL;
-    while (encode > MAX_COST_SHARE * step * static_cast<double>(m_nCostInterval) &&
-           m_nCostInterval < MAX_COST_INTERVAL)
+    while (encode > MAX_COST_SHARE * step * static_cast<double>(m_nCostInterval) && m_nCostInterval < MAX_COST_INTERVAL)
         m_nCostInterval *= 2;
 }
 

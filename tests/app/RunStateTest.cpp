@@ -280,6 +280,30 @@ private slots:
         QCOMPARE(QString::fromLatin1(lastLine.split(',').last()), window.Fingerprint());
     }
 
+    // A run opened from a state file at step 20 goes back before that step
+    // (made again from step 0) and after it, to the states the run that
+    // saved it showed.
+    void aRunOpenedFromAFileGoesBackBeforeAndAfterItsStep()
+    {
+        Window original;
+        original.Start(QStringLiteral("12"), QStringLiteral("40"));
+        original.Step(8);
+        original.MoveSlider("IDC_FOOD_RAISE_SPEED", 55);
+        original.Step(12);
+        QVERIFY(original.ThroughMenu(CommandId::FILE_SAVE_STATE, Path("run.state")));
+        original.Step(10);
+
+        Window opened;
+        QVERIFY(opened.ThroughMenu(CommandId::FILE_OPEN_STATE, Path("run.state")));
+        opened.Step(10);
+        for (const int nStep : {25, 20, 5}) {
+            QVERIFY(opened.GoToStepThroughMenu(nStep));
+            QCOMPARE(opened.Steps(), nStep);
+            QCOMPARE(opened.Fingerprint(), original.FingerprintsShown()[nStep]);
+        }
+        QCOMPARE(opened.Warnings(), QStringList());
+    }
+
     // Going back while the timer steps holds the run at that step; the
     // step in progress, if any, is taken first and then undone.
     void goingBackWhileSteppingHoldsTheRun()
