@@ -417,12 +417,17 @@ void CMainFrame::OnGoToStep()
         return;
     const int nSteps =
         static_cast<int>(std::min<std::int64_t>(m_pView->GetRunRecorder().Steps(), std::numeric_limits<int>::max()));
-    bool bOk = false;
-    const int nStep =
-        QInputDialog::getInt(this, QStringLiteral("Gehe zu Schritt"), QStringLiteral("Schritt (0 bis %1):").arg(nSteps),
-                             nSteps, 0, nSteps, 1, &bOk);
-    if (bOk && m_pView->CanGoBack())
-        m_pView->GoBack(nStep);
+    // The buttons in the menus' language, as the other dialogs of the frame.
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Gehe zu Schritt"));
+    dialog.setLabelText(QStringLiteral("Schritt (0 bis %1):").arg(nSteps));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(0, nSteps);
+    dialog.setIntValue(nSteps);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (dialog.exec() == QDialog::Accepted && m_pView->CanGoBack())
+        m_pView->GoBack(dialog.intValue());
 }
 
 void CMainFrame::OnFileNew()

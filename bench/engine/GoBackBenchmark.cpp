@@ -7,7 +7,8 @@
 // to the default budget), then RunKeyframes::Restore to steps across the
 // run: right at a kept state, and the farthest from one (the step before
 // the next state: the most steps replayed). The counters give the states'
-// memory, their number, the interval and the population at the end.
+// memory, their number, the interval and the population at the end, and
+// the run's mean step and mean encoding of a state (wall time).
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,8 @@ struct KeptRun {
     RunJournal journal;
     RunKeyframes keyframes;
     std::int32_t nFinalPopulation = 0;
+    double dStepMs = 0;   // the mean step of the run
+    double dEncodeMs = 0; // the mean encoding of a state kept
 
     KeptRun()
     {
@@ -44,18 +47,27 @@ struct KeptRun {
         JournalPlayer player(journal, simulation);
         player.Begin();
         using Clock = std::chrono::steady_clock;
+        Clock::duration stepsTime{};
+        Clock::duration encodeTime{};
+        std::int64_t nEncoded = 0;
         for (std::int64_t step = 0; step < RUN_STEPS; ++step) {
             const auto stepBegin = Clock::now();
             simulation.Step();
             const auto stepTime = Clock::now() - stepBegin;
+            stepsTime += stepTime;
             if (!keyframes.IsDue(step + 1))
                 continue;
             const auto encodeBegin = Clock::now();
             std::string state = StateFile::Encode(simulation, StateExtras{});
             keyframes.NoteCost(Clock::now() - encodeBegin, stepTime);
+            encodeTime += Clock::now() - encodeBegin;
+            ++nEncoded;
             keyframes.Keep(step + 1, std::move(state));
         }
         nFinalPopulation = simulation.List().m_nCount;
+        using Ms = std::chrono::duration<double, std::milli>;
+        dStepMs = Ms(stepsTime).count() / RUN_STEPS;
+        dEncodeMs = nEncoded > 0 ? Ms(encodeTime).count() / static_cast<double>(nEncoded) : 0;
     }
 };
 
@@ -99,6 +111,8 @@ void BM_GoBack(benchmark::State& state)
     state.counters["states"] = static_cast<double>(run.keyframes.Keyframes().size());
     state.counters["interval"] = static_cast<double>(run.keyframes.Interval());
     state.counters["population"] = run.nFinalPopulation;
+    state.counters["step_ms"] = run.dStepMs;
+    state.counters["encode_ms"] = run.dEncodeMs;
 }
 
 BENCHMARK(BM_GoBack)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
