@@ -47,13 +47,37 @@ void RunKeyframes::ThinToBudget()
     }
 }
 
+namespace {
+
+// The narrowest interval at which encoding costs at most the share.
+std::int64_t IntervalForShare(double dEncode, double dStep, double dShare)
+{
+    std::int64_t nInterval = RunKeyframes::FIRST_INTERVAL;
+    while (dEncode > dShare * dStep * static_cast<double>(nInterval) && nInterval < RunKeyframes::MAX_COST_INTERVAL)
+        nInterval *= 2;
+    return nInterval;
+}
+
+// The widest interval whose steps replay within the time.
+std::int64_t IntervalForReplay(double dStep, double dReplayTime)
+{
+    std::int64_t nInterval = RunKeyframes::FIRST_INTERVAL;
+    while (2 * nInterval <= RunKeyframes::MAX_COST_INTERVAL &&
+           dStep * static_cast<double>(2 * nInterval) <= dReplayTime)
+        nInterval *= 2;
+    return nInterval;
+}
+
+} // namespace
+
 void RunKeyframes::NoteCost(std::chrono::nanoseconds encodeTime, std::chrono::nanoseconds stepTime)
 {
-    const double encode = static_cast<double>(encodeTime.count());
-    const double step = static_cast<double>(stepTime.count());
-    m_nCostInterval = FIRST_INTERVAL;
-    while (encode > MAX_COST_SHARE * step * static_cast<double>(m_nCostInterval) && m_nCostInterval < MAX_COST_INTERVAL)
-        m_nCostInterval *= 2;
+    const auto dEncode = static_cast<double>(encodeTime.count());
+    const auto dStep = static_cast<double>(stepTime.count());
+    const auto dReplayTime = static_cast<double>(std::chrono::nanoseconds(MAX_REPLAY_TIME).count());
+    m_nCostInterval =
+        std::max(IntervalForShare(dEncode, dStep, MAX_COST_SHARE_FOR_REPLAY),
+                 std::min(IntervalForShare(dEncode, dStep, MAX_COST_SHARE), IntervalForReplay(dStep, dReplayTime)));
 }
 
 void RunKeyframes::DropAfter(std::int64_t nStep)

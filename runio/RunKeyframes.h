@@ -19,14 +19,20 @@ class Simulation;
 // doubles, so that the states always lie on multiples of the interval. The
 // interval is also as wide as it must be for encoding a state to cost no
 // more than a small share of the steps between two, so that a large
-// population is not held up by its own states; that width follows the
-// population both ways, the budget's only grows.
+// population is not held up by its own states, but no wider than a replay
+// quick enough to answer at once needs, as far as that share allows; that
+// width follows the population both ways, the budget's only grows.
 class RunKeyframes {
 public:
     static constexpr std::size_t DEFAULT_BUDGET_BYTES = std::size_t{256} << 20;
     static constexpr std::int64_t FIRST_INTERVAL = 16;
-    // Encoding a state may cost this share of the steps between two states.
+    // Encoding a state costs at most this share of the steps between two
+    // states, unless replaying that many steps would take longer than
+    // MAX_REPLAY_TIME: then the interval narrows towards that time, as far
+    // as encoding then costs at most MAX_COST_SHARE_FOR_REPLAY.
     static constexpr double MAX_COST_SHARE = 0.02;
+    static constexpr double MAX_COST_SHARE_FOR_REPLAY = 0.10;
+    static constexpr std::chrono::milliseconds MAX_REPLAY_TIME{200};
     // The cost never widens the interval beyond this: a population that
     // has died down steps in no time, and one seeded again later must
     // still be kept within this many steps.

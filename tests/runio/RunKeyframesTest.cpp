@@ -156,9 +156,11 @@ TEST(RunKeyframes, DropsTheBranchLeftBehind)
     EXPECT_EQ(keyframes.Interval(), RunKeyframes::FIRST_INTERVAL);
 }
 
-// The interval is the narrowest at which encoding a state costs at most its
-// share of the steps between two, up to a cap, and follows the costs both
-// ways; thinning for the budget keeps it at least as wide as it made it.
+// The interval is the narrowest at which encoding a state costs at most 2 %
+// of the steps between two, up to a cap, unless those steps would replay
+// in more than 0.2 s: then it narrows towards that, as far as encoding then
+// costs at most 10 %. It follows the costs both ways; thinning for the
+// budget keeps it at least as wide as it made it.
 TEST(RunKeyframes, SetsTheIntervalByWhatEncodingCosts)
 {
     using std::chrono::microseconds;
@@ -175,7 +177,12 @@ TEST(RunKeyframes, SetsTheIntervalByWhatEncodingCosts)
         {microseconds(2000), microseconds(100000), first},
         {microseconds(2000), microseconds(3000), 4 * first},
         {microseconds(5), microseconds(0), RunKeyframes::MAX_COST_INTERVAL},
-        {microseconds(270000), microseconds(30000), 512},
+        // 20,000 food plants: 2 % would ask for 1,024 steps, 0.2 s of replay
+        // allows 256, at which encoding costs 6 %.
+        {microseconds(7500), microseconds(480), 256},
+        // A million lifeforms: 2 % would ask for 512 steps (15 s of replay),
+        // 10 % allows 128 (3.8 s).
+        {microseconds(270000), microseconds(30000), 128},
     };
     RunKeyframes keyframes;
     for (const Case& row : cases) {
