@@ -5,17 +5,20 @@
 // taken 10,000 steps as the window takes them, a state kept whenever the window
 // would keep one (interval widened by the measured encoding cost, thinned
 // to the default budget), then RunKeyframes::Restore to steps across the
-// run: right at a kept state, and the farthest from one (the step before
-// the next state: the most steps replayed). The counters give the states'
-// memory, their number, the interval and the population at the end, and
-// the run's mean step and mean encoding of a state (wall time).
+// run: right at a kept state, the farthest from the state before it (the
+// most steps replayed), and the last. The counters give the steps
+// replayed, the states' memory, their number, the interval at the end and
+// the population at the end, and the run's mean step and mean encoding of
+// a state (wall time).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "JournalPlayer.h"
 #include "RunJournal.h"
@@ -77,21 +80,44 @@ const KeptRun& Run()
     return *pRun;
 }
 
-// Arg 0: the step at the last kept state before the middle of the run;
-// arg 1: the step before the next state; arg 2: the last step.
+// Arg 0: the kept state nearest the middle of the run; arg 1: the step
+// farthest from the state before it (the most steps replayed: the interval
+// varied with the costs measured as the run went); arg 2: the last step.
 std::int64_t TargetStep(std::int64_t nWhich)
 {
-    const RunKeyframes& keyframes = Run().keyframes;
-    const std::int64_t nInterval = keyframes.Interval();
-    const std::int64_t nAtState = RUN_STEPS / 2 / nInterval * nInterval;
+    const std::vector<RunKeyframes::Keyframe>& kept = Run().keyframes.Keyframes();
+    std::int64_t nMiddle = 0;
+    std::int64_t nFarthest = RUN_STEPS; // from the last state (or step 0) to the end
+    std::int64_t nPrevious = 0;
+    std::int64_t nLongest = -1;
+    for (const RunKeyframes::Keyframe& keyframe : kept) {
+        if (std::abs(keyframe.nStep - RUN_STEPS / 2) < std::abs(nMiddle - RUN_STEPS / 2))
+            nMiddle = keyframe.nStep;
+        if (keyframe.nStep - 1 - nPrevious > nLongest) {
+            nLongest = keyframe.nStep - 1 - nPrevious;
+            nFarthest = keyframe.nStep - 1;
+        }
+        nPrevious = keyframe.nStep;
+    }
+    if (RUN_STEPS - nPrevious > nLongest)
+        nFarthest = RUN_STEPS;
     switch (nWhich) {
     case 0:
-        return nAtState;
+        return nMiddle;
     case 1:
-        return nAtState + nInterval - 1;
+        return nFarthest;
     default:
         return RUN_STEPS;
     }
+}
+
+std::int64_t StateBefore(std::int64_t nStep)
+{
+    std::int64_t nBefore = 0;
+    for (const RunKeyframes::Keyframe& keyframe : Run().keyframes.Keyframes())
+        if (keyframe.nStep <= nStep)
+            nBefore = keyframe.nStep;
+    return nBefore;
 }
 
 void BM_GoBack(benchmark::State& state)
@@ -107,6 +133,7 @@ void BM_GoBack(benchmark::State& state)
         benchmark::DoNotOptimize(simulation.List().m_nCount);
     }
     state.counters["step"] = static_cast<double>(nStep);
+    state.counters["replayed"] = static_cast<double>(nStep - StateBefore(nStep));
     state.counters["kept_MB"] = static_cast<double>(run.keyframes.Bytes()) / (1 << 20);
     state.counters["states"] = static_cast<double>(run.keyframes.Keyframes().size());
     state.counters["interval"] = static_cast<double>(run.keyframes.Interval());
