@@ -350,6 +350,8 @@ bool CvivarixView::CanGoBack() const { return m_run.CanGoBack(); }
 void CvivarixView::GoBack(std::int64_t nStep)
 {
     m_pScheduler->BetweenSteps([this, nStep] {
+        if (!m_run.CanGoBack())
+            return; // a Reset that waited for the same step came first
         const std::int64_t nFrom = m_run.GetRunRecorder().Steps();
         QString refusal;
         if (!m_run.GoBack(nStep, &refusal)) {

@@ -234,7 +234,8 @@ void StepScheduler::BeginStep()
     m_shownCount = simulation.Count();
     m_abandon.store(false, std::memory_order_relaxed);
     SetStepThreadWork(StepThreadWork::Step);
-    const bool bKeyframeDue = m_run.GetKeyframes().IsDue(simulation.Steps() + 1);
+    // Single steps outside a run (before Start, after Reset) keep nothing.
+    const bool bKeyframeDue = m_run.CanGoBack() && m_run.GetKeyframes().IsDue(simulation.Steps() + 1);
     const bool bDrawAhead = IsRepaintDueAfterStep() || m_bShowAfterStep;
     if (bDrawAhead)
         m_drawnAheadSize = m_world.size();
