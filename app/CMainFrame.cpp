@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "AppNames.h"
@@ -137,6 +139,7 @@ void CMainFrame::CreateMenus()
     QMenu* pSimulation = menuBar()->addMenu(QStringLiteral("&Simulation"));
     pSimulation->addAction(m_commands.Get(CommandId::SIMULATION_PAUSE));
     pSimulation->addAction(m_commands.Get(CommandId::SIMULATION_STEP));
+    pSimulation->addAction(m_commands.Get(CommandId::SIMULATION_GO_TO_STEP));
     menuBar()->addMenu(QStringLiteral("&Hilfe"))->addAction(m_commands.Get(CommandId::APP_ABOUT));
     UpdateRecentFileMenu();
 }
@@ -232,6 +235,7 @@ void CMainFrame::ConnectCommands()
         UpdateSimulationCommands(); // the tick shows the pause, not the click
     });
     connect(m_commands.Get(CommandId::SIMULATION_STEP), &QAction::triggered, m_pView, &CvivarixView::OnSingleStep);
+    connect(m_commands.Get(CommandId::SIMULATION_GO_TO_STEP), &QAction::triggered, this, &CMainFrame::OnGoToStep);
     QAction* pStatusBarCommand = m_commands.Get(CommandId::VIEW_STATUS_BAR);
     pStatusBarCommand->setCheckable(true);
     pStatusBarCommand->setChecked(true);
@@ -332,6 +336,7 @@ void CMainFrame::UpdateSimulationCommands()
     m_commands.Get(CommandId::FILE_EXPORT_POPULATION)->setEnabled(bHasRun);
     m_commands.Get(CommandId::FILE_EXPORT_RUN)->setEnabled(bHasRun);
     m_commands.Get(CommandId::FILE_SAVE_STATE)->setEnabled(m_pView->GetRunRecorder().IsRunning());
+    m_commands.Get(CommandId::SIMULATION_GO_TO_STEP)->setEnabled(m_pView->CanGoBack());
     m_pIdleLabel->setText(QString::fromUtf8(m_pView->IsPaused() ? PAUSED_MESSAGE : IDLE_MESSAGE));
 }
 
@@ -426,6 +431,27 @@ bool CMainFrame::OfferLeftBehindRun()
         m_pView->OpenState(*strPath, [this](const QString& strError) { ReportError(strError); });
     keeper.Discard(*strPath);
     return bTakeUp;
+}
+
+// The range is the steps taken when the dialog opens; the run may step on
+// meanwhile, and goes back to the step asked for whatever it reached.
+void CMainFrame::OnGoToStep()
+{
+    if (!m_pView->CanGoBack())
+        return;
+    const int nSteps =
+        static_cast<int>(std::min<std::int64_t>(m_pView->GetRunRecorder().Steps(), std::numeric_limits<int>::max()));
+    // The buttons in the menus' language, as the other dialogs of the frame.
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Gehe zu Schritt"));
+    dialog.setLabelText(QStringLiteral("Schritt (0 bis %1):").arg(nSteps));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(0, nSteps);
+    dialog.setIntValue(nSteps);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (dialog.exec() == QDialog::Accepted && m_pView->CanGoBack())
+        m_pView->GoBack(dialog.intValue());
 }
 
 void CMainFrame::OnFileNew()

@@ -59,6 +59,7 @@ public slots:
     // was taken up.
     bool OfferLeftBehindRun();
     void OnOpenState();
+    void OnGoToStep();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;

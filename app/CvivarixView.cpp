@@ -56,6 +56,16 @@ CvivarixView::CvivarixView(CvivarixDoc* pDoc, QWidget* pParent)
     m_pScheduler->SetRunKeeper(m_pKeeper.get());
     // A sample taken while a step runs is of the last whole step.
     m_diagram.SetCountSource([this] { return m_pScheduler->ShownCount(); });
+    // The step a sample shows is the last whole one, as its counts are.
+    m_diagram.SetStepSource([this]() -> std::optional<std::int64_t> {
+        if (!m_run.CanGoBack())
+            return std::nullopt;
+        return m_run.GetRunRecorder().Steps();
+    });
+    connect(&m_diagram, &CDiagram::StepClicked, this, [this](std::int64_t nStep) {
+        if (CanGoBack())
+            GoBack(nStep);
+    });
     connect(m_pScheduler.get(), &StepScheduler::WaitingForStepChanged, this, &CvivarixView::ShowWaitingForStep);
     // A file is read into the record between two steps, as every change is.
     m_pDocument->SetRecordWriter(
@@ -142,6 +152,8 @@ bool CvivarixView::CanPause() const { return m_run.CanPause(); }
 bool CvivarixView::CanSingleStep() const { return m_run.CanSingleStep(); }
 
 const RunRecorder& CvivarixView::GetRunRecorder() const { return m_run.GetRunRecorder(); }
+
+const RunKeyframes& CvivarixView::GetKeyframes() const { return m_run.GetKeyframes(); }
 
 void CvivarixView::CreateControls()
 {
@@ -352,6 +364,31 @@ void CvivarixView::OpenState(const QString& strPath, ErrorHandler onError)
         m_run.TakeUpState(extras.journal, extras.history, m_pStepsPerSecondEdit->text().toUInt());
         ShowTakenUpRun();
         m_diagram.SetHistory(extras.history);
+    });
+}
+
+bool CvivarixView::CanGoBack() const { return m_run.CanGoBack(); }
+
+// Between two steps, as a state file is opened: the controls then show the
+// record as it stood after that step.
+void CvivarixView::GoBack(std::int64_t nStep)
+{
+    m_pScheduler->BetweenSteps([this, nStep] {
+        if (!m_run.CanGoBack())
+            return; // a Reset that waited for the same step came first
+        const std::int64_t nFrom = m_run.GetRunRecorder().Steps();
+        QString refusal;
+        if (!m_run.GoBack(nStep, &refusal)) {
+            Warn(refusal);
+            return;
+        }
+        OnUpdateControls();
+        ShowTakenUpRun();
+        m_diagram.SetHistory(m_run.GetRunRecorder().Counts());
+        emit StatusMessage(
+            QStringLiteral("Zurück bei Schritt %1 von %2: Fortsetzen beginnt einen neuen Zweig des Laufs")
+                .arg(nStep)
+                .arg(nFrom));
     });
 }
 

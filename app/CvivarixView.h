@@ -96,6 +96,8 @@ public:
     bool CanSingleStep() const;
     // The counts of every step and the journal of the current run.
     const RunRecorder& GetRunRecorder() const;
+    // The states kept of the run to go back in it.
+    const RunKeyframes& GetKeyframes() const;
 
     // Told why a state could not be written or read; not called on success.
     using ErrorHandler = std::function<void(const QString& strError)>;
@@ -106,6 +108,14 @@ public:
     void OpenState(const QString& strPath, ErrorHandler onError);
     // Keeps the run on disk while it goes on (see RunKeeper).
     RunKeeper& GetRunKeeper();
+
+    // The run can be brought back to one of its steps: it goes on, and
+    // was not Reset.
+    bool CanGoBack() const;
+    // Brings the run back, between two steps, to the state it had right
+    // after step nStep (0 to the steps taken), held there; a step out of
+    // range is refused with a warning. Continuing starts a new branch.
+    void GoBack(std::int64_t nStep);
 
 public slots:
     void OnStart();

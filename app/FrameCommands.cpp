@@ -57,6 +57,9 @@ const CommandText COMMANDS[] = {
      {QKeyCombination(Qt::Key_F5)}, "", true},
     {CommandId::SIMULATION_STEP, "&Einzelschritt\tF10", "Führt einen einzelnen Simulationsschritt aus.\nEinzelschritt",
      {QKeyCombination(Qt::Key_F10)}, "", true},
+    {CommandId::SIMULATION_GO_TO_STEP, "&Gehe zu Schritt...\tStrg+G",
+     "Bringt den Lauf in den Zustand nach einem seiner Schritte zurück und hält ihn dort an.\nGehe zu Schritt",
+     {Qt::CTRL | Qt::Key_G}, "", true},
     {CommandId::APP_ABOUT, "&Info über Zolvane...",
      "Zeigt Programm-, Versions- und Copyrightinformationen an.\nInfo", {}, "app-about", true},
     // Pane switching: the window has a single pane, so there is nothing to

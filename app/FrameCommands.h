@@ -27,6 +27,7 @@ inline constexpr char VIEW_TOOLBAR[] = "ID_VIEW_TOOLBAR";
 inline constexpr char VIEW_STATUS_BAR[] = "ID_VIEW_STATUS_BAR";
 inline constexpr char SIMULATION_PAUSE[] = "ID_SIMULATION_PAUSE";
 inline constexpr char SIMULATION_STEP[] = "ID_SIMULATION_STEP";
+inline constexpr char SIMULATION_GO_TO_STEP[] = "ID_SIMULATION_GO_TO_STEP";
 inline constexpr char APP_ABOUT[] = "ID_APP_ABOUT";
 inline constexpr char NEXT_PANE[] = "ID_NEXT_PANE";
 inline constexpr char PREV_PANE[] = "ID_PREV_PANE";

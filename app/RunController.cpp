@@ -1,6 +1,7 @@
 #include "RunController.h"
 
 #include "Simulation.h"
+#include "StateFile.h"
 
 RunController::RunController(Simulation& simulation, QObject* pParent) : QObject(pParent), m_simulation(simulation) {}
 
@@ -16,6 +17,8 @@ bool RunController::Start(std::uint32_t nStepsPerSecond, std::uint32_t nAnimals,
         return false;
     }
     m_bPopulationLimitReported = false;
+    if (!m_runRecorder.IsRunning())
+        m_keyframes.Clear(); // a new run
     // The journal needs the random state the seeding starts from.
     const std::uint32_t nRandomStateBefore = m_simulation.Random().State();
     m_simulation.Start(nAnimals, nFood);
@@ -40,6 +43,7 @@ void RunController::Reset()
         emit StatusMessage(QString()); // the notice no longer holds
     }
     m_runRecorder.NoteReset();
+    m_keyframes.Clear(); // nothing goes back after Reset: the memory is free again
     emit RunStateChanged();
 }
 
@@ -47,8 +51,37 @@ void RunController::TakeUpState(const std::string& journal, const std::vector<Po
                                 std::uint32_t nStepsPerSecond)
 {
     m_runRecorder.TakeUp(journal, counts);
+    m_keyframes.Clear();
+    // Going back before it would otherwise replay from step 0, as long as
+    // the state's whole run; the file was just read, so this costs no more.
+    m_keyframes.Keep(m_simulation.Steps(), StateFile::Encode(m_simulation, StateExtras{}));
     if (nStepsPerSecond != 0)
         m_nStepsPerSecond = nStepsPerSecond;
+    HoldTakenUpRun();
+}
+
+// The states after nStep that were kept belong to the branch left behind.
+bool RunController::GoBack(std::int64_t nStep, QString* pRefusal)
+{
+    if (!CanGoBack() || nStep < 0 || nStep > m_runRecorder.Steps()) {
+        *pRefusal = QStringLiteral("Only steps 0 to %1 of the run can be gone back to.").arg(m_runRecorder.Steps());
+        return false;
+    }
+    const std::string strError = m_keyframes.Restore(nStep, m_runRecorder.Journal(), m_simulation);
+    if (!strError.empty()) {
+        *pRefusal =
+            QStringLiteral("Step %1 could not be made again: %2").arg(nStep).arg(QString::fromStdString(strError));
+        return false;
+    }
+    m_keyframes.DropAfter(nStep);
+    m_runRecorder.GoBack(nStep);
+    HoldTakenUpRun();
+    return true;
+}
+
+// A run taken up is held at its step, at its rate, and repainted anew.
+void RunController::HoldTakenUpRun()
+{
     if (m_bPopulationLimitReported) {
         m_bPopulationLimitReported = false;
         emit StatusMessage(QString()); // the notice was of the run replaced

@@ -8,6 +8,7 @@
 
 #include "PopulationCount.h"
 #include "RunJournal.h"
+#include "RunKeyframes.h"
 #include "RunRecorder.h"
 
 class Simulation;
@@ -41,6 +42,10 @@ public:
     const Simulation& GetSimulation() const { return m_simulation; }
     // The counts of every step and the journal of the current run.
     const RunRecorder& GetRunRecorder() const { return m_runRecorder; }
+    // The states kept of the current run, to go back in it. The step thread
+    // fills them between the window's reads (see StepScheduler).
+    RunKeyframes& GetKeyframes() { return m_keyframes; }
+    const RunKeyframes& GetKeyframes() const { return m_keyframes; }
 
     // Seeds a population in front of what lives, and steps it nStepsPerSecond
     // times a second from then on; a rate of 0 keeps the rate that steps run
@@ -56,6 +61,12 @@ public:
     // Start, a continue and a single step go on from it.
     void TakeUpState(const std::string& journal, const std::vector<PopulationCount>& counts,
                      std::uint32_t nStepsPerSecond);
+    // A run goes back while it goes on (not after Reset).
+    bool CanGoBack() const { return m_runRecorder.IsRunning(); }
+    // Brings the run back to the state after nStep of its steps, held at its
+    // rate: false (and nothing changes) when it cannot be made. Continuing
+    // from there starts a new branch, which the journal says.
+    bool GoBack(std::int64_t nStep, QString* pRefusal);
     // Holds a stepping run, or lets a held one step again; anything else is
     // left alone. The rate is kept.
     void PauseContinue();
@@ -93,10 +104,12 @@ signals:
 
 private:
     void StopAtPopulationLimit();
+    void HoldTakenUpRun();
     void ChangePace(bool bStepping, bool bPaused, bool bShown, Restart restart);
 
     Simulation& m_simulation;
     RunRecorder m_runRecorder;
+    RunKeyframes m_keyframes;
     bool m_bStepping = false;
     bool m_bPaused = false;
     bool m_bShown = false;

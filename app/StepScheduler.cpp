@@ -236,22 +236,27 @@ void StepScheduler::BeginStep()
     m_shownCount = simulation.Count();
     m_abandon.store(false, std::memory_order_relaxed);
     SetStepThreadWork(StepThreadWork::Step);
+    // Single steps outside a run (before Start, after Reset) keep nothing.
+    const bool bKeyframeDue = m_run.CanGoBack() && m_run.GetKeyframes().IsDue(simulation.Steps() + 1);
     const bool bDrawAhead = IsRepaintDueAfterStep() || m_bShowAfterStep;
     const bool bKeep = m_pKeeper != nullptr && m_run.GetRunRecorder().IsRunning() && m_pKeeper->IsDue();
     if (bDrawAhead) {
         m_drawnAheadSize = m_world.size();
         m_drawnAheadRatio = m_world.devicePixelRatioF();
     }
-    m_pStepThread->Begin(simulation, AfterStep(bDrawAhead, bKeep), &m_abandon);
+    m_pStepThread->Begin(simulation, AfterStep(bKeyframeDue, bDrawAhead, bKeep), &m_abandon);
 }
 
-// What the step thread does after the step: the world drawn ahead, and the
-// run taken for the keeper, while the window's thread leaves it alone.
-std::function<void()> StepScheduler::AfterStep(bool bDrawAhead, bool bKeep)
+// What the step thread does after the step, while the window's thread
+// leaves the run alone: the keyframe a go-back to this step shows, the
+// world drawn ahead, and the run taken for the keeper.
+std::function<void()> StepScheduler::AfterStep(bool bKeyframeDue, bool bDrawAhead, bool bKeep)
 {
-    if (!bDrawAhead && !bKeep)
+    if (!bKeyframeDue && !bDrawAhead && !bKeep)
         return {};
-    return [this, bDrawAhead, bKeep, size = m_drawnAheadSize, dRatio = m_drawnAheadRatio] {
+    return [this, bKeyframeDue, bDrawAhead, bKeep, size = m_drawnAheadSize, dRatio = m_drawnAheadRatio] {
+        if (bKeyframeDue)
+            TakeKeyframe();
         if (bDrawAhead)
             m_drawnAhead = m_world.DrawAhead(size, dRatio);
         if (bKeep) {
@@ -262,6 +267,28 @@ std::function<void()> StepScheduler::AfterStep(bool bDrawAhead, bool bKeep)
             m_taken = std::move(taken);
         }
     };
+}
+
+// On the step thread, right after the step and before anything the window
+// does between steps: the state a go-back to this step must show. Encoding
+// a large population takes long enough that the window's thread must not.
+void StepScheduler::TakeKeyframe()
+{
+    const auto begin = std::chrono::steady_clock::now();
+    m_keyframeState = StateFile::Encode(m_run.GetSimulation(), StateExtras{});
+    m_keyframeEncodeTime = std::chrono::steady_clock::now() - begin;
+}
+
+void StepScheduler::KeepKeyframe(bool bStepTaken)
+{
+    if (m_keyframeState.empty())
+        return;
+    RunKeyframes& keyframes = m_run.GetKeyframes();
+    if (bStepTaken) {
+        keyframes.NoteCost(m_keyframeEncodeTime, m_pStepThread->LastStepTime());
+        keyframes.Keep(m_run.GetSimulation().Steps(), std::move(m_keyframeState));
+    }
+    m_keyframeState = std::string();
 }
 
 // Once the step is noted, the journal and the counts reach it: the state
@@ -330,6 +357,7 @@ void StepScheduler::FinishStep()
 void StepScheduler::NoteStepTaken()
 {
     if (m_run.GetSimulation().IsHalfStepped()) {
+        KeepKeyframe(false);
         m_drawnAhead = QImage();
         m_taken.reset();
         m_bShowAfterStep = false;
@@ -337,6 +365,7 @@ void StepScheduler::NoteStepTaken()
     }
     m_bWorldPictureCurrent = !m_drawnAhead.isNull();
     ShowDrawnAhead(); // none: drawn at the next paint
+    KeepKeyframe(m_pStepThread->LastStepResult().has_value());
     m_run.NoteStep(m_pStepThread->LastStepResult());
     KeepTakenRun();
     if (std::exchange(m_bShowAfterStep, false)) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "PopulationCount.h"
 #include "RunController.h"
@@ -139,7 +140,9 @@ private:
     bool IsWorldDrawnOnStepThread() const;
     void BeginDrawingWorld();
     void NoteStepTaken();
-    std::function<void()> AfterStep(bool bDrawAhead, bool bKeep);
+    std::function<void()> AfterStep(bool bKeyframeDue, bool bDrawAhead, bool bKeep);
+    void TakeKeyframe();
+    void KeepKeyframe(bool bStepTaken);
     void KeepTakenRun();
     void ShowDrawnAhead();
     void OnStepThreadFinished();
@@ -176,6 +179,10 @@ private:
     bool m_bShowAfterStep = false;
     // Set to abandon the step in progress; read by the step thread.
     std::atomic<bool> m_abandon = false;
+    // The state after the step, encoded on the step thread when the run
+    // keeps a keyframe there, and what encoding it took.
+    std::string m_keyframeState;
+    std::chrono::steady_clock::duration m_keyframeEncodeTime{};
     // The counts of the last whole step, shown while a step runs.
     PopulationCount m_shownCount;
     RunKeeper* m_pKeeper = nullptr;

@@ -50,6 +50,8 @@ bool JournalPlayer::Apply(std::size_t nEvent)
     case JournalEvent::Kind::Reset:
         m_simulation.Reset();
         return true;
+    case JournalEvent::Kind::Back:
+        return true; // the state at a branch point is the one the entries before it made
     }
     return true;
 }

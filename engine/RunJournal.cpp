@@ -1,5 +1,6 @@
 #include "RunJournal.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -18,6 +19,7 @@ constexpr std::string_view KEY_RANDOM = "random";
 constexpr std::string_view KEY_RECORD = "record";
 constexpr std::string_view KEY_START = "start";
 constexpr std::string_view KEY_RESET = "reset";
+constexpr std::string_view KEY_BACK = "back";
 constexpr std::string_view KEY_END = "end";
 constexpr std::size_t RECORD_FIELDS = 8;
 constexpr std::size_t FINGERPRINT_DIGITS = 16;
@@ -108,6 +110,7 @@ private:
     bool ReadEntry(std::string_view line);
     bool ReadRecord(const std::vector<std::string_view>& fields, JournalEvent& event);
     bool ReadStart(const std::vector<std::string_view>& fields, JournalEvent& event);
+    bool ReadBack(const std::vector<std::string_view>& fields, JournalEvent& event);
     bool ReadEnd(const std::vector<std::string_view>& fields);
     bool ReadStep(std::string_view text, std::int64_t& step);
     bool CheckOrder(const JournalEvent& event);
@@ -230,8 +233,10 @@ bool JournalReader::ReadEntry(std::string_view line)
     } else if (key == KEY_RESET) {
         event.kind = JournalEvent::Kind::Reset;
         ok = ExpectFieldCount(fields, 2, "\"reset STEP\"") && ReadStep(fields[1], event.nStep);
+    } else if (key == KEY_BACK) {
+        ok = ReadBack(fields, event);
     } else {
-        return Fail("unknown entry " + Quoted(key) + "; a line is record, start, reset or end");
+        return Fail("unknown entry " + Quoted(key) + "; a line is record, start, reset, back or end");
     }
     if (!ok || !CheckOrder(event))
         return false;
@@ -274,6 +279,18 @@ bool JournalReader::ReadStart(const std::vector<std::string_view>& fields, Journ
     event.kind = JournalEvent::Kind::Start;
     event.nAnimals = static_cast<std::uint32_t>(*animals);
     event.nFood = static_cast<std::uint32_t>(*food);
+    return true;
+}
+
+bool JournalReader::ReadBack(const std::vector<std::string_view>& fields, JournalEvent& event)
+{
+    if (!ExpectFieldCount(fields, 3, "\"back STEP FROM\"") || !ReadStep(fields[1], event.nStep) ||
+        !ReadStep(fields[2], event.nFromStep))
+        return false;
+    if (event.nFromStep < event.nStep)
+        return Fail("a run goes back from a later step, but step " + std::to_string(event.nFromStep) +
+                    " comes before step " + std::to_string(event.nStep));
+    event.kind = JournalEvent::Kind::Back;
     return true;
 }
 
@@ -364,6 +381,19 @@ void RunJournal::AddRecord(std::int64_t nStep, RecordChange change, const SimPar
 
 void RunJournal::AddReset(std::int64_t nStep) { events.push_back({JournalEvent::Kind::Reset, nStep, {}, {}, 0, 0}); }
 
+// The record and the Start that open the run made step 0, so they stay even
+// when the run goes back to step 0.
+void RunJournal::GoBack(std::int64_t nStep, std::int64_t nFromStep)
+{
+    constexpr std::size_t OPENING_EVENTS = 2;
+    std::size_t nKept = std::min(OPENING_EVENTS, events.size());
+    while (nKept < events.size() && (events[nKept].nStep < nStep ||
+                                     (events[nKept].nStep == nStep && events[nKept].kind == JournalEvent::Kind::Back)))
+        ++nKept;
+    events.resize(nKept);
+    events.push_back({JournalEvent::Kind::Back, nStep, {}, {}, 0, 0, nFromStep});
+}
+
 const SimParameters* RunJournal::LastRecord() const
 {
     for (auto it = events.rbegin(); it != events.rend(); ++it) {
@@ -391,6 +421,9 @@ std::string RunJournal::ToText() const
             break;
         case JournalEvent::Kind::Reset:
             text += std::string(KEY_RESET) + step;
+            break;
+        case JournalEvent::Kind::Back:
+            text += std::string(KEY_BACK) + step + " " + std::to_string(event.nFromStep);
             break;
         }
         text += "\n";

@@ -24,6 +24,7 @@ struct JournalEvent {
         Record, // the whole record after a change
         Start,  // a population seeded (in front of what lives)
         Reset,  // the population cleared: the run ends here
+        Back,   // the run taken back to this step from a later one: what follows is a new branch
     };
     Kind kind = Kind::Record;
     std::int64_t nStep = 0;
@@ -31,6 +32,7 @@ struct JournalEvent {
     SimParameters record;                      // Record only
     std::uint32_t nAnimals = 0;                // Start only
     std::uint32_t nFood = 0;                   // Start only
+    std::int64_t nFromStep = 0;                // Back only: the step the run was taken back from
 
     friend bool operator==(const JournalEvent&, const JournalEvent&) = default;
 };
@@ -61,6 +63,11 @@ public:
     // Adds nothing when the record holds what the journal last gave it.
     void AddRecord(std::int64_t nStep, RecordChange change, const SimParameters& record);
     void AddReset(std::int64_t nStep);
+    // The run was taken back from nFromStep to the state right after step
+    // nStep, before what happened there: the entries from there on go
+    // (earlier branch points at nStep stay, as they change nothing), and a
+    // back entry says where the new branch begins.
+    void GoBack(std::int64_t nStep, std::int64_t nFromStep);
 
     bool IsEmpty() const { return events.empty(); }
     bool HasEnded() const { return !events.empty() && events.back().kind == JournalEvent::Kind::Reset; }

@@ -1,5 +1,6 @@
 #include "CDiagram.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <cstdio>
 
@@ -30,6 +31,7 @@ void CDiagram::ResetHistory()
 {
     std::vector<std::int32_t>().swap(m_aAnimalCounts);
     std::vector<std::int32_t>().swap(m_aFoodCounts);
+    std::vector<std::int64_t>().swap(m_aSteps);
 }
 
 QSize CDiagram::sizeHint() const { return QSize(MIN_WIDTH, MIN_HEIGHT); }
@@ -61,6 +63,7 @@ void CDiagram::SetHistory(const std::vector<PopulationCount>& counts)
     for (std::size_t i = nFirst; i < counts.size(); ++i) {
         m_aAnimalCounts.push_back(static_cast<std::int32_t>(counts[i].animals));
         m_aFoodCounts.push_back(static_cast<std::int32_t>(counts[i].food));
+        m_aSteps.push_back(static_cast<std::int64_t>(i));
     }
 }
 
@@ -70,9 +73,30 @@ void CDiagram::TakeSample()
     if (m_aAnimalCounts.size() >= MAX_SAMPLES) {
         m_aAnimalCounts.erase(m_aAnimalCounts.begin());
         m_aFoodCounts.erase(m_aFoodCounts.begin());
+        m_aSteps.erase(m_aSteps.begin());
     }
     m_aAnimalCounts.push_back(static_cast<std::int32_t>(count.animals));
     m_aFoodCounts.push_back(static_cast<std::int32_t>(count.food));
+    m_aSteps.push_back(m_stepSource ? m_stepSource().value_or(-1) : -1);
+}
+
+std::optional<std::int64_t> CDiagram::StepAt(int x) const
+{
+    const int i = x - AXIS_X;
+    if (i < 0 || static_cast<std::size_t>(i) >= m_aSteps.size() || m_aSteps[static_cast<std::size_t>(i)] < 0)
+        return std::nullopt;
+    return m_aSteps[static_cast<std::size_t>(i)];
+}
+
+// Each sample is one column, so a click names the moment plotted there.
+void CDiagram::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(pEvent);
+        return;
+    }
+    if (const std::optional<std::int64_t> step = StepAt(pEvent->position().toPoint().x()))
+        emit StepClicked(*step);
 }
 
 void CDiagram::DrawAxes(CDC* pDC) const

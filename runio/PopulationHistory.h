@@ -29,6 +29,12 @@ public:
     void OnStep(std::int64_t step, const PopulationCount& count);
 
     std::size_t Size() const { return m_samples.size(); }
+    // The run went back: only the first nSize samples stay.
+    void KeepFirst(std::size_t nSize)
+    {
+        if (nSize < m_samples.size())
+            m_samples.resize(nSize);
+    }
     const Sample& At(std::size_t step) const { return m_samples[step]; }
     // The largest count of either series; 0 for an empty history.
     std::int32_t Peak() const;

@@ -75,6 +75,15 @@ void RunRecorder::TakeUp(const std::string& journal, const std::vector<Populatio
         m_history.OnStep(static_cast<std::int64_t>(step), counts[step]);
 }
 
+void RunRecorder::GoBack(std::int64_t nStep)
+{
+    if (!IsRunning() || nStep < 0 || nStep > m_nSteps)
+        return;
+    m_journal.GoBack(nStep, m_nSteps);
+    m_history.KeepFirst(static_cast<std::size_t>(nStep) + 1);
+    m_nSteps = nStep;
+}
+
 void RunRecorder::WritePopulationCsv(BufferedWriter& out) const
 {
     CsvWriter csv(out);

@@ -48,6 +48,11 @@ public:
     // Goes on with the run a state file held, at its step: its journal (as
     // far as the state) and its counts, which CheckTakeUp accepted.
     void TakeUp(const std::string& journal, const std::vector<PopulationCount>& counts);
+    // The run was brought back to the state after nStep of its steps (at
+    // most those taken): it goes on from there as a new branch, with the
+    // counts up to that step and the journal as far as the state, which
+    // says where the branch begins.
+    void GoBack(std::int64_t nStep);
     // The header and a line for every step of the run.
     void WritePopulationCsv(BufferedWriter& out) const;
 

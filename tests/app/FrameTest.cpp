@@ -143,7 +143,9 @@ private slots:
                                     << QStringList{"&Rückgängig\tStrg+Z", SEPARATOR, "&Ausschneiden\tStrg+X",
                                                    "&Kopieren\tStrg+C", "&Einfügen\tStrg+V"};
         QTest::newRow("Ansicht") << "&Ansicht" << QStringList{"&Symbolleiste", "Status&leiste"};
-        QTest::newRow("Simulation") << "&Simulation" << QStringList{"&Anhalten\tF5", "&Einzelschritt\tF10"};
+        QTest::newRow("Simulation") << "&Simulation"
+                                    << QStringList{"&Anhalten\tF5", "&Einzelschritt\tF10",
+                                                   "&Gehe zu Schritt...\tStrg+G"};
         QTest::newRow("Hilfe") << "&Hilfe" << QStringList{"&Info über Zolvane..."};
     }
 
@@ -201,6 +203,7 @@ private slots:
         QTest::newRow("Shift+F6") << "Shift+F6" << CommandId::PREV_PANE;
         QTest::newRow("F5") << "F5" << CommandId::SIMULATION_PAUSE;
         QTest::newRow("F10") << "F10" << CommandId::SIMULATION_STEP;
+        QTest::newRow("Ctrl+G") << "Ctrl+G" << CommandId::SIMULATION_GO_TO_STEP;
     }
 
     // Every key of the table belongs to its command, to no other, and works
@@ -273,6 +276,7 @@ private slots:
         QTest::newRow("save as") << CommandId::FILE_SAVE_AS << true;
         QTest::newRow("exit") << CommandId::APP_EXIT << true;
         QTest::newRow("about") << CommandId::APP_ABOUT << true;
+        QTest::newRow("go to step, no run yet") << CommandId::SIMULATION_GO_TO_STEP << false;
     }
 
     // Menu item and toolbar button alike.

@@ -109,6 +109,7 @@ private slots:
     void limitStopsTheRunAndTellsOnce_data();
     void limitStopsTheRunAndTellsOnce();
     void journalKeepsWhatDeterminesTheRun();
+    void goingBackHoldsTheRunAndRefusesStepsOutsideIt();
 };
 
 void RunControllerTest::paceFollowsTheRun_data()
@@ -358,6 +359,41 @@ void RunControllerTest::journalKeepsWhatDeterminesTheRun()
     QCOMPARE(recorder.Journal().nRandomState, nRandomStateAfterReset);
     QCOMPARE(recorder.Journal().events.size(), std::size_t{2});
     QCOMPARE(recorder.Journal().events.front().record.nHungryLevel, 400);
+}
+
+// No state was kept here (the step scheduler keeps them): the run is made
+// again from its Start. A step outside the run changes nothing.
+void RunControllerTest::goingBackHoldsTheRunAndRefusesStepsOutsideIt()
+{
+    RunFixture fixture;
+    fixture.Do("start 25 4 6");
+    for (int i = 0; i < 5; ++i)
+        fixture.Do("step");
+    const std::uint64_t nAfterFive = fixture.simulation.Fingerprint();
+    fixture.Do("step");
+    fixture.Do("step");
+    const std::uint64_t nAfterSeven = fixture.simulation.Fingerprint();
+    QString refusal;
+    for (const std::int64_t nStep : {std::int64_t{-1}, std::int64_t{8}}) {
+        QVERIFY(!fixture.run.GoBack(nStep, &refusal));
+        QCOMPARE(refusal, QStringLiteral("Only steps 0 to 7 of the run can be gone back to."));
+        QCOMPARE(fixture.run.GetRunRecorder().Steps(), 7);
+        QCOMPARE(fixture.simulation.Fingerprint(), nAfterSeven);
+        QVERIFY(fixture.run.IsStepping());
+    }
+
+    fixture.signalLog.clear();
+    QVERIFY(fixture.run.GoBack(5, &refusal));
+    QCOMPARE(fixture.simulation.Fingerprint(), nAfterFive);
+    QCOMPARE(fixture.run.GetRunRecorder().Steps(), 5);
+    QCOMPARE(fixture.run.GetRunRecorder().History().Size(), std::size_t{6});
+    QVERIFY(fixture.run.IsPaused());
+    QCOMPARE(fixture.signalLog, QStringList({"pace Redraw", "state"}));
+
+    fixture.Do("reset");
+    QVERIFY(!fixture.run.CanGoBack());
+    QVERIFY(!fixture.run.GoBack(0, &refusal));
+    QCOMPARE(fixture.Count(), 0);
 }
 
 ZOLVANE_QTEST_GUILESS_MAIN(RunControllerTest)

@@ -74,6 +74,48 @@ TEST(RunJournalTest, TextReadsBackToTheSameJournal)
     EXPECT_TRUE(parsed.journal.HasEnded());
 }
 
+// Going back keeps what made the state after the step (the opening entries
+// always, and branch points at that very step) and drops everything from
+// there on, so that the journal ends where the new branch begins.
+TEST(RunJournalTest, GoingBackKeepsWhatMadeTheStateAfterThatStep)
+{
+    struct Case {
+        std::int64_t nStep;
+        const char* kept; // the lines after the first Start, the back line included
+    };
+    const Case cases[] = {
+        {0, "back 0 9\n"},
+        {3, "back 3 9\n"},
+        {4, "back 4 9\n"},
+        {5, "record 4 slider 10 200 200 200 25 25 25 0\nback 5 9\n"},
+        {6, "record 4 slider 10 200 200 200 25 25 25 0\nback 6 9\n"},
+        {9, "record 4 slider 10 200 200 200 25 25 25 0\nstart 6 3 4\nback 9 9\n"},
+    };
+    const std::string opening = "zolvane-run 1\nrandom 7\nrecord 0 start 0 200 200 200 25 25 25 0\nstart 0 25 25\n";
+    for (const Case& row : cases) {
+        RunJournal journal = RunJournal::Parse(VALID).journal;
+        journal.GoBack(row.nStep, 9);
+        journal.nEndSteps = row.nStep;
+        journal.nEndFingerprint = 0xff;
+        const std::string text = journal.ToText();
+        EXPECT_EQ(text, opening + row.kept + "end " + std::to_string(row.nStep) + " 00000000000000ff\n")
+            << "back to " << row.nStep;
+        const JournalParse parsed = RunJournal::Parse(text);
+        ASSERT_TRUE(parsed.Ok()) << parsed.nLine << ": " << parsed.strError;
+        EXPECT_EQ(parsed.journal, journal);
+    }
+
+    // Going back to a branch point again keeps the earlier branch's line.
+    RunJournal twice = RunJournal::Parse(VALID).journal;
+    twice.GoBack(6, 9);
+    twice.AddRecord(6, RecordChange::Slider, Levels(70, 200, 0));
+    twice.GoBack(6, 8);
+    ASSERT_EQ(twice.events.size(), 5u);
+    EXPECT_EQ(twice.events[3].kind, JournalEvent::Kind::Back);
+    EXPECT_EQ(twice.events[3].nFromStep, 9);
+    EXPECT_EQ(twice.events[4].nFromStep, 8);
+}
+
 struct BrokenJournal {
     const char* name;
     std::string text;
@@ -132,7 +174,12 @@ INSTANTIATE_TEST_SUITE_P(Journals, RunJournalRefusal, ::testing::Values(
     BrokenJournal{"end_before_last_entry", Replace(VALID, "end 9", "end 5"), 7, "fewer than the 6"},
     BrokenJournal{"fingerprint_upper_case", Replace(VALID, "00ff", "00FF"), 7, "16 lowercase hexadecimal"},
     BrokenJournal{"fingerprint_short", Replace(VALID, "00000000000000ff", "0ff"), 7, "16 lowercase hexadecimal"},
-    BrokenJournal{"line_after_end", VALID + "start 9 1 1\n", 8, "nothing may follow the end line"}),
+    BrokenJournal{"line_after_end", VALID + "start 9 1 1\n", 8, "nothing may follow the end line"},
+    BrokenJournal{"back_from_an_earlier_step", Replace(VALID, "start 6 3 4", "back 6 5"), 6, "comes before step 6"},
+    BrokenJournal{"back_without_its_origin", Replace(VALID, "start 6 3 4", "back 6"), 6, "\"back STEP FROM\""},
+    BrokenJournal{"back_before_an_entry", Replace(VALID, "start 6 3 4", "back 3 9"), 6, "comes before step 4"},
+    BrokenJournal{"back_after_reset", Replace(VALID, "start 6 3 4", "reset 6\nback 6 6"), 7,
+                  "nothing but the end line"}),
     [](const ::testing::TestParamInfo<BrokenJournal>& row) { return std::string(row.param.name); });
 // clang-format on
 
@@ -178,6 +225,41 @@ TEST_F(JournalPlayerTest, AppliesEachEntryBetweenTheStepsItNames)
     }
     EXPECT_EQ(played, byHand);
     EXPECT_EQ(m_played.Record(), record);
+}
+
+// A run that went back and branched replays as the branch: up to the branch
+// point it is the first run, and the first run's entries from the branch
+// point on (here a Start and a record at the very step) play no part.
+TEST_F(JournalPlayerTest, APlayedBranchFollowsTheFirstRunUpToItsBranchPoint)
+{
+    RunJournal first;
+    first.Begin(777, Levels(60, 400, 0), 8, 30);
+    first.AddRecord(2, RecordChange::Slider, Levels(20, 300, 0));
+    first.AddStart(5, 4, 4);
+    first.AddRecord(5, RecordChange::Randomize, Levels(20, 300, 1));
+    const auto play = [](const RunJournal& journal, std::int64_t steps) {
+        Simulation simulation;
+        JournalPlayer player(journal, simulation);
+        player.Begin();
+        std::vector<std::uint64_t> fingerprints{simulation.Fingerprint()};
+        for (std::int64_t step = 0; step < steps; ++step) {
+            EXPECT_TRUE(player.ApplyAfter(step));
+            simulation.Step();
+            fingerprints.push_back(simulation.Fingerprint());
+        }
+        return fingerprints;
+    };
+    const std::vector<std::uint64_t> firstRun = play(first, 8);
+
+    RunJournal branch = first;
+    branch.GoBack(5, 8);
+    branch.AddRecord(6, RecordChange::Slider, Levels(90, 300, 0));
+    const std::vector<std::uint64_t> branchRun = play(branch, 8);
+    const auto upTo = [](const std::vector<std::uint64_t>& run, std::size_t step) {
+        return std::vector<std::uint64_t>(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(step) + 1);
+    };
+    EXPECT_EQ(upTo(branchRun, 5), upTo(firstRun, 5));
+    EXPECT_NE(branchRun[6], firstRun[6]) << "the Start after step 5 belongs to the first run only";
 }
 
 // A Start beyond the limit is not made, so a doctored journal cannot seed

@@ -1,4 +1,6 @@
+#include <QSignalSpy>
 #include <QtTest>
+#include <optional>
 
 #include "CDiagram.h"
 #include "ImageProbe.h"
@@ -209,6 +211,43 @@ private slots:
         QCOMPARE(fixture.diagram.GetFoodCounts(), std::vector<std::int32_t>{10});
         QCOMPARE(PlottedY(image, 10, FOOD_CURVE), 200 - 10 / 3);
         QCOMPARE(fixture.diagram.GetScale(), 1);
+    }
+
+    // Each column names the step its sample showed, also once the oldest
+    // samples go, after a history of counts is set, and after a reset; a
+    // click there asks for that step, and a column of no step asks for none.
+    void eachColumnNamesTheStepItsSampleShowed()
+    {
+        DiagramFixture fixture;
+        std::int64_t nStep = 100;
+        std::optional<std::int64_t> shown;
+        fixture.diagram.SetStepSource([&shown] { return shown; });
+        Paint(fixture.diagram); // outside a run: no step
+        for (int i = 0; i < 700; ++i) {
+            shown = nStep++;
+            Paint(fixture.diagram);
+        }
+        QCOMPARE(fixture.diagram.StepAt(9), std::nullopt);
+        QCOMPARE(fixture.diagram.StepAt(10), std::optional<std::int64_t>(100 + 700 - 630));
+        QCOMPARE(fixture.diagram.StepAt(10 + 629), std::optional<std::int64_t>(799));
+        QCOMPARE(fixture.diagram.StepAt(10 + 630), std::nullopt);
+
+        QSignalSpy clicked(&fixture.diagram, &CDiagram::StepClicked);
+        QTest::mouseClick(&fixture.diagram, Qt::LeftButton, {}, QPoint(12, 100));
+        QTest::mouseClick(&fixture.diagram, Qt::RightButton, {}, QPoint(13, 100));
+        QTest::mouseClick(&fixture.diagram, Qt::LeftButton, {}, QPoint(5, 100));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.first().first().value<std::int64_t>(), 100 + 700 - 630 + 2);
+
+        fixture.diagram.SetHistory(std::vector<PopulationCount>(700));
+        QCOMPARE(fixture.diagram.StepAt(10), std::optional<std::int64_t>(700 - 629));
+        QCOMPARE(fixture.diagram.StepAt(10 + 628), std::optional<std::int64_t>(699));
+        shown = std::nullopt;
+        Paint(fixture.diagram);
+        QCOMPARE(fixture.diagram.StepAt(10 + 629), std::nullopt);
+
+        fixture.diagram.ResetHistory();
+        QCOMPARE(fixture.diagram.StepAt(10), std::nullopt);
     }
 };
 
