@@ -315,7 +315,8 @@ void CvivarixView::OnRefresh()
     if (!values)
         return;
     // The 32 bits go in unchanged: a rate above 2147483647 is stored negative.
-    ChangeRecord(RecordChange::Refresh, [&values](SimParameters& record) {
+    // Taken by value: the change may wait for the step in progress.
+    ChangeRecord(RecordChange::Refresh, [values](SimParameters& record) {
         record.nStepsPerSecond = static_cast<std::int32_t>(values->nStepsPerSecond);
         record.nAnimalPopulation = static_cast<std::int32_t>(values->nAnimals);
         record.nFoodPopulation = static_cast<std::int32_t>(values->nFood);
@@ -431,20 +432,21 @@ void CvivarixView::OnReleasedCaptureFoodRaiseSpeed()
 {
     UpdateData(true);
     ChangeRecord(RecordChange::Slider,
-                 [this](SimParameters& record) { record.nFoodRaiseSpeed = m_nFoodRaiseSpeedPos; });
+                 [nPos = m_nFoodRaiseSpeedPos](SimParameters& record) { record.nFoodRaiseSpeed = nPos; });
 }
 
 void CvivarixView::OnReleasedCaptureHungryLevel()
 {
     UpdateData(true);
-    ChangeRecord(RecordChange::Slider, [this](SimParameters& record) { record.nHungryLevel = m_nHungryLevelPos * 10; });
+    ChangeRecord(RecordChange::Slider,
+                 [nPos = m_nHungryLevelPos](SimParameters& record) { record.nHungryLevel = nPos * 10; });
 }
 
 void CvivarixView::OnReleasedCaptureReproductionLevel()
 {
     UpdateData(true);
     ChangeRecord(RecordChange::Slider,
-                 [this](SimParameters& record) { record.nReproductionLevel = m_nReproductionLevelPos * 10; });
+                 [nPos = m_nReproductionLevelPos](SimParameters& record) { record.nReproductionLevel = nPos * 10; });
 }
 
 // The reload does not take the 50 off again, so releasing this slider
@@ -452,14 +454,16 @@ void CvivarixView::OnReleasedCaptureReproductionLevel()
 void CvivarixView::OnReleasedCaptureSegmentationLevel()
 {
     UpdateData(true);
-    ChangeRecord(RecordChange::Slider,
-                 [this](SimParameters& record) { record.nSegmentationLevel = (m_nSegmentationLevelPos + 5) * 10; });
+    ChangeRecord(RecordChange::Slider, [nPos = m_nSegmentationLevelPos](SimParameters& record) {
+        record.nSegmentationLevel = (nPos + 5) * 10;
+    });
 }
 
 void CvivarixView::OnRandomize()
 {
     UpdateData(true);
-    ChangeRecord(RecordChange::Randomize, [this](SimParameters& record) { record.bRandomize = m_bRandomize; });
+    ChangeRecord(RecordChange::Randomize,
+                 [bRandomize = m_bRandomize](SimParameters& record) { record.bRandomize = bRandomize; });
 }
 
 // The step in progress reads the record, so a change comes after it, as it
