@@ -209,6 +209,87 @@ const Scenario SCENARIOS[] = {
 Q_DECLARE_METATYPE(Way)
 Q_DECLARE_METATYPE(PopulationPainter::Way)
 
+namespace {
+
+// The rows: each population in each way, at one pixel a unit or (bScaled)
+// at the scales a desktop offers, each on one of the areas.
+void AddPaintRows(bool bScaled)
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<qreal>("ratio");
+    struct WayAtRatio {
+        Way way;
+        qreal dRatio;
+        const char* name;
+    };
+    const WayAtRatio ways[] = {{Way::TOP_FIRST, 1.0, "top first"},
+                               {Way::TOP_FIRST_OFFSET, 1.0, "top first, offset"},
+                               {Way::TOP_FIRST_UNEVEN, 1.0, "top first, uneven width"},
+                               {Way::THROUGH_THE_SURFACE, 1.0, "through the surface"},
+                               {Way::TOP_FIRST, 1.25, "top first at 125 %"},
+                               {Way::TOP_FIRST_OFFSET, 1.5, "top first, offset, at 150 %"},
+                               {Way::TOP_FIRST_UNEVEN, 1.75, "top first, uneven width, at 175 %"},
+                               {Way::TOP_FIRST, 2.0, "top first at 200 %"}};
+    // Discs too large for a sprite are Qt's own drawing at a ratio, which
+    // takes seconds for thousands of them: the populations of huge discs
+    // are painted at one ratio of the ones above one pixel a unit.
+    bool bHugeDiscsScaled = false;
+    for (int i = 0; i < static_cast<int>(std::size(SCENARIOS)); ++i) {
+        for (const auto& [way, dRatio, name] : ways) {
+            if ((dRatio != 1.0) != bScaled)
+                continue;
+            if (dRatio != 1.0 && SCENARIOS[i].dLargestSize > 0 && std::exchange(bHugeDiscsScaled, true))
+                continue;
+            QTest::addRow("%s, %s", SCENARIOS[i].name, name) << i << way << dRatio;
+        }
+    }
+}
+
+// One row: painted top first (twice, by one painter) against the plain paint.
+void CheckPaintsAsInOrder()
+{
+    QFETCH(int, scenario);
+    QFETCH(Way, way);
+    QFETCH(qreal, ratio);
+    // The rows of one population follow one another: its run is made once.
+    // So is its plain picture of each area and ratio (the plain paint of
+    // huge discs takes seconds).
+    static std::unique_ptr<Run> pRun;
+    static int nRunScenario = -1;
+    static std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, qreal>, QImage> plainOfArea;
+    if (nRunScenario != scenario) {
+        pRun.reset();
+        pRun = SCENARIOS[scenario].make();
+        nRunScenario = scenario;
+        plainOfArea.clear();
+    }
+    double dLargest = 0;
+    for (LifeformNode* pNode = pRun->list.m_pHead; pNode != nullptr; pNode = pNode->pNext)
+        dLargest = std::max(dLargest, pNode->pLifeform->m_dSize);
+    QVERIFY(dLargest >= SCENARIOS[scenario].dLargestSize);
+    const PixelBox area = AreaFor(way);
+    QImage& plain = plainOfArea[{area.left, area.top, area.right, area.bottom, ratio}];
+    if (plain.isNull())
+        plain = PaintPlainly(pRun->list, way, ratio);
+    PopulationPainter painter;
+    for (int nPaint = 0; nPaint < 2; ++nPaint) {
+        ExpectTheSamePicture(PaintFast(painter, pRun->list, way, ratio), plain);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // The whole list is walked unless the field is covered first.
+    const PopulationPainter::Stats& stats = painter.LastPaint();
+    QCOMPARE(stats.way, way == Way::THROUGH_THE_SURFACE ? PopulationPainter::Way::THROUGH_THE_SURFACE
+                                                        : PopulationPainter::Way::TOP_FIRST);
+    QCOMPARE(stats.nLifeforms, static_cast<std::size_t>(pRun->list.m_nCount));
+    QVERIFY(stats.nDrawn <= stats.nLifeforms);
+    if (way != Way::THROUGH_THE_SURFACE)
+        QVERIFY(stats.nDrawn == stats.nLifeforms || stats.nOpenPixels == 0);
+}
+
+} // namespace
+
 // Painting top first, straight into the pixels, or through the surface with
 // the hidden lifeforms left out must not change a pixel: each population
 // here comes from a real run and is painted every way.
@@ -223,77 +304,8 @@ private slots:
     // the areas) the picture is at the device's resolution: the plain paint
     // copies Qt's sprites and draws the rest with Qt at that ratio, and the
     // top-first paint must give the same device pixels.
-    void paintsAsInOrder_data()
-    {
-        QTest::addColumn<int>("scenario");
-        QTest::addColumn<Way>("way");
-        QTest::addColumn<qreal>("ratio");
-        struct WayAtRatio {
-            Way way;
-            qreal dRatio;
-            const char* name;
-        };
-        const WayAtRatio ways[] = {{Way::TOP_FIRST, 1.0, "top first"},
-                                   {Way::TOP_FIRST_OFFSET, 1.0, "top first, offset"},
-                                   {Way::TOP_FIRST_UNEVEN, 1.0, "top first, uneven width"},
-                                   {Way::THROUGH_THE_SURFACE, 1.0, "through the surface"},
-                                   {Way::TOP_FIRST, 1.25, "top first at 125 %"},
-                                   {Way::TOP_FIRST_OFFSET, 1.5, "top first, offset, at 150 %"},
-                                   {Way::TOP_FIRST_UNEVEN, 1.75, "top first, uneven width, at 175 %"},
-                                   {Way::TOP_FIRST, 2.0, "top first at 200 %"}};
-        // Discs too large for a sprite are Qt's own drawing at a ratio, which
-        // takes seconds for thousands of them: the populations of huge discs
-        // are painted at one ratio of the ones above one pixel a unit.
-        bool bHugeDiscsScaled = false;
-        for (int i = 0; i < static_cast<int>(std::size(SCENARIOS)); ++i) {
-            for (const auto& [way, dRatio, name] : ways) {
-                if (dRatio != 1.0 && SCENARIOS[i].dLargestSize > 0 && std::exchange(bHugeDiscsScaled, true))
-                    continue;
-                QTest::addRow("%s, %s", SCENARIOS[i].name, name) << i << way << dRatio;
-            }
-        }
-    }
-
-    void paintsAsInOrder()
-    {
-        QFETCH(int, scenario);
-        QFETCH(Way, way);
-        QFETCH(qreal, ratio);
-        // The rows of one population follow one another: its run is made once.
-        // So is its plain picture of each area and ratio (the plain paint of
-        // huge discs takes seconds).
-        static std::unique_ptr<Run> pRun;
-        static int nRunScenario = -1;
-        static std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, qreal>, QImage> plainOfArea;
-        if (nRunScenario != scenario) {
-            pRun.reset();
-            pRun = SCENARIOS[scenario].make();
-            nRunScenario = scenario;
-            plainOfArea.clear();
-        }
-        double dLargest = 0;
-        for (LifeformNode* pNode = pRun->list.m_pHead; pNode != nullptr; pNode = pNode->pNext)
-            dLargest = std::max(dLargest, pNode->pLifeform->m_dSize);
-        QVERIFY(dLargest >= SCENARIOS[scenario].dLargestSize);
-        const PixelBox area = AreaFor(way);
-        QImage& plain = plainOfArea[{area.left, area.top, area.right, area.bottom, ratio}];
-        if (plain.isNull())
-            plain = PaintPlainly(pRun->list, way, ratio);
-        PopulationPainter painter;
-        for (int nPaint = 0; nPaint < 2; ++nPaint) {
-            ExpectTheSamePicture(PaintFast(painter, pRun->list, way, ratio), plain);
-            if (QTest::currentTestFailed())
-                return;
-        }
-        // The whole list is walked unless the field is covered first.
-        const PopulationPainter::Stats& stats = painter.LastPaint();
-        QCOMPARE(stats.way, way == Way::THROUGH_THE_SURFACE ? PopulationPainter::Way::THROUGH_THE_SURFACE
-                                                            : PopulationPainter::Way::TOP_FIRST);
-        QCOMPARE(stats.nLifeforms, static_cast<std::size_t>(pRun->list.m_nCount));
-        QVERIFY(stats.nDrawn <= stats.nLifeforms);
-        if (way != Way::THROUGH_THE_SURFACE)
-            QVERIFY(stats.nDrawn == stats.nLifeforms || stats.nOpenPixels == 0);
-    }
+    void paintsAsInOrder_data() { AddPaintRows(false); }
+    void paintsAsInOrder() { CheckPaintsAsInOrder(); }
 
     // The way is the target's: where the scanline surface can write the
     // off-screen image, at one pixel a unit or at a denser screen's
@@ -449,5 +461,16 @@ private slots:
     }
 };
 
+// The same above one pixel a unit, in a process of its own: the slowest
+// rows, run beside the others.
+class PopulationPainterRatioTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void paintsAsInOrder_data() { AddPaintRows(true); }
+    void paintsAsInOrder() { CheckPaintsAsInOrder(); }
+};
+
 ZOLVANE_QTEST_MAIN(PopulationPainterTest)
+ZOLVANE_QTEST_MAIN(PopulationPainterRatioTest)
 #include "PopulationPainterTest.moc"
