@@ -5,16 +5,11 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocale>
-#include <QDateTime>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPointer>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -28,8 +23,7 @@
 #include "CvivarixDoc.h"
 #include "CvivarixView.h"
 #include "FormScrollArea.h"
-#include "RunExport.h"
-#include "RunKeeper.h"
+#include "RunCommands.h"
 
 namespace {
 constexpr char IDLE_MESSAGE[] = "Bereit";
@@ -59,7 +53,8 @@ QString FirstLocalFile(const QMimeData* pData)
 
 CMainFrame::CMainFrame(QWidget* pParent)
     : QMainWindow(pParent), m_pDocument(std::make_unique<CvivarixDoc>()),
-      m_pView(new CvivarixView(m_pDocument.get(), this)), m_commands(this)
+      m_pView(new CvivarixView(m_pDocument.get(), this)), m_commands(this),
+      m_pRunCommands(new RunCommands(this, m_pDocument.get(), m_pView))
 {
     setWindowIcon(AppResources::AppIcon());
     setCentralWidget(new FormScrollArea(m_pView, this));
@@ -222,12 +217,13 @@ void CMainFrame::ConnectCommands()
         connect(m_commands.Get(FrameCommands::MruFileId(i)), &QAction::triggered, this,
                 [this, i] { OnOpenRecentFile(i); });
     }
-    connect(m_commands.Get(CommandId::FILE_EXPORT_POPULATION), &QAction::triggered, this,
-            &CMainFrame::OnExportPopulationData);
-    connect(m_commands.Get(CommandId::FILE_SAVE_PICTURE), &QAction::triggered, this, &CMainFrame::OnSavePicture);
-    connect(m_commands.Get(CommandId::FILE_EXPORT_RUN), &QAction::triggered, this, &CMainFrame::OnExportRun);
-    connect(m_commands.Get(CommandId::FILE_SAVE_STATE), &QAction::triggered, this, &CMainFrame::OnSaveState);
-    connect(m_commands.Get(CommandId::FILE_OPEN_STATE), &QAction::triggered, this, &CMainFrame::OnOpenState);
+    connect(m_commands.Get(CommandId::FILE_EXPORT_POPULATION), &QAction::triggered, m_pRunCommands,
+            &RunCommands::OnExportPopulationData);
+    connect(m_commands.Get(CommandId::FILE_SAVE_PICTURE), &QAction::triggered, m_pRunCommands,
+            &RunCommands::OnSavePicture);
+    connect(m_commands.Get(CommandId::FILE_EXPORT_RUN), &QAction::triggered, m_pRunCommands, &RunCommands::OnExportRun);
+    connect(m_commands.Get(CommandId::FILE_SAVE_STATE), &QAction::triggered, m_pRunCommands, &RunCommands::OnSaveState);
+    connect(m_commands.Get(CommandId::FILE_OPEN_STATE), &QAction::triggered, m_pRunCommands, &RunCommands::OnOpenState);
     QAction* pPauseCommand = m_commands.Get(CommandId::SIMULATION_PAUSE);
     pPauseCommand->setCheckable(true);
     connect(pPauseCommand, &QAction::triggered, this, [this] {
@@ -235,7 +231,8 @@ void CMainFrame::ConnectCommands()
         UpdateSimulationCommands(); // the tick shows the pause, not the click
     });
     connect(m_commands.Get(CommandId::SIMULATION_STEP), &QAction::triggered, m_pView, &CvivarixView::OnSingleStep);
-    connect(m_commands.Get(CommandId::SIMULATION_GO_TO_STEP), &QAction::triggered, this, &CMainFrame::OnGoToStep);
+    connect(m_commands.Get(CommandId::SIMULATION_GO_TO_STEP), &QAction::triggered, m_pRunCommands,
+            &RunCommands::OnGoToStep);
     QAction* pStatusBarCommand = m_commands.Get(CommandId::VIEW_STATUS_BAR);
     pStatusBarCommand->setCheckable(true);
     pStatusBarCommand->setChecked(true);
@@ -338,120 +335,6 @@ void CMainFrame::UpdateSimulationCommands()
     m_commands.Get(CommandId::FILE_SAVE_STATE)->setEnabled(m_pView->GetRunRecorder().IsRunning());
     m_commands.Get(CommandId::SIMULATION_GO_TO_STEP)->setEnabled(m_pView->CanGoBack());
     m_pIdleLabel->setText(QString::fromUtf8(m_pView->IsPaused() ? PAUSED_MESSAGE : IDLE_MESSAGE));
-}
-
-void CMainFrame::OnExportPopulationData()
-{
-    const QString strPath = PromptForExportName(QStringLiteral("Export Population Data"),
-                                                QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
-    QString strError;
-    if (!strPath.isEmpty() && !RunExport::WritePopulationCsv(m_pView->GetRunRecorder(), strPath, &strError)) {
-        ReportError(strError);
-    }
-}
-
-void CMainFrame::OnSavePicture()
-{
-    const QString strPath = PromptForExportName(QStringLiteral("Save Picture"), QStringLiteral("PNG Images (*.png)"),
-                                                QStringLiteral("png"));
-    QString strError;
-    if (!strPath.isEmpty() &&
-        !RunExport::WritePicture(RunExport::Picture(m_pView->GetWorld(), m_pView->GetDiagram()), strPath, &strError)) {
-        ReportError(strError);
-    }
-}
-
-// The journal ends with the population's fingerprint, which is read
-// between two steps: while a step runs, a progress dialog waits for it
-// beside the window, and can give up.
-void CMainFrame::OnExportRun()
-{
-    const QString strPath = PromptForExportName(QStringLiteral("Export Run"), QStringLiteral("Run Journals (*.txt)"),
-                                                QStringLiteral("txt"));
-    if (strPath.isEmpty())
-        return;
-    QPointer<QProgressDialog> pProgress;
-    auto pCancelled = std::make_shared<bool>(false);
-    if (m_pView->IsStepRunning()) {
-        pProgress = new QProgressDialog(QStringLiteral("Warte auf den laufenden Simulationsschritt ..."),
-                                        QStringLiteral("Abbrechen"), 0, 0, this);
-        pProgress->setObjectName(QStringLiteral("ExportProgress"));
-        pProgress->setWindowTitle(QStringLiteral("Lauf exportieren"));
-        pProgress->setAttribute(Qt::WA_DeleteOnClose);
-        pProgress->setMinimumDuration(0);
-        connect(pProgress, &QProgressDialog::canceled, this, [pCancelled] { *pCancelled = true; });
-        pProgress->open();
-    }
-    m_pView->BetweenSteps([this, strPath, pProgress, pCancelled] {
-        // Given up by its button or by closing it; closing it here cancels it too.
-        const bool bCancelled = *pCancelled || (pProgress && pProgress->wasCanceled());
-        if (pProgress)
-            pProgress->close();
-        QString strError;
-        if (!bCancelled && !RunExport::WriteJournal(m_pView->GetRunRecorder(),
-                                                    m_pDocument->GetSimulation().Fingerprint(), strPath, &strError))
-            ReportError(strError);
-    });
-}
-
-// Between two steps, as the export of the run; the file holds the run
-// whole, so that it goes on from there, and exported later it still
-// replays from step 0.
-void CMainFrame::OnSaveState()
-{
-    const QString strPath = PromptForExportName(QStringLiteral("Zustand speichern"),
-                                                QStringLiteral("Zolvane States (*.state)"), QStringLiteral("state"));
-    if (!strPath.isEmpty())
-        m_pView->SaveState(strPath, [this](const QString& strError) { ReportError(strError); });
-}
-
-void CMainFrame::OnOpenState()
-{
-    const QString strPath = PromptForStateName();
-    if (!strPath.isEmpty())
-        m_pView->OpenState(strPath, [this](const QString& strError) { ReportError(strError); });
-}
-
-// A run that an earlier session left behind (killed, its display lost, or
-// quit during a run) is offered once; taken up or declined, its file goes:
-// from now on the run is kept under this session's name.
-bool CMainFrame::OfferLeftBehindRun()
-{
-    RunKeeper& keeper = m_pView->GetRunKeeper();
-    const std::optional<QString> strPath = keeper.FindLeftBehind();
-    if (!strPath)
-        return false;
-    const QString strWhen = QLocale().toString(QFileInfo(*strPath).lastModified(), QLocale::ShortFormat);
-    const bool bTakeUp =
-        QMessageBox::question(this, AppNames::TITLE,
-                              QStringLiteral("Ein Lauf wurde beim letzten Mal nicht beendet (zuletzt gesichert: %1).\n"
-                                             "Soll er wiederhergestellt werden?")
-                                  .arg(strWhen)) == QMessageBox::Yes;
-    if (bTakeUp)
-        m_pView->OpenState(*strPath, [this](const QString& strError) { ReportError(strError); });
-    keeper.Discard(*strPath);
-    return bTakeUp;
-}
-
-// The range is the steps taken when the dialog opens; the run may step on
-// meanwhile, and goes back to the step asked for whatever it reached.
-void CMainFrame::OnGoToStep()
-{
-    if (!m_pView->CanGoBack())
-        return;
-    const int nSteps =
-        static_cast<int>(std::min<std::int64_t>(m_pView->GetRunRecorder().Steps(), std::numeric_limits<int>::max()));
-    // The buttons in the menus' language, as the other dialogs of the frame.
-    QInputDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Gehe zu Schritt"));
-    dialog.setLabelText(QStringLiteral("Schritt (0 bis %1):").arg(nSteps));
-    dialog.setInputMode(QInputDialog::IntInput);
-    dialog.setIntRange(0, nSteps);
-    dialog.setIntValue(nSteps);
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
-    if (dialog.exec() == QDialog::Accepted && m_pView->CanGoBack())
-        m_pView->GoBack(dialog.intValue());
 }
 
 void CMainFrame::OnFileNew()
@@ -557,33 +440,6 @@ QString CMainFrame::PromptForFileName(bool bOpen)
         dialog.selectFile(m_pDocument->GetTitle());
     } else {
         dialog.setWindowTitle(QStringLiteral("Open"));
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return QString();
-    }
-    return dialog.selectedFiles().constFirst();
-}
-
-QString CMainFrame::PromptForStateName()
-{
-    QFileDialog dialog(this, QStringLiteral("Zustand öffnen"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Zolvane States (*.state)"), AppNames::ALL_FILES_FILTER});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-}
-
-QString CMainFrame::PromptForExportName(const QString& strTitle, const QString& strFilter, const QString& strSuffix)
-{
-    QFileDialog dialog(this, strTitle);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({strFilter, AppNames::ALL_FILES_FILTER});
-    dialog.setDefaultSuffix(strSuffix);
-    const QString strCurrent = m_pDocument->GetPathName();
-    if (!strCurrent.isEmpty()) {
-        dialog.setDirectory(QFileInfo(strCurrent).absolutePath());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();

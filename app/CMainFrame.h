@@ -11,6 +11,7 @@
 
 class CvivarixDoc;
 class CvivarixView;
+class RunCommands;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -29,6 +30,8 @@ public:
 
     CvivarixDoc* GetDocument() const;
     CvivarixView* GetView() const;
+    // The commands on the run as a whole (exports, states, go back).
+    RunCommands& GetRunCommands() const { return *m_pRunCommands; }
     QAction* GetCommand(const QString& strId) const; // by command id, e.g. "ID_FILE_NEW"
     QToolBar* GetToolBar() const;
     const RecentFileList& GetRecentFileList() const;
@@ -51,15 +54,6 @@ public slots:
     void OnFileSaveAs();
     void OnOpenRecentFile(int nIndex);
     void OnAppAbout();
-    void OnExportPopulationData();
-    void OnSavePicture();
-    void OnExportRun();
-    void OnSaveState();
-    // Offers the run an earlier session left behind, if any; true when it
-    // was taken up.
-    bool OfferLeftBehindRun();
-    void OnOpenState();
-    void OnGoToStep();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
@@ -79,13 +73,12 @@ private:
     void SizeToFitScreen();
     QSize FrameMarginsSize() const;
     void KeepOnScreen();
-    QString PromptForExportName(const QString& strTitle, const QString& strFilter, const QString& strSuffix);
-    QString PromptForStateName();
     void UpdateSimulationCommands();
 
     std::unique_ptr<CvivarixDoc> m_pDocument;
     CvivarixView* m_pView;
     FrameCommands m_commands;
+    RunCommands* m_pRunCommands; // a child of the frame
     RecentFileList m_recentFiles;
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pIdleLabel = nullptr;

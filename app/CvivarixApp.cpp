@@ -7,6 +7,7 @@
 #include "AppNames.h"
 #include "AppResources.h"
 #include "CMainFrame.h"
+#include "RunCommands.h"
 #include "ConsoleMessage.h"
 #include "ShellRegistration.h"
 
@@ -75,7 +76,7 @@ bool CvivarixApp::ProcessShellCommand(const QString& strFile)
     const QString strPlatform = platformName();
     if (strPlatform != QLatin1String("offscreen") && strPlatform != QLatin1String("minimal"))
         QMetaObject::invokeMethod(
-            m_pMainFrame.get(), [this] { m_pMainFrame->OfferLeftBehindRun(); }, Qt::QueuedConnection);
+            m_pMainFrame.get(), [this] { m_pMainFrame->GetRunCommands().OfferLeftBehindRun(); }, Qt::QueuedConnection);
     return true;
 }
 

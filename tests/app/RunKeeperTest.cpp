@@ -20,6 +20,7 @@
 #include "FrameCommands.h"
 #include "FrameTestSupport.h"
 #include "QtTestRegistry.h"
+#include "RunCommands.h"
 #include "RunKeeper.h"
 #include "Simulation.h"
 #include "StateFile.h"
@@ -200,7 +201,7 @@ private slots:
         KeptWindow next;
         ModalAnswer<QMessageBox> answer(
             [bTakeUp](QMessageBox* pBox) { pBox->button(bTakeUp ? QMessageBox::Yes : QMessageBox::No)->click(); });
-        QCOMPARE(next.Frame().OfferLeftBehindRun(), bTakeUp);
+        QCOMPARE(next.Frame().GetRunCommands().OfferLeftBehindRun(), bTakeUp);
         QVERIFY(answer.WasAnswered());
         QCOMPARE(StatesIn(Folder()), QStringList()); // offered or older, each is gone
         if (!bTakeUp) {
