@@ -119,8 +119,9 @@ TEST(RunKeyframes, ThinsToItsBudgetWhateverTheRunsLength)
             nBytes += keyframe.state.capacity();
         }
         ASSERT_EQ(nBytes, keyframes.Bytes());
-        if (keyframes.Interval() > RunKeyframes::FIRST_INTERVAL)
+        if (keyframes.Interval() > RunKeyframes::FIRST_INTERVAL) {
             ASSERT_GE(keyframes.Keyframes().size(), 5u) << "thinning halves, never empties";
+        }
         ASSERT_LT(step - keyframes.Keyframes().back().nStep, keyframes.Interval()) << "step " << step;
         ASSERT_GE(keyframes.Interval(), nLastInterval);
         nLastInterval = keyframes.Interval();
