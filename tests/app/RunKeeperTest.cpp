@@ -41,6 +41,7 @@ public:
     {
         m_pFrame->OnFileNew();
         m_pView->GetRunKeeper().SetMinInterval(std::chrono::milliseconds(0));
+        QObject::connect(m_pView, &CvivarixView::StepTaken, [this] { m_astrFingerprints << Fingerprint(); });
     }
 
     CMainFrame& Frame() { return *m_pFrame; }
@@ -48,6 +49,8 @@ public:
     RunKeeper& Keeper() { return m_pView->GetRunKeeper(); }
     QString Fingerprint() { return KeptText(m_pFrame->GetDocument()->GetSimulation().Fingerprint()); }
     std::int64_t Steps() const { return m_pView->GetRunRecorder().Steps(); }
+    // The window's fingerprint after each step of its run, from step 0.
+    const QStringList& Fingerprints() const { return m_astrFingerprints; }
 
     void Start()
     {
@@ -55,6 +58,7 @@ public:
         m_pView->findChild<QLineEdit*>(QStringLiteral("IDC_ANIMAL_POPULATION"))->setText(QStringLiteral("12"));
         m_pView->findChild<QLineEdit*>(QStringLiteral("IDC_FOOD_POPULATION"))->setText(QStringLiteral("50"));
         m_pView->findChild<QPushButton*>(QStringLiteral("IDC_START"))->click();
+        m_astrFingerprints = {Fingerprint()};
     }
     void Step(int nCount)
     {
@@ -71,6 +75,7 @@ public:
 private:
     std::unique_ptr<CMainFrame> m_pFrame;
     CvivarixView* m_pView;
+    QStringList m_astrFingerprints;
 };
 
 // The fingerprint and step of the state in a file, or empty when refused.
@@ -104,15 +109,18 @@ private slots:
         qputenv("XDG_STATE_HOME", m_pHome->path().toLocal8Bit());
     }
 
-    void theStateKeptIsTheRunAtItsLastStep()
+    // Kept after a step, as often as its cost allows: the run as that step
+    // left it.
+    void theStateKeptIsTheRunAtAStepItTook()
     {
         KeptWindow window;
         QCOMPARE(Folder(), m_pHome->filePath(QStringLiteral("zolvane")));
         window.Start();
         window.Step(4);
         std::int64_t nSteps = -1;
-        QCOMPARE(KeptFingerprint(window.Keeper().OwnPath(), &nSteps), window.Fingerprint());
-        QCOMPARE(nSteps, 4);
+        const QString strKept = KeptFingerprint(window.Keeper().OwnPath(), &nSteps);
+        QVERIFY2(nSteps >= 1 && nSteps <= 4, qPrintable(QString::number(nSteps)));
+        QCOMPARE(strKept, window.Fingerprints().at(nSteps));
         QVERIFY((QFile::permissions(Folder()) & (QFile::ReadGroup | QFile::ReadOther)) == 0);
     }
 
@@ -208,11 +216,13 @@ private slots:
             QCOMPARE(next.Steps(), 0);
             return;
         }
-        QCOMPARE(next.Steps(), CHILD_STEPS);
-        QCOMPARE(QStringLiteral("kept ") + next.Fingerprint(), strKept);
+        // The run at its last kept step (taken as often as its cost allows).
+        QCOMPARE(QStringLiteral("kept %1 %2").arg(next.Fingerprint()).arg(next.Steps()), strKept);
+        QVERIFY(next.Steps() >= 1 && next.Steps() <= CHILD_STEPS);
         QVERIFY(next.View().IsPaused());
+        const std::int64_t nTakenUpAt = next.Steps();
         next.Step(2);
-        QCOMPARE(next.Steps(), CHILD_STEPS + 2);
+        QCOMPARE(next.Steps(), nTakenUpAt + 2);
     }
 };
 
@@ -233,7 +243,9 @@ private slots:
         window.Step(CHILD_STEPS);
         QFile out;
         QVERIFY(out.open(stdout, QIODevice::WriteOnly));
-        out.write(("kept " + window.Fingerprint() + "\n").toLatin1());
+        std::int64_t nSteps = -1;
+        const QString strKept = KeptFingerprint(window.Keeper().OwnPath(), &nSteps);
+        out.write(QStringLiteral("kept %1 %2\n").arg(strKept).arg(nSteps).toLatin1());
         out.flush();
         QTest::qWait(120000);
     }

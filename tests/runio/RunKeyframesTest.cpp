@@ -63,7 +63,9 @@ TEST(RunKeyframes, RestoresTheStateAfterAnyStepBeforeWhatHappenedThere)
     // budget that thins the states while the run goes.
     Simulation probe;
     {
-        JournalPlayer player(PlayedRun(0).journal, probe);
+        // The player keeps a reference to the journal: the run must outlive it.
+        const PlayedRun opening(0);
+        JournalPlayer player(opening.journal, probe);
         player.Begin();
     }
     const std::size_t nOneState = StateFile::Encode(probe, StateExtras{}).size();
