@@ -20,7 +20,7 @@ constexpr char LOCK_SUFFIX[] = ".lock";
 QString RunKeeper::DefaultFolder()
 {
     QString strBase = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification: a relative path is to be ignored.
+    // XDG base directories: a relative XDG_STATE_HOME is to be ignored.
     if (strBase.isEmpty() || QDir::isRelativePath(strBase))
         strBase = QDir::homePath() + QStringLiteral("/.local/state");
     return strBase + QStringLiteral("/zolvane");
